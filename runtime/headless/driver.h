@@ -1,0 +1,105 @@
+// The headless presenter and the test driver: tests start a program or a
+// procedure, act on windows by equate as a user would, answer dialogs, and run
+// the runtime threads until every one of them waits.
+//
+//   rt::headless::Driver ui;              // installs itself as the presenter
+//   ui.start(VIEWUSERINFO);
+//   ui.runUntilIdle();
+//   ui.type("?CON:USERNAME", "Ann");
+//   ui.press("?OK");
+//   ui.runUntilIdle();
+//   EXPECT_EQ(ui.message().caption, "Update Cancelled");
+//   ui.answer(rt::button::Yes);
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/dialog.h"
+#include "runtime/pending_dialog.h"
+#include "runtime/threads.h"
+#include "runtime/window.h"
+
+namespace rt::headless {
+
+class Driver : public Presenter {
+ public:
+  Driver();
+  ~Driver() override;   // ends the program and every thread it left
+
+  // Begins a program whose first thread runs `main` (MAIN, or a single
+  // procedure for a focused test). Globals are not touched.
+  void start(Procedure main);
+  // Runs threads until every one waits. Timers do not fire.
+  void settle();
+  // Runs threads until every one waits, firing the timers of open windows
+  // while no dialog waits for an answer (at most `maxTicks` rounds).
+  void runUntilIdle(int maxTicks = 100000);
+  // One timer round: every open window with a timer gets one timer event.
+  void tick();
+
+  bool ended() const { return programEnded(); }
+  int exitCode() const { return rt::exitCode(); }
+  const std::string& haltText() const { return haltText_; }
+
+  // The window acted on: the newest open one, or the one chosen by title or
+  // structure name with use().
+  Window* window();
+  Window* find(std::string_view titleOrStructure);
+  void use(std::string_view titleOrStructure);
+  std::vector<std::string> windowTitles() const;
+
+  // Acting on the window in use; each runs the threads until they wait.
+  void type(std::string_view equate, std::string_view text);
+  void press(std::string_view equate);           // button or menu item: accepted
+  void check(std::string_view equate, bool on);
+  void selectRow(std::string_view equate, int row);  // list row or sheet tab
+  void key(std::string_view equate, int keyCode, std::string_view character = {});
+  void rightClick(std::string_view equate, int row);
+  void doubleClick(std::string_view equate, int row);
+  void scroll(std::string_view equate, int scrollEvent);
+  void dragThumb(std::string_view equate, int thumb);
+  void focus(std::string_view equate);
+  void closeWindow();                            // the window's close box
+  void resize(int w, int h);
+
+  // Reading the window in use.
+  Control& control(std::string_view equate);
+  std::string shown(std::string_view equate);    // an entry's text, a control's text
+
+  // Dialogs waiting for an answer, oldest first.
+  bool hasDialog() const;
+  PendingDialog& dialog();                       // the oldest
+  const MessageBoxRequest& message();            // the oldest, which must be a message box
+  std::vector<MessageBoxRequest> messagesShown() const;   // every message box, in order
+  void answer(int buttonCode);                   // message box or pop-up item
+  void chooseFile(std::string_view path);
+  void cancelFile();
+
+  int beeps() const { return beeps_; }
+  std::vector<StdAction> standardActions() const { return actions_; }
+
+  // Presenter.
+  void windowOpened(Window&) override;
+  void windowClosed(Window&) override;
+  void windowChanged(Window&) override {}
+  void controlChanged(Window&, int) override {}
+  void focusChanged(Window&, int) override {}
+  void standardAction(Window&, StdAction action) override { actions_.push_back(action); }
+  void ask(PendingDialog& dialog) override;
+  void beep() override { ++beeps_; }
+  void cursorChanged(Cursor) override {}
+  void halted(std::string_view text) override { haltText_ = text; }
+  void wake() override {}
+
+ private:
+  int need(std::string_view equate);
+  std::string using_;
+  std::string haltText_;
+  std::vector<MessageBoxRequest> shown_;
+  std::vector<StdAction> actions_;
+  int beeps_ = 0;
+  Presenter* previous_ = nullptr;
+};
+
+}  // namespace rt::headless

@@ -1,0 +1,52 @@
+// Runtime threads: cooperative fibers on the one OS thread. A thread runs until
+// it waits (for its window's next event, or for a dialog to be answered); only
+// then does another thread run. Code between two waits is never interleaved.
+#pragma once
+#include <functional>
+
+namespace rt {
+
+using Procedure = void (*)();
+using ThreadId = int;
+
+// Starts `procedure` on a new runtime thread and returns at once; the new thread
+// first runs at the next turn. `stackBytes` is kept as asked; the real stack is
+// large enough for C++ and Qt.
+ThreadId start(Procedure procedure, int stackBytes);
+
+// The runtime thread running now (0 outside any thread).
+ThreadId currentThread();
+int requestedStackBytes(ThreadId thread);
+bool threadAlive(ThreadId thread);
+int threadCount();
+
+// Gives up the turn until `ready()` holds. Only runtime services call this.
+void waitUntil(const std::function<bool()>& ready);
+
+// Called by the runtime when something a thread waits for may have happened.
+void wakeThreads();
+
+// Runs every thread that can run, until all of them wait. Returns false when
+// nothing ran. Presenters and the test driver call it.
+bool runThreads();
+
+// Starts `main` as the program's first thread. When it returns, the program
+// ends with exit code 0. The presenter (or the test driver) then drives
+// runThreads() until programEnded().
+void beginProgram(Procedure main);
+
+// Ends the program with `exitCode`: no thread runs again. Called on a runtime
+// thread it does not return.
+void endProgram(int exitCode);
+bool programEnded();
+int exitCode();
+
+// Discards every thread and ends the program's state, so a new one can begin
+// (tests; the end of a run).
+void resetThreads();
+
+// Registers a function to run when a runtime thread ends (used by services that
+// keep per-thread state).
+void onThreadEnd(std::function<void(ThreadId)> cleanup);
+
+}  // namespace rt

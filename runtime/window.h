@@ -1,0 +1,338 @@
+// The window model: windows and reports defined as data, their controls with
+// numbers, equates, kinds, positions in dialog units, texts, pictures and bound
+// variables; the properties that live in the model; the event queue and the
+// accept loop a procedure runs:
+//
+//     rt::Window window(definition);
+//     window.open();
+//     while (window.accept()) { switch (window.event()) { ... } }
+//
+// A window belongs to the runtime thread that opened it; only that thread calls
+// accept(). Presenters draw the model and feed user input through the user*()
+// calls, which queue events and wake the owning thread.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/fields.h"
+#include "runtime/threads.h"
+
+namespace rt {
+
+namespace event {
+constexpr int None = 0;
+constexpr int Accepted = 1;
+constexpr int NewSelection = 2;
+constexpr int ScrollUp = 3;
+constexpr int ScrollDown = 4;
+constexpr int PageUp = 5;
+constexpr int PageDown = 6;
+constexpr int ScrollTop = 7;
+constexpr int ScrollBottom = 8;
+constexpr int AlertKey = 15;
+constexpr int ScrollDrag = 20;
+constexpr int TabChanging = 21;
+constexpr int Rejected = 26;
+constexpr int Selected = 0x101;
+constexpr int CloseWindow = 0x201;
+constexpr int CloseDown = 0x202;
+constexpr int OpenWindow = 0x203;
+constexpr int GainFocus = 0x206;
+constexpr int Timer = 0x20B;
+constexpr int Completed = 0x225;
+constexpr int Sized = 0x231;
+}  // namespace event
+
+// Key codes: a virtual key plus Shift 0x100, Ctrl 0x200, Alt 0x400; the mouse
+// buttons have codes of their own.
+namespace key {
+constexpr int None = 0;
+constexpr int MouseLeft = 1;
+constexpr int MouseRight = 2;
+constexpr int MouseLeft2 = 0x105;   // double click
+constexpr int Backspace = 0x08;
+constexpr int Tab = 0x09;
+constexpr int Enter = 0x0D;
+constexpr int Esc = 0x1B;
+constexpr int Space = 0x20;
+constexpr int PgUp = 0x21;
+constexpr int PgDn = 0x22;
+constexpr int End = 0x23;
+constexpr int Home = 0x24;
+constexpr int Left = 0x25;
+constexpr int Up = 0x26;
+constexpr int Right = 0x27;
+constexpr int Down = 0x28;
+constexpr int Insert = 0x2D;
+constexpr int Delete = 0x2E;
+constexpr int Shift = 0x100;
+constexpr int Ctrl = 0x200;
+constexpr int Alt = 0x400;
+constexpr int CtrlEnter = Ctrl + Enter;
+constexpr int CtrlQuote = Ctrl + 0xDE;   // Ctrl+'
+// A letter or digit key: its upper-case character.
+constexpr int of(char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+}  // namespace key
+
+// The last key or mouse code the user gave, program-wide, and its character.
+int keyCode();
+std::string keyChar();
+void setKeyCode(int code, std::string_view character = {});
+
+enum class Kind {
+  None, Menubar, Menu, MenuItem, Separator,
+  Button, Prompt, Entry, String, Text, Check, Radio, Spin, Combo,
+  List, Sheet, Tab, Progress, Panel, Group, Box, Line, Image, Region
+};
+
+enum class StdAction { None, Close, Cut, Copy, Paste, PrintSetup, Tile, Cascade, ArrangeIcons, Help };
+
+enum class Cursor { Normal, Busy };
+void setCursor(Cursor cursor);
+Cursor cursor();
+
+enum class Align { Default, Left, Right, Center };
+
+// Position and size in dialog units; a width or height of 0 takes the
+// runtime's default size for the kind.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct Font {
+  std::string name;   // empty = the window's
+  int points = 0;     // 0 = the window's
+  bool bold = false;
+  bool operator==(const Font&) const = default;
+};
+
+// What a list shows: one row per entry of a queue, one cell per column.
+struct ListSource {
+  virtual ~ListSource() = default;
+  virtual int rowCount() = 0;
+  // Row and column count from 1.
+  virtual FieldRef cell(int row, int column) = 0;
+};
+
+struct ControlDef {
+  Kind kind = Kind::None;
+  std::string equate;         // "?CUS:COMPANY"; menus and items without one carry no number
+  std::string text;           // caption, prompt text, list format
+  Rect at;
+  std::string picture;
+  FieldRef use;               // the bound variable
+  std::string tip;            // tool tip; the accessible description
+  std::string message;        // the status-bar hint of a menu item or control
+  StdAction action = StdAction::None;
+  bool isDefault = false;     // the window's default button
+  bool hidden = false;
+  bool disabled = false;
+  bool readOnly = false;
+  bool vscroll = false;       // a list's vertical scroll bar
+  bool toolbar = false;       // the control sits in the window's tool bar
+  Align align = Align::Default;
+  Font font;
+  int low = 0, high = 100, step = 1;   // spin box and progress bar range
+  ListSource* from = nullptr;          // a list's rows
+  std::string icon;                    // a button's icon name
+  std::vector<ControlDef> children;    // a sheet's tabs, a tab's controls, a menu's items
+};
+
+struct WindowDef {
+  std::string structure;      // "MAIN$APPFRAME"
+  std::string title;
+  Rect at;                    // x or y < 0: the system's default place
+  Font font{"MS Sans Serif", 8};
+  bool frame = false;         // the application frame (holds the children)
+  bool mdi = true;            // a child of the frame
+  bool centered = false;
+  bool resizable = false;
+  bool systemMenu = true;
+  bool maximizeBox = false;
+  bool statusBar = false;
+  std::vector<int> statusZones;  // widths of the status-bar zones
+  std::string helpContext;
+  int timer = 0;              // in hundredths of a second; 0 = none
+  std::vector<ControlDef> menu;      // the menu bar
+  std::vector<ControlDef> controls;
+};
+
+// A control's state in the model.
+struct Control {
+  int number = 0;             // >0 window controls in order, <0 menu entries
+  int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
+  ControlDef def;             // as loaded
+  std::string text;           // caption now shown
+  Rect at;                    // geometry now
+  bool enabled = true;
+  bool hidden = false;
+  std::string shown;          // an entry's text as the user sees it
+  bool checked = false;       // check box
+  int selected = 0;           // list: selected row (1..); sheet: selected tab (1..)
+  int thumb = 0;              // list: scroll-bar thumb 0..100
+  bool vscroll = false;
+  int low = 0, high = 100;    // spin, progress
+  std::vector<int> alerts;    // alerted key codes
+  FieldRef use;
+  ListSource* from = nullptr;
+};
+
+class Window;
+
+// A presenter draws windows and dialogs. There are two: the Qt one and the
+// headless one the tests drive.
+struct PendingDialog;
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual void windowOpened(Window&) = 0;
+  virtual void windowClosed(Window&) = 0;
+  virtual void windowChanged(Window&) = 0;       // title, geometry, timer, status text
+  virtual void controlChanged(Window&, int number) = 0;
+  virtual void focusChanged(Window&, int number) = 0;
+  virtual void standardAction(Window&, StdAction) = 0;
+  virtual void ask(PendingDialog&) = 0;          // answer later through PendingDialog::answer
+  virtual void beep() = 0;
+  virtual void cursorChanged(Cursor) = 0;
+  virtual void halted(std::string_view text) = 0;
+  virtual void wake() = 0;                       // runtime threads can run
+};
+void setPresenter(Presenter* presenter);
+Presenter& presenter();
+
+class Window {
+ public:
+  explicit Window(WindowDef definition);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opening posts the opened and gained-focus events.
+  void open();
+  void close();
+  bool isOpen() const { return open_; }
+
+  // Ends the previous pass (a close that was not vetoed goes on to closing
+  // down, then ends the loop), then waits for the next event. False when the
+  // window has closed.
+  bool accept();
+  int event() const { return event_; }
+  int field() const { return field_; }       // the control of the event, 0 for window events
+  int accepted() const { return event_ == event::Accepted ? field_ : 0; }
+  // Vetoes the default action of this pass (a close, a closing down).
+  void cycle() { vetoed_ = true; }
+
+  void post(int event, int control = 0);
+  // Starts the validate-all pass: every data control is accepted in turn, then
+  // the completed event comes; a rejected control ends the pass.
+  void selectAll();
+  bool acceptAllMode() const { return acceptAll_; }
+
+  // Variables to controls (0 = every control) and back, through pictures.
+  void display(int number = 0);
+  void update(int number = 0);
+
+  // Focus: selecting a prompt focuses the control after it.
+  void select(int number);
+  int focus() const { return focus_; }
+
+  void alert(int number, int keyCode);       // number 0: the whole window
+  void setTimer(int hundredths);
+  int timer() const { return timer_; }
+
+  // Controls, by number or equate. 0 when no control has the equate.
+  int number(std::string_view equate) const;
+  Control* control(int number);
+  Control* control(std::string_view equate) { return control(number(equate)); }
+  const std::vector<Control>& controls() const { return controls_; }
+  int firstControl() const;
+  int lastControl() const;
+
+  // Control properties (each tells the presenter).
+  void setText(int number, std::string_view text);
+  void enable(int number, bool on = true);
+  void disable(int number) { enable(number, false); }
+  void hide(int number, bool on = true);
+  void unhide(int number) { hide(number, false); }
+  void setSelected(int number, int row);
+  void setThumb(int number, int thumb);
+  void setVScroll(int number, bool on);
+  void setRange(int number, int low, int high);
+  void setGeometry(int number, Rect at);
+  // The rows a list can show, from its height.
+  int visibleRows(int number) const;
+
+  // Window properties.
+  const WindowDef& definition() const { return def_; }
+  const std::string& structure() const { return def_.structure; }
+  const std::string& title() const { return title_; }
+  void setTitle(std::string_view title);
+  Rect geometry() const { return at_; }
+  void setGeometry(Rect at);
+  void setMinimumSize(int w, int h);
+  int minimumWidth() const { return minW_; }
+  int minimumHeight() const { return minH_; }
+  void setStatusText(int zone, std::string_view text);
+  std::string statusText(int zone) const;
+  ThreadId thread() const { return thread_; }
+  // A number the presenter may keep for its view.
+  void* view = nullptr;
+
+  // User input, from presenters and the test driver.
+  void userTyped(int number, std::string_view text);    // edit an entry and accept it
+  void userEdit(int number, std::string_view text);     // edit without accepting yet
+  void userAccept(int number);                          // button, menu item, entry
+  void userCheck(int number, bool checked);
+  void userSelect(int number, int row);                 // list row, sheet tab
+  void userKey(int number, int keyCode, std::string_view character = {});
+  void userScroll(int number, int scrollEvent);
+  void userDragThumb(int number, int thumb);
+  void userClose();
+  void userFocus(int number);
+  void userResize(Rect at);
+  void timerTick();                                     // one timer interval passed
+
+ private:
+  struct Pending { int event; int field; };
+  void load(const std::vector<ControlDef>& defs, int parent, bool menu);
+  bool dataControl(const Control& c) const;
+  void deliver(Pending p);
+  void changed(int number);
+
+  WindowDef def_;
+  std::vector<Control> controls_;
+  std::deque<Pending> queue_;
+  std::vector<int> statusTexts_;
+  std::vector<std::string> status_;
+  std::string title_;
+  Rect at_;
+  int minW_ = 0, minH_ = 0;
+  int event_ = event::None;
+  int field_ = 0;
+  int focus_ = 0;
+  int timer_ = 0;
+  bool timerPending_ = false;
+  bool vetoed_ = false;
+  bool open_ = false;
+  bool closing_ = false;
+  bool acceptAll_ = false;
+  std::size_t acceptAllNext_ = 0;
+  std::vector<int> windowAlerts_;
+  ThreadId thread_ = 0;
+  int nextNumber_ = 1, nextMenuNumber_ = -1;
+};
+
+// Every open window, oldest first.
+const std::vector<Window*>& openWindows();
+
+// Runs on a control or window's accessible name: a window by its title, a
+// button or menu item by its text without the access mark, an entry by the
+// text of the prompt before it.
+std::string accessibleName(const Window& window, const Control& control);
+
+}  // namespace rt
