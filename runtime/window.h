@@ -307,7 +307,6 @@ class Window {
   WindowDef def_;
   std::vector<Control> controls_;
   std::deque<Pending> queue_;
-  std::vector<int> statusTexts_;
   std::vector<std::string> status_;
   std::string title_;
   Rect at_;

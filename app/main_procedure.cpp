@@ -1,0 +1,58 @@
+// MAIN: opens the application frame, makes sure the settings record gets
+// entered, shows the about window, and starts a procedure for each menu item
+// chosen, each on a thread of its own. The program ends when the frame closes.
+#include "app/data.h"
+#include "app/main_frame.h"
+#include "app/procedures.h"
+#include "app/startup_check.h"
+#include "runtime/window.h"
+
+namespace {
+
+constexpr int ViewUserInfoItem = -9;
+constexpr int HelpAboutItem = -18;
+
+void startProcedure(int menuItem) {
+  if (rt::Procedure p = ProcedureForMenuItem(menuItem)) rt::start(p, ProcedureStackBytes);
+}
+
+}  // namespace
+
+void MAIN() {
+  rt::Window window(MainFrameDefinition());
+  ProcedureWords words = EnterProcedure();
+  bool windowReady = false;
+  bool windowOpen = false;
+
+  window.open();
+  windowOpen = true;
+  if (!SettingsRecordExists()) {
+    SharedRequest = request::Insert;
+    startProcedure(ViewUserInfoItem);
+  }
+  startProcedure(HelpAboutItem);
+
+  auto refresh = [&] {
+    if (!window.acceptAllMode()) window.display();
+  };
+  while (window.accept()) {
+    switch (window.event()) {
+      case rt::event::OpenWindow:
+        if (!windowReady) {
+          refresh();
+          windowReady = true;
+        }
+        break;
+      case rt::event::GainFocus:
+        refresh();
+        windowReady = true;
+        break;
+      default:
+        break;
+    }
+    if (window.accepted() != 0) startProcedure(window.accepted());
+  }
+
+  if (windowOpen) window.close();
+  LeaveProcedure(words);
+}

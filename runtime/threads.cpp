@@ -1,0 +1,204 @@
+// The fiber scheduler behind runtime threads: each thread is a Boost.Context
+// fiber; the scheduler resumes every thread whose wait is over, one at a time,
+// until all of them wait again.
+#include "runtime/threads.h"
+
+#include <boost/context/fiber.hpp>
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace rt {
+
+void notifyPresenterWake();   // the presenter's wake(), in window.cpp
+
+namespace {
+
+namespace ctx = boost::context;
+
+// The real stack of a runtime thread, whatever was asked: C++ and Qt need room.
+constexpr std::size_t RealStackBytes = 1024 * 1024;
+
+struct Thread {
+  ThreadId id = 0;
+  int requested = 0;
+  Procedure procedure = nullptr;
+  ctx::fiber fiber;        // the thread itself, while suspended
+  ctx::fiber scheduler;    // where to go when the thread waits
+  std::function<bool()> ready;   // what it waits for; empty = runnable
+  bool started = false;
+  bool finished = false;
+};
+
+struct Scheduler {
+  std::vector<std::unique_ptr<Thread>> threads;
+  Thread* running = nullptr;
+  ThreadId nextId = 1;
+  ThreadId mainThread = 0;
+  bool ended = false;
+  int exitCode = 0;
+  bool inRun = false;
+  std::vector<std::function<void(ThreadId)>> cleanups;
+};
+
+Scheduler& sched() {
+  static Scheduler s;
+  return s;
+}
+
+Thread* find(ThreadId id) {
+  for (auto& t : sched().threads)
+    if (t->id == id) return t.get();
+  return nullptr;
+}
+
+// Switches from the running thread back to the scheduler.
+void suspend() {
+  Thread* self = sched().running;
+  self->scheduler = std::move(self->scheduler).resume();
+}
+
+void finish(Thread& t) {
+  t.finished = true;
+  for (auto& cleanup : sched().cleanups) cleanup(t.id);
+  if (t.id == sched().mainThread && !sched().ended) {
+    sched().ended = true;
+    sched().exitCode = 0;
+  }
+}
+
+void resume(Thread& t) {
+  Scheduler& s = sched();
+  s.running = &t;
+  if (!t.started) {
+    t.started = true;
+    t.fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(RealStackBytes),
+                         [&t](ctx::fiber&& caller) {
+                           t.scheduler = std::move(caller);
+                           t.procedure();
+                           finish(t);
+                           return std::move(t.scheduler);
+                         });
+  }
+  t.fiber = std::move(t.fiber).resume();
+  s.running = nullptr;
+}
+
+void removeFinished() {
+  auto& v = sched().threads;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const auto& t) { return t->finished; }), v.end());
+}
+
+}  // namespace
+
+ThreadId start(Procedure procedure, int stackBytes) {
+  auto t = std::make_unique<Thread>();
+  t->id = sched().nextId++;
+  t->requested = stackBytes;
+  t->procedure = procedure;
+  ThreadId id = t->id;
+  sched().threads.push_back(std::move(t));
+  wakeThreads();
+  return id;
+}
+
+ThreadId currentThread() { return sched().running ? sched().running->id : 0; }
+
+int requestedStackBytes(ThreadId thread) {
+  Thread* t = find(thread);
+  return t ? t->requested : 0;
+}
+
+bool threadAlive(ThreadId thread) {
+  Thread* t = find(thread);
+  return t && !t->finished;
+}
+
+int threadCount() {
+  int n = 0;
+  for (auto& t : sched().threads) n += t->finished ? 0 : 1;
+  return n;
+}
+
+void waitUntil(const std::function<bool()>& ready) {
+  Thread* self = sched().running;
+  if (!self) return;  // outside any thread nothing can wait
+  if (ready()) {
+    // Even a wait that is already over gives the others a turn first.
+    self->ready = [] { return true; };
+  } else {
+    self->ready = ready;
+  }
+  suspend();
+  self->ready = nullptr;
+}
+
+void wakeThreads() { notifyPresenterWake(); }
+
+bool runThreads() {
+  Scheduler& s = sched();
+  if (s.inRun || s.running) return false;
+  s.inRun = true;
+  bool ranAny = false;
+  bool progress = true;
+  while (progress && !s.ended) {
+    progress = false;
+    // Threads started during this round run in a later round.
+    std::vector<ThreadId> ids;
+    for (auto& t : s.threads) ids.push_back(t->id);
+    for (ThreadId id : ids) {
+      if (s.ended) break;
+      Thread* t = find(id);
+      if (!t || t->finished) continue;
+      if (t->started && t->ready && !t->ready()) continue;
+      resume(*t);
+      progress = ranAny = true;
+    }
+    removeFinished();
+  }
+  s.inRun = false;
+  return ranAny;
+}
+
+void beginProgram(Procedure main) {
+  resetThreads();
+  sched().mainThread = start(main, 25000);
+}
+
+void endProgram(int exitCode) {
+  Scheduler& s = sched();
+  if (!s.ended) {
+    s.ended = true;
+    s.exitCode = exitCode;
+  }
+  if (s.running) {
+    // No thread runs again: this one waits for ever.
+    Thread* self = s.running;
+    self->ready = [] { return false; };
+    suspend();
+  }
+}
+
+bool programEnded() { return sched().ended; }
+int exitCode() { return sched().exitCode; }
+
+void resetThreads() {
+  Scheduler& s = sched();
+  // Destroying a suspended fiber unwinds its stack.
+  std::vector<std::unique_ptr<Thread>> old;
+  old.swap(s.threads);
+  for (auto& t : old)
+    if (!t->finished)
+      for (auto& cleanup : s.cleanups) cleanup(t->id);
+  old.clear();
+  s.running = nullptr;
+  s.ended = false;
+  s.exitCode = 0;
+  s.mainThread = 0;
+}
+
+void onThreadEnd(std::function<void(ThreadId)> cleanup) { sched().cleanups.push_back(std::move(cleanup)); }
+
+}  // namespace rt

@@ -1,0 +1,507 @@
+// The window model: loading definitions, the event queue, the accept loop with
+// its closing and validate-all passes, and the user input presenters feed in.
+#include "runtime/window.h"
+
+#include <algorithm>
+
+#include "runtime/dialog.h"
+#include "runtime/picture.h"
+
+namespace rt {
+namespace {
+
+// Until a presenter is installed nothing is drawn.
+class NullPresenter : public Presenter {
+ public:
+  void windowOpened(Window&) override {}
+  void windowClosed(Window&) override {}
+  void windowChanged(Window&) override {}
+  void controlChanged(Window&, int) override {}
+  void focusChanged(Window&, int) override {}
+  void standardAction(Window&, StdAction) override {}
+  void ask(PendingDialog&) override {}
+  void beep() override {}
+  void cursorChanged(Cursor) override {}
+  void halted(std::string_view) override {}
+  void wake() override {}
+};
+
+NullPresenter nullPresenter;
+Presenter* current = &nullPresenter;
+std::vector<Window*> windows;
+int lastKey = 0;
+std::string lastChar;
+Cursor pointer = Cursor::Normal;
+
+// Unnumbered menu entries get internal numbers that no event carries.
+constexpr int FirstInternalNumber = -1001;
+
+}  // namespace
+
+void notifyPresenterWake() { current->wake(); }
+
+void setPresenter(Presenter* p) { current = p ? p : &nullPresenter; }
+Presenter& presenter() { return *current; }
+
+int keyCode() { return lastKey; }
+std::string keyChar() { return lastChar; }
+void setKeyCode(int code, std::string_view character) {
+  lastKey = code;
+  lastChar = std::string(character);
+}
+
+void setCursor(Cursor c) {
+  if (c == pointer) return;
+  pointer = c;
+  current->cursorChanged(c);
+}
+Cursor cursor() { return pointer; }
+
+const std::vector<Window*>& openWindows() { return windows; }
+
+Window::Window(WindowDef definition) : def_(std::move(definition)) {
+  title_ = def_.title;
+  at_ = def_.at;
+  timer_ = def_.timer;
+  status_.resize(std::max<std::size_t>(def_.statusZones.size(), 1));
+  nextMenuNumber_ = -1;
+  int internal = FirstInternalNumber;
+  // Menu entries: those with an equate are numbered -1, -2, ... in order.
+  std::function<void(const std::vector<ControlDef>&, int)> loadMenu = [&](const std::vector<ControlDef>& defs,
+                                                                          int parent) {
+    for (const auto& d : defs) {
+      Control c;
+      c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
+      c.parent = parent;
+      c.def = d;
+      c.def.children.clear();
+      c.text = d.text;
+      c.enabled = !d.disabled;
+      c.hidden = d.hidden;
+      int me = c.number;
+      controls_.push_back(std::move(c));
+      loadMenu(d.children, me);
+    }
+  };
+  loadMenu(def_.menu, 0);
+  load(def_.controls, 0, false);
+}
+
+Window::~Window() { close(); }
+
+void Window::load(const std::vector<ControlDef>& defs, int parent, bool) {
+  for (const auto& d : defs) {
+    Control c;
+    c.number = nextNumber_++;
+    c.parent = parent;
+    c.def = d;
+    c.def.children.clear();
+    c.text = d.text;
+    c.at = d.at;
+    c.enabled = !d.disabled;
+    c.hidden = d.hidden;
+    c.vscroll = d.vscroll;
+    c.low = d.low;
+    c.high = d.high;
+    c.use = d.use;
+    c.from = d.from;
+    if (d.kind == Kind::Sheet && !d.children.empty()) c.selected = 1;
+    int me = c.number;
+    controls_.push_back(std::move(c));
+    load(d.children, me, false);
+  }
+}
+
+void Window::open() {
+  if (open_) return;
+  open_ = true;
+  closing_ = false;
+  thread_ = currentThread();
+  windows.push_back(this);
+  for (const auto& c : controls_) {
+    if (c.number > 0 && !c.hidden && c.enabled &&
+        (c.def.kind == Kind::Entry || c.def.kind == Kind::List || c.def.kind == Kind::Button ||
+         c.def.kind == Kind::Check || c.def.kind == Kind::Spin || c.def.kind == Kind::Text)) {
+      focus_ = c.number;
+      break;
+    }
+  }
+  for (auto& c : controls_) c.shown = c.use.bound() ? format(c.def.picture, c.use) : c.shown;
+  for (auto& c : controls_)
+    if (c.def.kind == Kind::Check && c.use.bound()) c.checked = c.use.number() != 0;
+  current->windowOpened(*this);
+  post(event::OpenWindow);
+  post(event::GainFocus);
+}
+
+void Window::close() {
+  if (!open_) return;
+  open_ = false;
+  windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+  current->windowClosed(*this);
+  wakeThreads();
+}
+
+bool Window::accept() {
+  if (!open_) return false;
+  if (!vetoed_) {
+    if (event_ == event::CloseWindow) {
+      queue_.push_front({event::CloseDown, 0});
+    } else if (event_ == event::CloseDown) {
+      close();
+      event_ = event::None;
+      return false;
+    }
+  }
+  vetoed_ = false;
+  for (;;) {
+    if (acceptAll_) {
+      while (acceptAllNext_ < controls_.size()) {
+        Control& c = controls_[acceptAllNext_++];
+        if (!dataControl(c)) continue;
+        deliver({event::Accepted, c.number});
+        if (event_ == event::Rejected) acceptAll_ = false;
+        return true;
+      }
+      acceptAll_ = false;
+      deliver({event::Completed, 0});
+      return true;
+    }
+    if (!queue_.empty()) {
+      Pending p = queue_.front();
+      queue_.pop_front();
+      deliver(p);
+      return true;
+    }
+    waitUntil([this] { return !queue_.empty() || acceptAll_ || !open_ || programEnded(); });
+    if (!open_ || programEnded()) return false;
+  }
+}
+
+bool Window::dataControl(const Control& c) const {
+  if (c.number <= 0 || c.hidden || !c.enabled) return false;
+  switch (c.def.kind) {
+    case Kind::Entry: case Kind::Text: case Kind::Check: case Kind::Radio: case Kind::Spin: case Kind::Combo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Window::deliver(Pending p) {
+  event_ = p.event;
+  field_ = p.field;
+  if (p.event == event::Timer) timerPending_ = false;
+  if (p.event != event::Accepted) return;
+  Control* c = control(p.field);
+  if (!c || !c->use.bound()) return;
+  switch (c->def.kind) {
+    case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
+      if (!take(c->def.picture, c->shown, c->use)) {
+        event_ = event::Rejected;
+        return;
+      }
+      c->shown = format(c->def.picture, c->use);
+      changed(c->number);
+      break;
+    case Kind::Check:
+      c->use.setNumber(c->checked ? 1 : 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::post(int ev, int control) {
+  queue_.push_back({ev, control});
+  wakeThreads();
+}
+
+void Window::selectAll() {
+  acceptAll_ = true;
+  acceptAllNext_ = 0;
+  wakeThreads();
+}
+
+void Window::changed(int number) {
+  if (open_) current->controlChanged(*this, number);
+}
+
+void Window::display(int number) {
+  for (auto& c : controls_) {
+    if (number != 0 && c.number != number) continue;
+    if (c.use.bound()) {
+      if (c.def.kind == Kind::Check)
+        c.checked = c.use.number() != 0;
+      else
+        c.shown = format(c.def.picture, c.use);
+    }
+    changed(c.number);
+  }
+}
+
+void Window::update(int number) {
+  for (auto& c : controls_) {
+    if (number != 0 && c.number != number) continue;
+    if (!c.use.bound()) continue;
+    if (c.def.kind == Kind::Check)
+      c.use.setNumber(c.checked ? 1 : 0);
+    else if (c.def.kind == Kind::Entry || c.def.kind == Kind::Text || c.def.kind == Kind::Spin ||
+             c.def.kind == Kind::Combo)
+      take(c.def.picture, c.shown, c.use);
+  }
+}
+
+void Window::select(int number) {
+  if (number == 0) {
+    selectAll();
+    return;
+  }
+  Control* c = control(number);
+  if (!c) return;
+  if (c->def.kind == Kind::Prompt && control(number + 1)) number = number + 1;
+  focus_ = number;
+  if (open_) current->focusChanged(*this, number);
+}
+
+void Window::alert(int number, int code) {
+  if (number == 0) {
+    windowAlerts_.push_back(code);
+  } else if (Control* c = control(number)) {
+    c->alerts.push_back(code);
+  }
+}
+
+void Window::setTimer(int hundredths) {
+  timer_ = hundredths;
+  if (open_) current->windowChanged(*this);
+}
+
+int Window::number(std::string_view equate) const {
+  for (const auto& c : controls_)
+    if (c.number > FirstInternalNumber && c.def.equate == equate && !equate.empty()) return c.number;
+  return 0;
+}
+
+Control* Window::control(int number) {
+  if (number == 0) return nullptr;
+  for (auto& c : controls_)
+    if (c.number == number) return &c;
+  return nullptr;
+}
+
+int Window::firstControl() const { return nextNumber_ > 1 ? 1 : 0; }
+int Window::lastControl() const { return nextNumber_ - 1; }
+
+void Window::setText(int number, std::string_view text) {
+  if (Control* c = control(number)) {
+    c->text = text;
+    changed(number);
+  }
+}
+
+void Window::enable(int number, bool on) {
+  if (Control* c = control(number)) {
+    c->enabled = on;
+    changed(number);
+  }
+}
+
+void Window::hide(int number, bool on) {
+  if (Control* c = control(number)) {
+    c->hidden = on;
+    changed(number);
+  }
+}
+
+void Window::setSelected(int number, int row) {
+  if (Control* c = control(number)) {
+    c->selected = row;
+    changed(number);
+  }
+}
+
+void Window::setThumb(int number, int thumb) {
+  if (Control* c = control(number)) {
+    c->thumb = std::clamp(thumb, 0, 100);
+    changed(number);
+  }
+}
+
+void Window::setVScroll(int number, bool on) {
+  if (Control* c = control(number)) {
+    c->vscroll = on;
+    changed(number);
+  }
+}
+
+void Window::setRange(int number, int low, int high) {
+  if (Control* c = control(number)) {
+    c->low = low;
+    c->high = high;
+    changed(number);
+  }
+}
+
+void Window::setGeometry(int number, Rect at) {
+  if (Control* c = control(number)) {
+    c->at = at;
+    changed(number);
+  }
+}
+
+int Window::visibleRows(int number) const {
+  for (const auto& c : controls_) {
+    if (c.number != number) continue;
+    constexpr int RowHeight = 9, HeaderHeight = 10;
+    int header = c.text.find('~') != std::string::npos ? HeaderHeight : 0;
+    return std::max(1, (c.at.h - header) / RowHeight);
+  }
+  return 0;
+}
+
+void Window::setTitle(std::string_view title) {
+  title_ = title;
+  if (open_) current->windowChanged(*this);
+}
+
+void Window::setGeometry(Rect at) {
+  at_ = at;
+  if (open_) current->windowChanged(*this);
+}
+
+void Window::setMinimumSize(int w, int h) {
+  minW_ = w;
+  minH_ = h;
+  if (open_) current->windowChanged(*this);
+}
+
+void Window::setStatusText(int zone, std::string_view text) {
+  if (zone < 1) return;
+  if (static_cast<std::size_t>(zone) > status_.size()) status_.resize(zone);
+  status_[zone - 1] = text;
+  if (open_) current->windowChanged(*this);
+}
+
+std::string Window::statusText(int zone) const {
+  if (zone < 1 || static_cast<std::size_t>(zone) > status_.size()) return {};
+  return status_[zone - 1];
+}
+
+void Window::userTyped(int number, std::string_view text) {
+  if (Control* c = control(number)) {
+    c->shown = text;
+    post(event::Accepted, number);
+  }
+}
+
+void Window::userEdit(int number, std::string_view text) {
+  if (Control* c = control(number)) c->shown = text;
+}
+
+void Window::userAccept(int number) {
+  Control* c = control(number);
+  if (!c || !c->enabled) return;
+  if (c->def.action == StdAction::Close) {
+    userClose();
+    return;
+  }
+  if (c->def.action != StdAction::None) current->standardAction(*this, c->def.action);
+  post(event::Accepted, number);
+}
+
+void Window::userCheck(int number, bool on) {
+  if (Control* c = control(number)) {
+    c->checked = on;
+    post(event::Accepted, number);
+  }
+}
+
+void Window::userSelect(int number, int row) {
+  Control* c = control(number);
+  if (!c) return;
+  c->selected = row;
+  if (c->def.kind == Kind::Sheet) post(event::TabChanging, number);
+  post(event::NewSelection, number);
+}
+
+void Window::userKey(int number, int code, std::string_view character) {
+  setKeyCode(code, character);
+  Control* c = control(number);
+  bool alerted = std::find(windowAlerts_.begin(), windowAlerts_.end(), code) != windowAlerts_.end() ||
+                 (c && std::find(c->alerts.begin(), c->alerts.end(), code) != c->alerts.end());
+  if (alerted) {
+    post(event::AlertKey, number);
+    return;
+  }
+  if (!c || c->def.kind != Kind::List) return;
+  switch (code) {
+    case key::Up: post(event::ScrollUp, number); return;
+    case key::Down: post(event::ScrollDown, number); return;
+    case key::PgUp: post(event::PageUp, number); return;
+    case key::PgDn: post(event::PageDown, number); return;
+    case key::Home: post(event::ScrollTop, number); return;
+    case key::End: post(event::ScrollBottom, number); return;
+    case key::MouseLeft2: case key::Enter: post(event::Accepted, number); return;
+    default:
+      // Any other character typed in a list reaches the procedure as an alert key.
+      if (!character.empty()) post(event::AlertKey, number);
+  }
+}
+
+void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number); }
+
+void Window::userDragThumb(int number, int thumb) {
+  if (Control* c = control(number)) {
+    c->thumb = std::clamp(thumb, 0, 100);
+    post(event::ScrollDrag, number);
+  }
+}
+
+void Window::userClose() { post(event::CloseWindow); }
+
+void Window::userFocus(int number) {
+  if (number == 0) {
+    post(event::GainFocus);
+    return;
+  }
+  if (control(number)) focus_ = number;
+}
+
+void Window::userResize(Rect at) {
+  at_ = at;
+  post(event::Sized);
+}
+
+void Window::timerTick() {
+  if (!open_ || timer_ <= 0 || timerPending_) return;
+  timerPending_ = true;
+  post(event::Timer);
+}
+
+std::string accessibleName(const Window& window, const Control& control) {
+  switch (control.def.kind) {
+    case Kind::Button: case Kind::MenuItem: case Kind::Menu: case Kind::Check: case Kind::Radio:
+    case Kind::Tab: case Kind::Prompt:
+      if (!control.text.empty()) return withoutAccessMark(control.text);
+      break;
+    default:
+      break;
+  }
+  // An entry is named by its prompt: the one with its equate and ":PROMPT", or the prompt before it.
+  const auto& all = window.controls();
+  for (const auto& c : all)
+    if (c.def.kind == Kind::Prompt && !control.def.equate.empty() && c.def.equate == control.def.equate + ":PROMPT")
+      return withoutAccessMark(c.text);
+  for (std::size_t i = 1; i < all.size(); ++i)
+    if (all[i].number == control.number && all[i - 1].def.kind == Kind::Prompt && control.number > 0)
+      return withoutAccessMark(all[i - 1].text);
+  if (!control.def.tip.empty()) return control.def.tip;
+  if (!control.def.message.empty()) return control.def.message;
+  if (!control.text.empty()) return withoutAccessMark(control.text);
+  std::string name = control.def.equate;
+  if (!name.empty() && name[0] == '?') name.erase(0, 1);
+  return name;
+}
+
+}  // namespace rt

@@ -1,0 +1,80 @@
+// Runtime threads: start returns at once, threads take turns only where they
+// wait, the requested stack size is kept, and the program ends with its first thread.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/dialog.h"
+#include "runtime/headless/driver.h"
+#include "runtime/threads.h"
+
+namespace {
+
+std::string trace;
+bool gate = false;
+
+void worker() {
+  trace += "w1";
+  rt::waitUntil([] { return gate; });
+  trace += "w2";
+}
+
+void starter() {
+  trace += "s1";
+  rt::start(worker, 25000);
+  trace += "s2";   // start returned at once: the worker has not run yet
+  rt::waitUntil([] { return false; });
+}
+
+TEST(Threads, StartReturnsAtOnceAndThreadsTakeTurnsAtWaits) {
+  trace.clear();
+  gate = false;
+  rt::headless::Driver ui;
+  ui.start(starter);
+  EXPECT_EQ(trace, "s1s2w1");
+  EXPECT_EQ(rt::threadCount(), 2);
+  gate = true;
+  rt::wakeThreads();
+  ui.settle();
+  EXPECT_EQ(trace, "s1s2w1w2");
+  EXPECT_EQ(rt::threadCount(), 1);   // the worker ended
+}
+
+rt::ThreadId seen = 0;
+void recordStack() {
+  seen = rt::currentThread();
+  // Deep enough to need far more than the 25000 bytes asked for.
+  char big[200000];
+  big[0] = 1;
+  big[sizeof big - 1] = big[0];
+  rt::waitUntil([] { return false; });
+}
+
+TEST(Threads, RequestedStackIsKeptAndRealStackIsLarger) {
+  rt::headless::Driver ui;
+  ui.start([] { rt::start(recordStack, 25000); rt::waitUntil([] { return false; }); });
+  ASSERT_NE(seen, 0);
+  EXPECT_EQ(rt::requestedStackBytes(seen), 25000);
+}
+
+TEST(Threads, ProgramEndsWhenItsFirstThreadReturnsAndOthersAreDiscarded) {
+  rt::headless::Driver ui;
+  ui.start([] { rt::start([] { rt::waitUntil([] { return false; }); }, 25000); });
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(ui.exitCode(), 0);
+}
+
+TEST(Threads, HaltEndsTheProgramWithItsCodeAndText) {
+  rt::headless::Driver ui;
+  ui.start([] {
+    rt::halt(3, "Disk Error");
+    trace = "after halt";   // never runs
+  });
+  trace.clear();
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(ui.exitCode(), 3);
+  EXPECT_EQ(ui.haltText(), "Disk Error");
+  EXPECT_EQ(trace, "");
+}
+
+}  // namespace

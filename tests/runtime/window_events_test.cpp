@@ -1,0 +1,170 @@
+// The accept loop: opening events, posted events in order, validate-all ending
+// in completed, rejected input, vetoed closes, alert keys, timers and focus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/headless/driver.h"
+#include "runtime/window.h"
+
+namespace {
+
+struct Log {
+  std::vector<std::pair<int, int>> events;   // (event, field)
+  bool vetoClose = false;
+  bool startValidate = false;
+};
+Log log;
+rt::Str<10> name;
+rt::Long amount = 0;
+rt::Byte flag = 0;
+
+rt::WindowDef formDefinition() {
+  rt::WindowDef w;
+  w.structure = "TEST$FORM";
+  w.title = "Form";
+  w.at = {0, 0, 200, 100};
+  rt::ControlDef prompt{.kind = rt::Kind::Prompt, .equate = "?NAME:PROMPT", .text = "&Name:"};
+  rt::ControlDef entry{.kind = rt::Kind::Entry, .equate = "?NAME", .picture = "s10", .use = name};
+  rt::ControlDef number{.kind = rt::Kind::Entry, .equate = "?AMOUNT", .picture = "n5", .use = amount};
+  rt::ControlDef box{.kind = rt::Kind::Check, .equate = "?FLAG", .text = "Flag", .use = flag};
+  rt::ControlDef ok{.kind = rt::Kind::Button, .equate = "?OK", .text = "OK"};
+  rt::ControlDef list{.kind = rt::Kind::List, .equate = "?LIST", .at = {0, 0, 100, 46}};
+  w.controls = {prompt, entry, number, box, ok, list};
+  return w;
+}
+
+void form() {
+  rt::Window window(formDefinition());
+  window.open();
+  window.alert(window.number("?NAME"), rt::key::CtrlQuote);
+  while (window.accept()) {
+    log.events.emplace_back(window.event(), window.field());
+    if (window.event() == rt::event::CloseWindow && log.vetoClose) {
+      log.vetoClose = false;
+      window.cycle();
+    }
+    if (window.accepted() == window.number("?OK")) window.selectAll();
+    if (window.event() == rt::event::Completed) window.post(rt::event::CloseWindow);
+  }
+}
+
+class WindowEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    log = Log{};
+    name.clear();
+    amount = 0;
+    flag = 0;
+    ui.start(form);
+    log.events.clear();
+  }
+  rt::headless::Driver ui;
+};
+
+using E = std::pair<int, int>;
+
+TEST_F(WindowEvents, OpeningPostsOpenedThenGainedFocus) {
+  rt::headless::Driver other;
+  log = Log{};
+  other.start(form);
+  ASSERT_EQ(log.events.size(), 2u);
+  EXPECT_EQ(log.events[0], E(rt::event::OpenWindow, 0));
+  EXPECT_EQ(log.events[1], E(rt::event::GainFocus, 0));
+}
+
+TEST_F(WindowEvents, PostedEventsArriveInOrder) {
+  rt::Window* w = ui.window();
+  w->post(rt::event::Timer);
+  w->post(rt::event::Accepted, 6);
+  w->post(rt::event::NewSelection, 6);
+  ui.settle();
+  EXPECT_EQ(log.events, (std::vector<E>{{rt::event::Timer, 0}, {rt::event::Accepted, 6}, {rt::event::NewSelection, 6}}));
+}
+
+TEST_F(WindowEvents, TypingAcceptsThroughThePictureOrRejects) {
+  ui.type("?NAME", "Ann");
+  EXPECT_EQ(name.trimmed(), "Ann");
+  ui.type("?AMOUNT", "12x");
+  EXPECT_EQ(log.events.back(), E(rt::event::Rejected, 3));
+  EXPECT_EQ(amount, 0);
+  ui.type("?AMOUNT", " 42");
+  EXPECT_EQ(amount, 42);
+}
+
+TEST_F(WindowEvents, ValidateAllAcceptsEveryDataControlThenCompletes) {
+  ui.window()->control("?NAME")->shown = "Bob";
+  ui.window()->control("?FLAG")->checked = true;
+  ui.press("?OK");
+  std::vector<E> expected{{rt::event::Accepted, 5},  {rt::event::Accepted, 2}, {rt::event::Accepted, 3},
+                          {rt::event::Accepted, 4},  {rt::event::Completed, 0}, {rt::event::CloseWindow, 0},
+                          {rt::event::CloseDown, 0}};
+  EXPECT_EQ(log.events, expected);
+  EXPECT_EQ(name.trimmed(), "Bob");
+  EXPECT_EQ(flag, 1);
+  EXPECT_TRUE(ui.ended());
+}
+
+TEST_F(WindowEvents, ARejectedControlEndsTheValidateAllPass) {
+  ui.window()->control("?AMOUNT")->shown = "many";
+  ui.press("?OK");
+  EXPECT_EQ(log.events.back(), E(rt::event::Rejected, 3));
+  EXPECT_FALSE(ui.window()->acceptAllMode());
+  EXPECT_FALSE(ui.ended());
+}
+
+TEST_F(WindowEvents, AVetoedCloseKeepsTheWindowOpen) {
+  log.vetoClose = true;
+  ui.closeWindow();
+  EXPECT_EQ(log.events, (std::vector<E>{{rt::event::CloseWindow, 0}}));
+  ASSERT_NE(ui.window(), nullptr);
+  ui.closeWindow();
+  EXPECT_EQ(log.events.back(), E(rt::event::CloseDown, 0));
+  EXPECT_TRUE(ui.ended());
+}
+
+TEST_F(WindowEvents, AlertedKeysAndListKeysBecomeEvents) {
+  ui.key("?NAME", rt::key::CtrlQuote);
+  EXPECT_EQ(log.events.back(), E(rt::event::AlertKey, 2));
+  EXPECT_EQ(rt::keyCode(), rt::key::CtrlQuote);
+  size_t before = log.events.size();
+  ui.key("?NAME", rt::key::of('A'), "A");   // not alerted: the entry handles it
+  EXPECT_EQ(log.events.size(), before);
+  ui.key("?LIST", rt::key::PgDn);
+  EXPECT_EQ(log.events.back(), E(rt::event::PageDown, 6));
+  ui.key("?LIST", rt::key::of('K'), "k");   // a character typed in a list is an alert key
+  EXPECT_EQ(log.events.back(), E(rt::event::AlertKey, 6));
+  EXPECT_EQ(rt::keyChar(), "k");
+}
+
+TEST_F(WindowEvents, TimerEventsComeOnlyWhileATimerIsSetAndDoNotPileUp) {
+  rt::Window* w = ui.window();
+  ui.tick();
+  EXPECT_TRUE(log.events.empty());
+  w->setTimer(1);
+  w->timerTick();
+  w->timerTick();
+  ui.settle();
+  EXPECT_EQ(log.events, (std::vector<E>{{rt::event::Timer, 0}}));
+}
+
+TEST_F(WindowEvents, SelectingAPromptFocusesTheControlAfterIt) {
+  rt::Window* w = ui.window();
+  w->select(w->number("?NAME:PROMPT"));
+  EXPECT_EQ(w->focus(), w->number("?NAME"));
+}
+
+TEST_F(WindowEvents, ListRowsFollowTheListHeight) {
+  // 46 dialog units, no header: 5 rows of 9.
+  EXPECT_EQ(ui.window()->visibleRows(ui.window()->number("?LIST")), 5);
+}
+
+TEST_F(WindowEvents, ControlsAreNamedForScreenReaders) {
+  rt::Window* w = ui.window();
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?NAME")), "Name:");
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?OK")), "OK");
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?FLAG")), "Flag");
+}
+
+}  // namespace
