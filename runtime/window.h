@@ -242,6 +242,8 @@ class Window {
   int focus() const { return focus_; }
 
   void alert(int number, int keyCode);       // number 0: the whole window
+  // The keys alerted on the whole window (a control's own are in its alerts).
+  const std::vector<int>& windowAlerts() const { return windowAlerts_; }
   void setTimer(int hundredths);
   int timer() const { return timer_; }
 

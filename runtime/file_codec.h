@@ -1,0 +1,51 @@
+// Moving records between memory and SQLite rows. A record image is a zeroed
+// block of the record's size with each field at its offset, laid out as the
+// record structure; fields are copied with memcpy, so images need no alignment.
+// Also the key values of the driver and the position strings built from them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/record_layout.h"
+
+struct sqlite3_stmt;
+
+namespace rt::detail {
+
+// Bytes a field takes in the record structure.
+std::size_t memoryWidth(const FieldDesc& f);
+
+// Field ranges to copy between two records: adjacent fields merged.
+struct Span {
+  std::size_t offset, length;
+};
+std::vector<Span> spansOf(const FileDesc& desc, const std::vector<int>& fields);
+void copySpans(const std::vector<Span>& spans, void* to, const void* from);
+
+// Row columns start at `first` in field order (column first-1 is the rowid).
+void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first = 1);
+void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first = 1);
+
+// A key's value: text for string fields, a number otherwise.
+struct KeyValue {
+  bool isText = false;
+  std::string text;
+  std::int64_t number = 0;
+  bool operator==(const KeyValue&) const = default;
+};
+KeyValue fieldValue(const FileDesc& desc, int field, const void* record);
+void bindValue(sqlite3_stmt* st, int param, const KeyValue& v);
+
+// Positions: order -1 is the physical order, otherwise the key's index.
+struct Position {
+  int order = -1;
+  std::int64_t rowid = 0;
+  KeyValue value;
+};
+std::string encodePosition(const Position& p);
+// False for a blank or malformed text.
+bool decodePosition(std::string_view text, const FileDesc& desc, Position& p);
+
+}  // namespace rt::detail

@@ -1,0 +1,30 @@
+// Access modes between processes: an open file holds advisory locks (Linux
+// open-file-description locks) that say what it does (reads, writes) and what
+// it denies others; an open whose mode clashes with a holder's answers 32.
+// Locks belong to the open, not to the process, and end with it.
+#pragma once
+#include <string>
+
+#include "runtime/status.h"
+
+namespace rt::detail {
+
+class ShareLock {
+ public:
+  ShareLock() = default;
+  ~ShareLock() { release(); }
+  ShareLock(const ShareLock&) = delete;
+  ShareLock& operator=(const ShareLock&) = delete;
+
+  // Takes the locks of `accessMode` (rt::access codes) on the file at `path`,
+  // creating it when `create` is set. 32 when another holder's mode excludes
+  // ours, 2 when the file is missing.
+  Status acquire(const std::string& path, int accessMode, bool create);
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace rt::detail

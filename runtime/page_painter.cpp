@@ -1,0 +1,150 @@
+// The page painter: records a page on a QPicture whose units are thousandths
+// of an inch. Fonts are sized in those units (pixel size), so a stored page
+// draws the same at any resolution; metric twins stand in for the Windows
+// fonts so text measures the same on every machine.
+#include "runtime/page_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPicture>
+#include <QTextBoundaryFinder>
+
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+constexpr qreal kPenWidth = 10;   // 0.01 inch: a thin line that still shows in a thumbnail
+
+QString metricTwin(const std::string& family) {
+  static const std::pair<const char*, const char*> twins[] = {
+      {"arial", "Liberation Sans"},
+      {"helvetica", "Liberation Sans"},
+      {"times new roman", "Liberation Serif"},
+      {"courier new", "Liberation Mono"},
+  };
+  const QString name = QString::fromStdString(family);
+  for (const auto& [from, to] : twins)
+    if (name.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) return QString::fromLatin1(to);
+  return name;
+}
+
+QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+
+// The text as one line: control characters become blanks, blanks at the ends go.
+QString oneLine(std::string_view utf8) {
+  QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  for (QChar& c : s)
+    if (c.unicode() < 0x20) c = u' ';
+  return s.trimmed();
+}
+
+struct Style {
+  Font font;
+  int color;
+  QFont qfont;
+  std::unique_ptr<QFontMetricsF> metrics;
+};
+
+}  // namespace
+
+struct PagePainter::Impl {
+  int width, height;
+  QPicture picture;
+  QPainter painter;
+  std::vector<Style> styles;
+
+  // The longest start of `s`, in whole characters, no wider than `width`.
+  QString cut(const QFontMetricsF& fm, const QString& s, qreal width, qreal& advance) {
+    advance = fm.horizontalAdvance(s);
+    if (advance <= width) return s;
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) ends.push_back(at);
+    std::size_t lo = 0, hi = ends.size();   // ends[0..lo) fit, ends[hi..) do not
+    while (lo < hi) {
+      std::size_t mid = (lo + hi) / 2;
+      if (fm.horizontalAdvance(s.left(ends[mid])) <= width) lo = mid + 1; else hi = mid;
+    }
+    if (lo == 0) { advance = 0; return {}; }
+    QString fitting = s.left(ends[lo - 1]);
+    advance = fm.horizontalAdvance(fitting);
+    return fitting;
+  }
+};
+
+PagePainter::PagePainter(int pageWidth, int pageHeight) : d_(std::make_unique<Impl>()) {
+  d_->width = pageWidth;
+  d_->height = pageHeight;
+}
+
+PagePainter::~PagePainter() {
+  if (d_->painter.isActive()) d_->painter.end();
+}
+
+int PagePainter::style(const Font& font, int color) {
+  for (std::size_t i = 0; i < d_->styles.size(); ++i)
+    if (d_->styles[i].font == font && d_->styles[i].color == color) return static_cast<int>(i);
+  Style s{font, color, QFont(metricTwin(font.name)), nullptr};
+  s.qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.points * 1000.0 / 72.0))));
+  s.qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
+  s.qfont.setHintingPreference(QFont::PreferNoHinting);
+  s.metrics = std::make_unique<QFontMetricsF>(s.qfont);
+  d_->styles.push_back(std::move(s));
+  return static_cast<int>(d_->styles.size() - 1);
+}
+
+void PagePainter::begin() {
+  if (d_->painter.isActive()) d_->painter.end();
+  d_->picture = QPicture();
+  d_->painter.begin(&d_->picture);
+  d_->painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+}
+
+bool PagePainter::drawing() const { return d_->painter.isActive(); }
+
+void PagePainter::text(int style, ReportRect at, Align align, std::string_view utf8) {
+  const Style& s = d_->styles.at(static_cast<std::size_t>(style));
+  QString line = oneLine(utf8);
+  if (line.isEmpty()) return;
+  qreal advance = 0;
+  line = d_->cut(*s.metrics, line, at.w, advance);
+  if (line.isEmpty()) return;
+  qreal x = at.x;
+  if (align == Align::Right) x = at.x + at.w - advance;
+  else if (align == Align::Center) x = at.x + (at.w - advance) / 2;
+  QPainter& p = d_->painter;
+  p.setFont(s.qfont);
+  p.setPen(rgb(s.color));
+  p.drawText(QPointF(x, at.y + s.metrics->ascent()), line);
+}
+
+void PagePainter::box(ReportRect at, int border, int fill) {
+  QPainter& p = d_->painter;
+  if (border == color::None) p.setPen(Qt::NoPen);
+  else p.setPen(QPen(rgb(border), kPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  if (fill == color::None) p.setBrush(Qt::NoBrush);
+  else p.setBrush(rgb(fill));
+  p.drawRect(QRectF(at.x, at.y, at.w, at.h));
+}
+
+void PagePainter::line(int x1, int y1, int x2, int y2, int color) {
+  QPainter& p = d_->painter;
+  p.setPen(QPen(rgb(color), kPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+Status PagePainter::finish(const std::string& path) {
+  if (d_->painter.isActive()) d_->painter.end();
+  d_->picture.setBoundingRect(QRect(0, 0, d_->width, d_->height));
+  if (!d_->picture.save(QString::fromStdString(path)))
+    return Status::driver(EIO, "Cannot write the page " + path);
+  d_->picture = QPicture();
+  return Status::success();
+}
+
+}  // namespace rt

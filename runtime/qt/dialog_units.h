@@ -1,0 +1,37 @@
+// Dialog units and fonts: a window's positions are in dialog units of its
+// font (a horizontal unit is a quarter of the font's average character width,
+// a vertical unit an eighth of its height); the fonts a definition names are
+// mapped to the desktop's own.
+#pragma once
+#include <QFont>
+#include <QRect>
+
+#include "runtime/window.h"
+
+namespace rt::qt {
+
+// The desktop font standing for a named one ("MS Sans Serif" → the sans
+// font, "FixedSys" → the fixed-pitch font), at the points asked (8 when 0).
+QFont mappedFont(const rt::Font& font);
+// A control's font: its own where it names one, else the window's.
+QFont controlFont(const rt::Font& own, const QFont& window);
+
+class DialogUnits {
+ public:
+  DialogUnits() = default;
+  explicit DialogUnits(const QFont& font);
+
+  int x(int units) const;            // to pixels
+  int y(int units) const;
+  QRect rect(const rt::Rect& r) const;
+  int unitsX(int pixels) const;      // from pixels, rounded
+  int unitsY(int pixels) const;
+  int averageWidth() const { return averageWidth_; }
+  int height() const { return height_; }
+
+ private:
+  int averageWidth_ = 6;
+  int height_ = 13;
+};
+
+}  // namespace rt::qt

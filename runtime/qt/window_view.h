@@ -1,0 +1,105 @@
+// The view of one model window: the application frame (a main window with the
+// area of the child windows, its menu bar and status bar), a child window of
+// the frame, or a window of its own when there is no frame. It builds the
+// widgets from the window's controls, shows the model's changes and hands the
+// user's input to the model.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "runtime/qt/dialog_units.h"
+#include "runtime/window.h"
+
+namespace rt::qt {
+
+class QtPresenter;
+class ControlView;
+class MenuBarView;
+
+class WindowView : public QObject {
+ public:
+  // `area` is the frame's area for a child window, null for the frame itself
+  // and for windows shown on their own.
+  WindowView(QtPresenter& presenter, Window& window, QMdiArea* area);
+  ~WindowView() override;
+
+  Window& window() const { return window_; }
+  QtPresenter& presenter() const { return presenter_; }
+  const DialogUnits& units() const { return units_; }
+  const QFont& font() const { return font_; }
+  bool isFrame() const { return window_.definition().frame; }
+  // The widget that is the window on the screen.
+  QWidget* topWidget() const;
+  QMdiArea* area() const { return area_; }         // the frame's area (frame only)
+  QMdiSubWindow* subWindow() const { return sub_; }
+
+  void refreshWindow();
+  void refreshControl(int number);
+  void focusControl(int number);
+  void standardAction(StdAction action);
+
+  // Hands user input to the model, unless the presenter is applying the
+  // model's own changes or the window has closed.
+  bool report(const std::function<void(Window&)>& input);
+  bool reporting() const;
+
+  // Where a control's widget goes and where it is placed.
+  QWidget* containerFor(const Control& control);
+  void place(ControlView& view, const Control& control);
+  ControlView* controlView(int number) const;
+  // A widget shows a control: keyboard, focus and status hints go through here.
+  void watch(QWidget* widget, int number);
+  // The zone-1 text of the status bar that serves this window.
+  void showHint(const QString& text);
+
+  // The user activated this window (another one was active before).
+  void activated();
+  void setStatusZones(const std::vector<int>& widths);
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  void buildHost();
+  void buildControls();
+  ControlView* createControl(const Control& control);
+  void orderControls();
+  void applyGeometry();
+  void applyTimer();
+  bool handleKey(int number, QKeyEvent& event);
+  bool pressDefaultButton();
+  void commitEntry(int number);
+  int numberOf(QObject* object) const;
+
+  QtPresenter& presenter_;
+  Window& window_;
+  QFont font_;
+  DialogUnits units_;
+  QMdiArea* area_ = nullptr;            // frame: its own area
+  QMdiArea* parentArea_ = nullptr;      // child: the frame's area
+  QPointer<QMainWindow> host_;
+  QPointer<QMdiSubWindow> sub_;
+  QWidget* canvas_ = nullptr;
+  QWidget* toolCanvas_ = nullptr;
+  std::unique_ptr<MenuBarView> menus_;
+  std::vector<QLabel*> zones_;
+  std::map<int, std::unique_ptr<ControlView>> controls_;
+  std::map<QObject*, int> watched_;
+  QTimer timer_;
+  int timerInterval_ = 0;
+  Rect shownAt_{-1, -1, -1, -1};
+  std::string shownTitle_;
+  bool firstActivation_ = true;
+};
+
+}  // namespace rt::qt
