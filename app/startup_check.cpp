@@ -1,7 +1,8 @@
-// The start-up look at CONTROL.
+// The start-up look at CONTROL: whatever keeps its first record from being read
+// (a missing or locked file, an empty one) counts as no settings record, and is
+// not reported here: the user info form reports it when it opens the file.
 #include "app/startup_check.h"
 
-bool SettingsRecordExists() {
-  // The keyed-file driver reads CONTROL here once it is in place.
-  return true;
-}
+#include "app/files.h"
+
+bool SettingsRecordExists() { return ReadControlDirectly().ok(); }

@@ -139,6 +139,7 @@ class DataFile {
   detail::ThreadRecord& thread();
   Status read(bool backward);
   Status notOpen() const;
+  Status writable();
   void dropThread(int threadId);
   void forgetPositions();
 

@@ -10,6 +10,8 @@
 #include <QPicture>
 #include <QTextItem>
 
+#include "runtime/page_play.h"
+
 #include <climits>
 #include <cmath>
 
@@ -115,8 +117,7 @@ PageImage renderPage(const std::string& path, int widthPx, int heightPx) {
   painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   const QRect page = picture.boundingRect();
   painter.scale(qreal(widthPx) / page.width(), qreal(heightPx) / page.height());
-  painter.translate(-page.topLeft());
-  picture.play(&painter);
+  playPage(painter, picture, 1.0);
   painter.end();
   return PageImage(std::move(impl));
 }
@@ -126,7 +127,7 @@ std::vector<PageText> pageTexts(const std::string& path) {
   if (!loadPage(path, picture)) return {};
   TextDevice device(picture.boundingRect());
   QPainter painter(&device);
-  picture.play(&painter);
+  playPage(painter, picture, 1.0);
   painter.end();
   return std::move(device.engine.texts);
 }

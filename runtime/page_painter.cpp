@@ -8,10 +8,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPicture>
-#include <QTextBoundaryFinder>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -43,11 +44,28 @@ QString oneLine(std::string_view utf8) {
   return s.trimmed();
 }
 
+// A font with the advance of each character it has measured. Kerning is off,
+// so a line is as wide as its characters' advances added up, and cutting and
+// aligning need no text layout.
 struct Style {
   Font font;
   int color;
   QFont qfont;
   std::unique_ptr<QFontMetricsF> metrics;
+  std::array<qreal, 256> latin{};   // advances of U+0000..U+00FF, -1 until measured
+  std::unordered_map<char32_t, qreal> others;
+
+  qreal advance(const QString& s, qsizetype at, qsizetype n) {
+    if (n == 1 && s[at].unicode() < latin.size()) {
+      qreal& a = latin[s[at].unicode()];
+      if (a < 0) a = metrics->horizontalAdvance(s[at]);
+      return a;
+    }
+    char32_t key = n == 1 ? s[at].unicode() : QChar::surrogateToUcs4(s[at], s[at + 1]);
+    auto it = others.find(key);
+    if (it == others.end()) it = others.emplace(key, metrics->horizontalAdvance(s.mid(at, n))).first;
+    return it->second;
+  }
 };
 
 }  // namespace
@@ -58,22 +76,21 @@ struct PagePainter::Impl {
   QPainter painter;
   std::vector<Style> styles;
 
-  // The longest start of `s`, in whole characters, no wider than `width`.
-  QString cut(const QFontMetricsF& fm, const QString& s, qreal width, qreal& advance) {
-    advance = fm.horizontalAdvance(s);
-    if (advance <= width) return s;
-    std::vector<qsizetype> ends;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) ends.push_back(at);
-    std::size_t lo = 0, hi = ends.size();   // ends[0..lo) fit, ends[hi..) do not
-    while (lo < hi) {
-      std::size_t mid = (lo + hi) / 2;
-      if (fm.horizontalAdvance(s.left(ends[mid])) <= width) lo = mid + 1; else hi = mid;
+  // The longest start of `s`, in whole characters (a character with its
+  // combining marks), no wider than `width`; `advance` is its width.
+  static QString cut(Style& style, const QString& s, qreal width, qreal& advance) {
+    advance = 0;
+    qsizetype fits = 0;
+    for (qsizetype at = 0; at < s.size();) {
+      qsizetype n = (s[at].isHighSurrogate() && at + 1 < s.size()) ? 2 : 1;
+      qreal a = style.advance(s, at, n);
+      qsizetype end = at + n;
+      while (end < s.size() && s[end].isMark()) a += style.advance(s, end++, 1);
+      if (advance + a > width) return s.left(fits);
+      advance += a;
+      fits = at = end;
     }
-    if (lo == 0) { advance = 0; return {}; }
-    QString fitting = s.left(ends[lo - 1]);
-    advance = fm.horizontalAdvance(fitting);
-    return fitting;
+    return s;
   }
 };
 
@@ -89,10 +106,12 @@ PagePainter::~PagePainter() {
 int PagePainter::style(const Font& font, int color) {
   for (std::size_t i = 0; i < d_->styles.size(); ++i)
     if (d_->styles[i].font == font && d_->styles[i].color == color) return static_cast<int>(i);
-  Style s{font, color, QFont(metricTwin(font.name)), nullptr};
+  Style s{font, color, QFont(metricTwin(font.name)), nullptr, {}, {}};
+  s.latin.fill(-1);
   s.qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.points * 1000.0 / 72.0))));
   s.qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
   s.qfont.setHintingPreference(QFont::PreferNoHinting);
+  s.qfont.setKerning(false);
   s.metrics = std::make_unique<QFontMetricsF>(s.qfont);
   d_->styles.push_back(std::move(s));
   return static_cast<int>(d_->styles.size() - 1);
@@ -101,6 +120,8 @@ int PagePainter::style(const Font& font, int color) {
 void PagePainter::begin() {
   if (d_->painter.isActive()) d_->painter.end();
   d_->picture = QPicture();
+  // The page, not what is drawn on it, is the picture's extent.
+  d_->picture.setBoundingRect(QRect(0, 0, d_->width, d_->height));
   d_->painter.begin(&d_->picture);
   d_->painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 }
@@ -108,11 +129,11 @@ void PagePainter::begin() {
 bool PagePainter::drawing() const { return d_->painter.isActive(); }
 
 void PagePainter::text(int style, ReportRect at, Align align, std::string_view utf8) {
-  const Style& s = d_->styles.at(static_cast<std::size_t>(style));
+  Style& s = d_->styles.at(static_cast<std::size_t>(style));
   QString line = oneLine(utf8);
   if (line.isEmpty()) return;
   qreal advance = 0;
-  line = d_->cut(*s.metrics, line, at.w, advance);
+  line = Impl::cut(s, line, at.w, advance);
   if (line.isEmpty()) return;
   qreal x = at.x;
   if (align == Align::Right) x = at.x + at.w - advance;
@@ -140,7 +161,6 @@ void PagePainter::line(int x1, int y1, int x2, int y2, int color) {
 
 Status PagePainter::finish(const std::string& path) {
   if (d_->painter.isActive()) d_->painter.end();
-  d_->picture.setBoundingRect(QRect(0, 0, d_->width, d_->height));
   if (!d_->picture.save(QString::fromStdString(path)))
     return Status::driver(EIO, "Cannot write the page " + path);
   d_->picture = QPicture();

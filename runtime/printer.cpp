@@ -134,7 +134,7 @@ Status printPagesTo(std::string_view device, const std::vector<std::string>& pag
     if (!s.ok()) done.pages = 0;
   }
   if (job) *job = done;
-  return s;
+  return report(s);
 }
 
 }  // namespace rt

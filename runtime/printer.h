@@ -5,7 +5,7 @@
 // no CUPS is reachable) it is written as a PDF file into printed/<device>/
 // under the current directory, a new file per job, so nothing printed is lost.
 // Everything here runs on the calling thread and blocks until the job is
-// handed over.
+// handed over. Printing leaves its status as the thread's current error.
 #pragma once
 #include <string>
 #include <string_view>

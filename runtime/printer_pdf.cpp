@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+#include "runtime/page_play.h"
+
 namespace rt {
 
 namespace {
@@ -58,10 +60,7 @@ Status writePagesPdf(const std::vector<std::string>& pages, std::string_view tit
       status = Status::driver(EIO, "Cannot add a page to " + path);
     }
     if (!status.ok()) break;
-    painter.save();
-    painter.scale(kResolution / 1000.0, kResolution / 1000.0);
-    picture.play(&painter);
-    painter.restore();
+    playPage(painter, picture, kResolution / 1000.0);
   }
   if (painter.isActive()) painter.end();
   if (status.ok() && (!file.flush() || file.error() != QFileDevice::NoError))

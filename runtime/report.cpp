@@ -125,10 +125,10 @@ Report::~Report() {
 }
 
 Status Report::open() {
-  if (d_->open) return Status::failure(err::AlreadyOpen, "Report Already Open");
+  if (d_->open) return report(Status::failure(err::AlreadyOpen, "Report Already Open"));
   std::string pattern = pageFolderBase() + "/zentil-report-XXXXXX";
   if (!::mkdtemp(pattern.data()))
-    return Status::driver(errno, "Cannot make the page folder " + pattern);
+    return report(Status::driver(errno, "Cannot make the page folder " + pattern));
   d_->folder = pattern;
   d_->painter = std::make_unique<PagePainter>(d_->def.pageWidth, d_->def.pageHeight);
   d_->headerStyles = d_->stylesOf(d_->def.header);
@@ -139,7 +139,7 @@ Status Report::open() {
   d_->lastJob = {};
   d_->page = 1;
   d_->open = true;
-  return Status::success();
+  return report(Status::success());
 }
 
 bool Report::isOpen() const { return d_->open; }
@@ -154,40 +154,40 @@ const PrintJob& Report::lastJob() const { return d_->lastJob; }
 const ReportDef& Report::definition() const { return d_->def; }
 
 Status Report::print(int band) {
-  if (!d_->open) return Status::failure(err::ReportNotOpen, "Report Not Open");
+  if (!d_->open) return report(Status::failure(err::ReportNotOpen, "Report Not Open"));
   const int index = -band - 1;
   if (index < 0 || index >= static_cast<int>(d_->def.details.size()))
-    return Status::failure(err::BadPosition, "No detail band " + std::to_string(band));
+    return report(Status::failure(err::BadPosition, "No detail band " + std::to_string(band)));
   const ReportBandDef& detail = d_->def.details[static_cast<std::size_t>(index)];
   if (!d_->painter->drawing()) d_->startPage();
   // A band taller than the whole area still goes on a page of its own.
   if (d_->detailsOnPage > 0 && d_->nextTop + detail.at.h > d_->areaBottom()) {
     Status s = d_->finishPage();
-    if (!s.ok()) return s;
+    if (!s.ok()) return report(s);
     d_->startPage();
   }
   d_->drawBand(detail, d_->detailStyles[static_cast<std::size_t>(index)], d_->def.detailArea.x,
                d_->nextTop);
   d_->nextTop += detail.at.h;
   ++d_->detailsOnPage;
-  return Status::success();
+  return report(Status::success());
 }
 
 Status Report::print(std::string_view equate) {
   for (std::size_t i = 0; i < d_->def.details.size(); ++i)
     if (d_->def.details[i].equate == equate) return print(-static_cast<int>(i) - 1);
-  if (!d_->open) return Status::failure(err::ReportNotOpen, "Report Not Open");
-  return Status::failure(err::BadPosition, "No detail band " + std::string(equate));
+  if (!d_->open) return report(Status::failure(err::ReportNotOpen, "Report Not Open"));
+  return report(Status::failure(err::BadPosition, "No detail band " + std::string(equate)));
 }
 
 Status Report::endPage() {
-  if (!d_->open) return Status::failure(err::ReportNotOpen, "Report Not Open");
-  if (!d_->painter->drawing()) return Status::success();
-  return d_->finishPage();
+  if (!d_->open) return report(Status::failure(err::ReportNotOpen, "Report Not Open"));
+  if (!d_->painter->drawing()) return report(Status::success());
+  return report(d_->finishPage());
 }
 
 Status Report::close() {
-  if (!d_->open) return Status::success();
+  if (!d_->open) return report(Status::success());
   Status s = endPage();
   const bool print = !d_->preview || d_->flush;
   if (s.ok() && print && !d_->pages.empty()) {
@@ -199,7 +199,7 @@ Status Report::close() {
   d_->open = false;
   d_->flush = false;
   d_->page = 1;
-  return s;
+  return report(s);
 }
 
 }  // namespace rt

@@ -33,6 +33,7 @@ class ButtonView : public ControlView {
   void show(const Control& c) override {
     const QString text = QString::fromStdString(c.text);
     if (button_->text() != text) button_->setText(text);
+    button_->setDefault(c.def.isDefault);
   }
 
  private:
@@ -49,7 +50,8 @@ class CheckView : public ControlView {
       auto* radio = new QRadioButton(container);
       radio->setAutoExclusive(false);
       box_ = radio;
-      QObject::connect(radio, &QRadioButton::clicked, radio, [this, n] {
+      QObject::connect(radio, &QRadioButton::clicked, radio, [this, n, radio] {
+        radio->setChecked(true);   // a second click does not turn a radio off
         owner_.report([n](Window& w) { w.userCheck(n, true); });
       });
     } else {

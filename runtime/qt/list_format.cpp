@@ -95,10 +95,4 @@ std::vector<ListColumn> parseListFormat(std::string_view format) {
   return columns;
 }
 
-bool hasHeaders(const std::vector<ListColumn>& columns) {
-  for (const auto& c : columns)
-    if (!c.header.empty()) return true;
-  return false;
-}
-
 }  // namespace rt::qt

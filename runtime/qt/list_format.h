@@ -26,6 +26,5 @@ struct ListColumn {
 };
 
 std::vector<ListColumn> parseListFormat(std::string_view format);
-bool hasHeaders(const std::vector<ListColumn>& columns);
 
 }  // namespace rt::qt

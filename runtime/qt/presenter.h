@@ -42,7 +42,10 @@ class QtPresenter : public rt::Presenter {
   // widget signals are then no user input.
   bool applying() const { return applying_ > 0 || shuttingDown_ || programEnded(); }
   WindowView* frame() const { return frame_; }
-  static WindowView* viewOf(const Window& window);
+  WindowView* viewOf(const Window& window) const;
+  WindowView* viewOfSubWindow(const QWidget* subWindow) const;
+  // Lives as long as the presenter: queued work that must not outlive it.
+  QObject* context() { return &context_; }
   // The window a dialog of `thread` belongs over: its newest window, else the frame.
   QWidget* dialogParent(ThreadId thread) const;
   // Answers a dialog if it still waits; then the threads run.
@@ -69,6 +72,7 @@ class QtPresenter : public rt::Presenter {
   void runTurn();
   void forget(WindowView* view);
 
+  QObject context_;
   int applying_ = 0;
   bool scheduled_ = false;
   bool shuttingDown_ = false;

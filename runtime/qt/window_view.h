@@ -59,6 +59,8 @@ class WindowView : public QObject {
   ControlView* controlView(int number) const;
   // A widget shows a control: keyboard, focus and status hints go through here.
   void watch(QWidget* widget, int number);
+  // A container whose controls are placed again when it moves (a sheet's pages).
+  void watchContainer(QWidget* container);
   // The zone-1 text of the status bar that serves this window.
   void showHint(const QString& text);
 
@@ -80,6 +82,8 @@ class WindowView : public QObject {
   bool pressDefaultButton();
   void commitEntry(int number);
   int numberOf(QObject* object) const;
+  void placeOnPages();
+  void userResized();
 
   QtPresenter& presenter_;
   Window& window_;
@@ -95,9 +99,12 @@ class WindowView : public QObject {
   std::vector<QLabel*> zones_;
   std::map<int, std::unique_ptr<ControlView>> controls_;
   std::map<QObject*, int> watched_;
+  std::vector<QPointer<QWidget>> containers_;
   QTimer timer_;
   int timerInterval_ = 0;
   Rect shownAt_{-1, -1, -1, -1};
+  QSize minShown_{-1, -1};
+  std::string hint_;
   std::string shownTitle_;
   bool firstActivation_ = true;
 };

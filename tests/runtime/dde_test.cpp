@@ -20,6 +20,7 @@
 #include "runtime/dde.h"
 #include "runtime/process.h"
 #include "runtime/threads.h"
+#include "support/private_bus.h"
 
 namespace {
 
@@ -28,27 +29,6 @@ const QString FaxManagerPath = QStringLiteral(ZENTIL_BINARY_DIR "/faxmng");
 // Children end with the test process, even when it dies.
 void endWithParent(QProcess& p) {
   p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-}
-
-// Each test process talks over a bus of its own, so that tests running side by
-// side do not compete for the name dde.FAXMNG. It must be in place before the
-// first use of the session bus in the process.
-void usePrivateBus() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  auto* daemon = new QProcess;   // lives as long as the process
-  endWithParent(*daemon);
-  daemon->start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-  ASSERT_TRUE(daemon->waitForStarted(5000)) << "dbus-daemon: " << daemon->errorString().toStdString();
-  QByteArray address;
-  QElapsedTimer clock;
-  clock.start();
-  while (!address.contains('\n') && clock.elapsed() < 5000 && daemon->waitForReadyRead(100))
-    address += daemon->readAllStandardOutput();
-  ASSERT_TRUE(address.contains('\n')) << "dbus-daemon gave no address";
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed().constData(), 1);
 }
 
 // Asks for a topic no one serves: the fax manager, when there, answers that it
@@ -110,7 +90,7 @@ class ConversationTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
-    usePrivateBus();
+    ASSERT_TRUE(testsupport::usePrivateBus());
   }
   void SetUp() override { ASSERT_FALSE(faxServiceOnBus()) << "a fax manager is left over"; }
 

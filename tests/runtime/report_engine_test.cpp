@@ -53,6 +53,12 @@ std::string withoutBlanks(std::string s) {
   return s;
 }
 
+std::string rep(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 class ReportEngine : public report_test::InTempFolder {
  protected:
   // Prints `n` details named Product 01, Product 02, ...
@@ -125,6 +131,7 @@ TEST_F(ReportEngine, FieldIsShownOnOneLineCutAtItsWidth) {
       {"12345", "12345"},
       {"012345678901234567890123456789", "012345678901"},
       {"ab\ncd", "ab cd"},
+      {rep("\xC3\xA9", 30), rep("\xC3\xA9", 12)},   // never half a UTF-8 character
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -259,6 +266,7 @@ TEST_F(ReportEngine, AReportWithoutDetailsPrintsNoPage) {
 TEST_F(ReportEngine, MisuseComesBackAsStatus) {
   rt::Report report(smallReport(row));
   EXPECT_EQ(report.print().code, rt::err::ReportNotOpen);
+  EXPECT_EQ(rt::lastError().code, rt::err::ReportNotOpen);
   EXPECT_EQ(report.endPage().code, rt::err::ReportNotOpen);
   EXPECT_TRUE(report.close().ok());   // closing a closed report does nothing
   ASSERT_TRUE(report.open().ok());
@@ -267,6 +275,7 @@ TEST_F(ReportEngine, MisuseComesBackAsStatus) {
   EXPECT_EQ(report.print(0).code, rt::err::BadPosition);
   EXPECT_EQ(report.print("?NOSUCHBAND").code, rt::err::BadPosition);
   EXPECT_TRUE(report.print("?DETAIL").ok());
+  EXPECT_TRUE(rt::lastError().ok());
   report.close();
 }
 
@@ -292,7 +301,7 @@ TEST_F(ReportEngine, StoredPageDrawsAtAnySize) {
   printRows(report, 1);
   report.endPage();
   const std::string page = report.pages()[0];
-  for (int scale : {1, 3}) {
+  for (int scale : {2, 5}) {
     rt::PageImage image = rt::renderPage(page, 85 * scale, 110 * scale);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 85 * scale);

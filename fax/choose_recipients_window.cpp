@@ -1,0 +1,33 @@
+// The recipient chooser's window as data.
+#include "fax/choose_recipients_window.h"
+
+using rt::ControlDef;
+using rt::Kind;
+
+rt::WindowDef ChooseRecipientsWindowDefinition(rt::ListSource& customers, rt::ListSource& recipients) {
+  rt::WindowDef w;
+  w.structure = "CHOOSERCPT$WINDOW";
+  w.title = "Select Recipients";
+  w.at = {0, 0, 367, 160};
+  w.centered = true;
+  w.font = {"MS Sans Serif", 8};
+  const rt::Font heading{"MS Sans Serif", 14, true};
+  w.controls = {
+      ControlDef{.kind = Kind::Panel, .equate = "?PANEL1", .at = {4, 4, 360, 134}},
+      ControlDef{.kind = Kind::String, .equate = "?STRING1", .text = "Customer List", .at = {40, 9},
+                 .font = heading},
+      ControlDef{.kind = Kind::String, .equate = "?STRING2", .text = "Recipient List", .at = {236, 9},
+                 .font = heading},
+      ControlDef{.kind = Kind::List, .equate = "?LIST2",
+                 .text = "150L(2)|~Company~@s35@129L(2)|~Contact~@s30@52L(2)~Fax~@P(###)###-####P@",
+                 .at = {208, 29, 150, 100}, .tip = "Recipient List", .from = &recipients},
+      ControlDef{.kind = Kind::List, .equate = "?LIST",
+                 .text = "169L(2)|~Company~@s40@128L(2)|~Contact~@s30@52L(2)|~Fax~@P(###)###-####P@",
+                 .at = {12, 29, 150, 100}, .tip = "double click to copy to recipient list",
+                 .message = "Browsing Records", .from = &customers},
+      ControlDef{.kind = Kind::Button, .equate = "?OKBUTTON", .text = "OK", .at = {284, 142, 35, 14},
+                 .isDefault = true},
+      ControlDef{.kind = Kind::Button, .equate = "?CANCELBUTTON", .text = "Cancel", .at = {324, 142, 36, 14}},
+  };
+  return w;
+}

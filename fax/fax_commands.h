@@ -1,0 +1,40 @@
+// What a fax run says to the fax manager: its conversation names, the
+// program started when it does not answer, the fax printer, and the command
+// texts with the values put into them.
+//
+// A value goes into a command between double quotes with its trailing blanks
+// removed and each double quote inside it turned into an apostrophe, so that
+// typed data can end no quoted argument and change no command. Line breaks
+// stay as typed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace faxmanager {
+inline constexpr const char* Service = "FAXMNG";
+inline constexpr const char* ControlTopic = "CONTROL";
+inline constexpr const char* TransmitTopic = "TRANSMIT";
+inline constexpr const char* SendItem = "Sendfax";
+inline constexpr const char* Program = "C:\\Winfax\\faxmng.exe";
+inline constexpr const char* Printer = "winFax";
+inline constexpr const char* GoIdle = "GoIdle";
+inline constexpr const char* GoActive = "GoActive";
+}  // namespace faxmanager
+
+// A value as it stands between the quotes of a command.
+std::string CommandValue(std::string_view value);
+
+std::string SetCoverPageCommand(std::string_view file);    // setcoverpage("FILE")
+std::string FillCoverPageCommand(std::string_view text);   // fillcoverpage("TEXT")
+std::string AttachCommand(std::string_view file);          // attach("FILE")
+std::string ResolutionCommand(bool high);                  // resolution("HIGH") / resolution("LOW")
+std::string ShowSendScreenCommand();                       // showsendscreen("1")
+// recipient("NUMBER",,,"CONTACT","COMPANY",,,)
+std::string RecipientCommand(std::string_view number, std::string_view contact, std::string_view company);
+
+// The number to dial for `fax` from the office whose own number is
+// `ownPhone`: within the home area code (the first three digits) the local
+// number, digits 4 to 10 of the fax number; otherwise 1 followed by the
+// whole fax number.
+std::string DiallingNumber(std::int64_t ownPhone, std::int64_t fax);

@@ -1,0 +1,81 @@
+// The steps of a fax run that talk to the fax manager.
+#include "fax/fax_conversations.h"
+
+#include "app/data.h"
+#include "fax/fax_commands.h"
+#include "fax/fax_messages.h"
+#include "runtime/dde.h"
+#include "runtime/process.h"
+
+namespace {
+
+void OpenControlConversation() { GLO.FAXCHANNEL = rt::ddeOpen(faxmanager::Service, faxmanager::ControlTopic); }
+
+// Pokes `command`; on failure shows `failureText` with the error code.
+void Poke(const std::string& command, const char* failureText, NoticeCaption caption) {
+  rt::Status s = rt::ddePoke(GLO.FAXCHANNEL, faxmanager::SendItem, command);
+  if (!s.ok()) ShowErrorNotice(failureText, s.code, caption);
+}
+
+constexpr const char* CoverPageFailure = "error sending coverpage data = ";
+
+}  // namespace
+
+void PutFaxManagerIdle() {
+  OpenControlConversation();
+  if (GLO.FAXCHANNEL < 1) {
+    rt::startProgram(faxmanager::Program);
+    OpenControlConversation();
+    if (GLO.FAXCHANNEL < 1) ShowNotice("Unable to start or convers with Winfax", NoticeCaption::Notice);
+  }
+  if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoIdle); !s.ok())
+    ShowErrorNotice("DDE execute error = ", s.code, NoticeCaption::Notice);
+  if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())
+    ShowErrorNotice("DDE close error = ", s.code, NoticeCaption::Notice);
+}
+
+void OpenTransmitConversation() {
+  GLO.FAXCHANNEL = rt::ddeOpen(faxmanager::Service, faxmanager::TransmitTopic);
+}
+
+void SendCoverPageFile() {
+  Poke(SetCoverPageCommand(GLO.COVERPAGEFILE.trimmed()), CoverPageFailure, NoticeCaption::Notice);
+}
+
+void SendCoverPageText() {
+  Poke(FillCoverPageCommand(GLO.TEXTMESSAGE.trimmed()), "error sending text data = ", NoticeCaption::Notice);
+}
+
+void SendAttachment() {
+  Poke(AttachCommand(GLO.ATTACHFILE.trimmed()), "error sending attachment data = ", NoticeCaption::Notice);
+}
+
+void SendResolution() { Poke(ResolutionCommand(GLO.HIGHRES == 1), CoverPageFailure, NoticeCaption::Notice); }
+
+void SendShowSendScreen() { Poke(ShowSendScreenCommand(), CoverPageFailure, NoticeCaption::Notice); }
+
+void SendRecipients(const RecipientQueue& recipients) {
+  for (int position = 1; position <= recipients.count(); ++position) {
+    FaxQueueEntry entry;
+    if (rt::Status s = recipients.get(position, entry); !s.ok()) {
+      ShowErrorNotice("error on GET(FaxQueue) = ", s.code, NoticeCaption::None);
+      continue;
+    }
+    const std::string number = DiallingNumber(GLO.COMPANYPHONE, entry.Fax);
+    Poke(RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()),
+         "error sending recipient data = ", NoticeCaption::None);
+  }
+}
+
+void CloseTransmitConversation() {
+  if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())
+    ShowErrorNotice("error closing DDE channel = ", s.code, NoticeCaption::None);
+}
+
+void MakeFaxManagerActive() {
+  OpenControlConversation();
+  if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoActive); !s.ok())
+    ShowErrorNotice("DDEexecute error = ", s.code, NoticeCaption::None);
+  if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())
+    ShowErrorNotice("error closing DDE channel = ", s.code, NoticeCaption::None);
+}

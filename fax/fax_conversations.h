@@ -1,0 +1,30 @@
+// The fax run's conversations with the fax manager, each step as the run
+// takes it. The conversation in use is GLO.FAXCHANNEL. No failure stops the
+// run: each failed operation shows its notice with the error code, and the
+// next step is taken all the same.
+#pragma once
+#include "fax/fax_queue.h"
+
+// Opens the CONTROL conversation, starting the fax manager's program once
+// when it does not answer, tells it "GoIdle" and closes the conversation.
+void PutFaxManagerIdle();
+
+// Opens the TRANSMIT conversation, which the pokes below go to.
+void OpenTransmitConversation();
+
+// The options, each poked to item "Sendfax".
+void SendCoverPageFile();   // setcoverpage(GLO.COVERPAGEFILE)
+void SendCoverPageText();   // fillcoverpage(GLO.TEXTMESSAGE)
+void SendAttachment();      // attach(GLO.ATTACHFILE)
+void SendResolution();      // HIGH when GLO.HIGHRES is 1, LOW otherwise
+void SendShowSendScreen();
+
+// One recipient command per entry of `recipients`, first to last, dialled
+// from GLO.COMPANYPHONE.
+void SendRecipients(const RecipientQueue& recipients);
+
+// Closes the TRANSMIT conversation.
+void CloseTransmitConversation();
+
+// Opens a CONTROL conversation, tells it "GoActive" and closes it.
+void MakeFaxManagerActive();

@@ -1,0 +1,112 @@
+// FAXPRODUCTS: sends the products report as a fax to the customers the user
+// picks. The options are copied from the settings record, the recipients come
+// from CHOOSERCPT, the fax manager gets the options and recipients over its
+// conversations, and the report is then printed to the fax printer.
+//
+// One run at a time: the fax manager takes one send at a time, and the run's
+// options, cover text and conversation are program-wide words. A run started
+// while another is under way says so and ends.
+#include "app/data.h"
+#include "app/files.h"
+#include "app/procedures.h"
+#include "fax/fax_conversations.h"
+#include "fax/fax_messages.h"
+#include "fax/fax_procedures.h"
+#include "fax/fax_queue.h"
+#include "fax/fax_report.h"
+
+namespace {
+
+bool runUnderWay = false;
+
+// Marks the run under way for as long as it lives.
+struct RunUnderWay {
+  RunUnderWay() { runUnderWay = true; }
+  ~RunUnderWay() { runUnderWay = false; }
+  RunUnderWay(const RunUnderWay&) = delete;
+  RunUnderWay& operator=(const RunUnderWay&) = delete;
+};
+
+void CopyFaxOptions() {
+  ReadControlDirectly();   // a settings record that cannot be read leaves every option off
+  const ControlRecord& con = CONTROL.buffer();
+  GLO.COMPANYPHONE = con.COMPANYPHONE;
+  GLO.SELCOVERPAGE = con.SELCOVERPAGE;
+  GLO.COVERPAGEFILE = con.COVERPAGEFILE;
+  GLO.SELTEXTMESSAGE = con.SELTEXTMESSAGE;
+  GLO.HIGHRES = con.HIGHRES;
+  GLO.SHOWSENDSCREEN = con.SHOWSENDSCREEN;
+  GLO.SELATTACH = con.SELATTACH;
+  GLO.ATTACHFILE = con.ATTACHFILE;
+}
+
+bool Cancelled() { return SharedResponse == response::Cancelled; }
+
+// Hands the options to the fax manager. False when the user cancelled the
+// cover-page text: the run then ends without sending anything more.
+bool SendOptions() {
+  if (GLO.SELCOVERPAGE == 1) SendCoverPageFile();
+  if (GLO.SELTEXTMESSAGE == 1) {
+    ENTERTEXT();
+    if (Cancelled()) return false;
+    SendCoverPageText();
+  }
+  if (GLO.SELATTACH == 1) SendAttachment();
+  SendResolution();
+  if (GLO.SHOWSENDSCREEN == 1) SendShowSendScreen();
+  return true;
+}
+
+// The fax manager was told the options but gets no fax: it is left neither
+// with an open send nor idle.
+void AbandonTransmit() {
+  CloseTransmitConversation();
+  MakeFaxManagerActive();
+}
+
+void EndRun(FaxReport& report, ProcedureWords& words) {
+  report.releaseProducts();
+  FaxQueue().free();
+  GLO.TEXTMESSAGE.clear();
+  LeaveProcedure(words);
+  report.discard();
+}
+
+void TransmitAndPrint(FaxReport& report, ProcedureWords& words) {
+  CHOOSERCPT();
+  if (Cancelled()) {
+    words.ThisResponse = response::Cancelled;
+    return;
+  }
+  PutFaxManagerIdle();
+  OpenTransmitConversation();
+  if (!SendOptions()) {
+    words.ThisResponse = response::Cancelled;
+    AbandonTransmit();
+    return;
+  }
+  SendRecipients(FaxQueue());
+  CloseTransmitConversation();
+  ShowNotice("closed DDE channel", NoticeCaption::None);
+  words.ThisResponse = report.printToFaxPrinter();
+  MakeFaxManagerActive();
+  report.close();
+}
+
+}  // namespace
+
+void FAXPRODUCTS() {
+  if (runUnderWay) {
+    ProcedureWords words = EnterProcedure();
+    ShowNotice("A fax is being sent. Wait until it is done before sending another.", NoticeCaption::Notice);
+    LeaveProcedure(words);
+    return;
+  }
+  RunUnderWay underWay;
+  FaxReport report;
+  ProcedureWords words = EnterProcedure();
+  report.takeProducts();
+  CopyFaxOptions();
+  TransmitAndPrint(report, words);
+  EndRun(report, words);
+}

@@ -1,0 +1,77 @@
+// A place in one order of a data file and the keyset reads that move it: each
+// read is one index seek `WHERE (key, rowid) > (?, ?) ... LIMIT n`, never an
+// OFFSET. A run of reads in one direction reads ahead in growing batches (1,
+// then 16, then 256 records) so that a sequential read streams; rows read
+// ahead are served only while they are fresh: younger than a few
+// milliseconds, and no write by this process since.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/file_codec.h"
+#include "runtime/status.h"
+
+namespace rt::detail {
+
+class FileEngine;
+
+// Whether a record (its image) belongs to a view.
+using Filter = std::function<bool(const void* image)>;
+
+class Cursor {
+ public:
+  explicit Cursor(const FileDesc& desc);
+
+  int order() const { return order_; }
+  // Before the first record (reading forward) and after the last (backward).
+  void start(int order);
+  // Between records: reads go on with the records after (forward) or before
+  // (backward) the place of (value, rowid).
+  void after(int order, const KeyValue& value, std::int64_t rowid);
+  // On a record: the next read in either direction returns that record.
+  void at(int order, const KeyValue& value, std::int64_t rowid);
+
+  // Reads the following (or preceding) record that passes `filter`; 33 at the
+  // end of the order. image() and rowid() then describe it until the next
+  // read or positioning.
+  Status read(FileEngine& engine, bool backward, const Filter* filter = nullptr);
+  const unsigned char* image() const { return image_; }
+  std::int64_t rowid() const { return anchor_.rowid; }
+  // The position of the record read last.
+  Position position() const;
+
+ private:
+  enum class Kind { Start, After, At };
+  struct Anchor {
+    Kind kind = Kind::Start;
+    KeyValue value;
+    std::int64_t rowid = 0;
+  };
+  void forgetBatch();
+  Status fetch(FileEngine& engine, bool backward);
+  void take(std::size_t row);
+
+  const FileDesc& desc_;
+  std::size_t size_;
+  int order_ = -1;
+  Anchor anchor_;
+  const unsigned char* image_ = nullptr;
+
+  // The batch read ahead.
+  std::vector<unsigned char> rows_;          // images, size_ bytes each
+  std::vector<std::int64_t> rowids_;
+  std::vector<std::int64_t> keyNumbers_;
+  std::vector<std::uint32_t> keyEnds_;       // ends of each row's key text in keyTexts_
+  std::string keyTexts_;
+  std::size_t count_ = 0, next_ = 0;
+  bool backward_ = false;
+  bool textKey_ = false;
+  std::uint64_t generation_ = 0;
+  std::chrono::steady_clock::time_point readAt_{};
+  int run_ = 0;                              // batches read in this run
+};
+
+}  // namespace rt::detail

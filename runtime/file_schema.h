@@ -1,0 +1,53 @@
+// The SQL shape of a data file: its table (one column per field, string key
+// columns declared TEXT COLLATE NOCASE so that keyset seeks use the index),
+// one index per key, the statements of the driver, and the checks an open
+// makes (the table's shape, every key's index).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/record_layout.h"
+#include "runtime/status.h"
+
+struct sqlite3;
+
+namespace rt::detail {
+
+struct Schema {
+  explicit Schema(const FileDesc& desc);
+  const FileDesc& desc;
+
+  bool keyIsText(int key) const;
+  std::string indexName(int key) const;      // "CUS:BYCOMPANY" -> CUS_BYCOMPANY
+  std::string keyColumn(int key) const;
+
+  std::string createTable() const;
+  std::vector<std::string> createIndexes() const;
+
+  // Keyset reads of up to ?3 records after (forward) or before (backward) the
+  // bound (?1 key value, ?2 rowid) in the order of `order` (-1: rowid).
+  std::string page(int order, bool backward) const;
+  std::string byRowid() const;               // ?1 rowid
+  std::string insert() const;                // fields as ?1..?n
+  std::string update() const;                // fields ?1..?n, rowid ?n+1
+  std::string remove() const;                // ?1 rowid
+  std::string duplicate(int key) const;      // ?1 value, ?2 rowid of the record itself
+  std::string countAll() const;
+  std::string copyRows(const std::string& fromSchema) const;  // INSERT ... SELECT from another database
+
+ private:
+  std::string table_;
+  std::string columns_;                      // the field columns, in order
+  bool isKeyField(int field) const;
+};
+
+// Every statement that reads by seeking: the keyset pages of each order, the
+// read by rowid and the duplicate tests (each must be a SEARCH in its plan).
+std::vector<std::string> seekingStatements(const Schema& schema);
+
+// 47 unless the database holds the table with exactly our columns.
+Status checkShape(sqlite3* db, const Schema& schema);
+// 46 unless every key has its index, as declared, and the index can be read.
+Status checkKeys(sqlite3* db, const Schema& schema);
+
+}  // namespace rt::detail

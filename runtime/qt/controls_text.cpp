@@ -1,0 +1,167 @@
+// Prompts, strings, entries and text boxes.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "runtime/dialog.h"
+#include "runtime/picture.h"
+#include "runtime/qt/control_kinds.h"
+#include "runtime/qt/window_view.h"
+
+namespace rt::qt {
+namespace {
+
+Qt::Alignment alignmentOf(Align a, Qt::Alignment fallback) {
+  switch (a) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Center: return Qt::AlignHCenter;
+    default: return fallback;
+  }
+}
+
+// A prompt's access letter focuses the control after it.
+class PromptView : public ControlView {
+ public:
+  PromptView(WindowView& owner, const Control& c, QWidget* container)
+      : ControlView(owner, c), label_(new QLabel(container)) {
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft) | Qt::AlignTop);
+  }
+  QWidget* widget() const override { return label_; }
+  QWidget* focusTarget() const override { return nullptr; }
+
+ protected:
+  void show(const Control& c) override {
+    ControlView* next = owner_.controlView(number_ + 1);
+    QWidget* buddy = next ? next->focusTarget() : nullptr;
+    label_->setBuddy(buddy);
+    const std::string text = buddy ? c.text : withoutAccessMark(c.text);
+    if (label_->text() != QString::fromStdString(text)) label_->setText(QString::fromStdString(text));
+  }
+
+ private:
+  QLabel* label_;
+};
+
+class StringView : public ControlView {
+ public:
+  StringView(WindowView& owner, const Control& c, QWidget* container)
+      : ControlView(owner, c), label_(new QLabel(container)) {
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft) | Qt::AlignTop);
+  }
+  QWidget* widget() const override { return label_; }
+  QWidget* focusTarget() const override { return nullptr; }
+
+ protected:
+  void show(const Control& c) override {
+    const QString text = QString::fromStdString(c.use.bound() ? c.shown : c.text);
+    if (label_->text() != text) label_->setText(text);
+  }
+
+ private:
+  QLabel* label_;
+};
+
+// An entry keeps what the user types until it is accepted: on leaving it,
+// on Enter, or when the window's default button is pressed.
+class EntryView : public ControlView, public Committing {
+ public:
+  EntryView(WindowView& owner, const Control& c, QWidget* container)
+      : ControlView(owner, c), edit_(new QLineEdit(container)) {
+    Picture pic = Picture::parse(c.def.picture);
+    if (pic.kind == Picture::Kind::Text && pic.width > 0) edit_->setMaxLength(pic.width);
+    edit_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft));
+    const int n = number_;
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& text) {
+      dirty_ = true;
+      const std::string t = text.toStdString();
+      owner_.report([n, t](Window& w) { w.userEdit(n, t); });
+    });
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commit(); });
+  }
+  QWidget* widget() const override { return edit_; }
+  QSize defaultSize(const Control& c) const override {
+    Picture pic = Picture::parse(c.def.picture);
+    const int chars = pic.width > 0 ? std::min(pic.width, 40) : 20;
+    return QSize(owner_.units().x(4 * chars) + 8, owner_.units().y(10));
+  }
+  void commit() override {
+    if (!dirty_) return;
+    const int n = number_;
+    const std::string t = edit_->text().toStdString();
+    if (owner_.report([n, t](Window& w) { w.userTyped(n, t); })) dirty_ = false;
+  }
+
+ protected:
+  void show(const Control& c) override {
+    const QString text = QString::fromStdString(c.shown);
+    if (edit_->text() != text) {
+      edit_->setText(text);
+      dirty_ = false;
+    }
+    edit_->setReadOnly(c.def.readOnly);
+  }
+
+ private:
+  QLineEdit* edit_;
+  bool dirty_ = false;
+};
+
+// A multi-line text box; Tab moves on, as everywhere else in a window.
+class TextView : public ControlView, public Committing {
+ public:
+  TextView(WindowView& owner, const Control& c, QWidget* container)
+      : ControlView(owner, c), edit_(new QPlainTextEdit(container)) {
+    edit_->setTabChangesFocus(true);
+    const int n = number_;
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this, n] {
+      if (!owner_.reporting()) return;
+      dirty_ = true;
+      const std::string t = edit_->toPlainText().toStdString();
+      owner_.report([n, t](Window& w) { w.userEdit(n, t); });
+    });
+  }
+  QWidget* widget() const override { return edit_; }
+  QSize defaultSize(const Control&) const override {
+    return QSize(owner_.units().x(100), owner_.units().y(40));
+  }
+  void commit() override {
+    if (!dirty_) return;
+    const int n = number_;
+    const std::string t = edit_->toPlainText().toStdString();
+    if (owner_.report([n, t](Window& w) { w.userTyped(n, t); })) dirty_ = false;
+  }
+
+ protected:
+  void show(const Control& c) override {
+    const QString text = QString::fromStdString(c.shown);
+    if (edit_->toPlainText() != text) {
+      edit_->setPlainText(text);
+      dirty_ = false;
+    }
+    edit_->setReadOnly(c.def.readOnly);
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+  bool dirty_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> makePromptView(WindowView& owner, const Control& c, QWidget* container) {
+  return std::make_unique<PromptView>(owner, c, container);
+}
+std::unique_ptr<ControlView> makeStringView(WindowView& owner, const Control& c, QWidget* container) {
+  return std::make_unique<StringView>(owner, c, container);
+}
+std::unique_ptr<ControlView> makeEntryView(WindowView& owner, const Control& c, QWidget* container) {
+  return std::make_unique<EntryView>(owner, c, container);
+}
+std::unique_ptr<ControlView> makeTextView(WindowView& owner, const Control& c, QWidget* container) {
+  return std::make_unique<TextView>(owner, c, container);
+}
+
+}  // namespace rt::qt

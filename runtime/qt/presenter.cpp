@@ -1,0 +1,159 @@
+// The Qt presenter: the model's calls become widget changes, and the runtime
+// threads take their turns from Qt's event loop.
+#include "runtime/qt/presenter.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <iostream>
+
+#include "runtime/qt/dialogs.h"
+#include "runtime/qt/window_view.h"
+
+namespace rt::qt {
+
+QtPresenter::QtPresenter() { lastRun_.start(); }
+
+QtPresenter::~QtPresenter() { shutdown(); }
+
+WindowView* QtPresenter::viewOf(const Window& window) const {
+  for (WindowView* v : views_)
+    if (&v->window() == &window) return v;
+  return nullptr;
+}
+
+WindowView* QtPresenter::viewOfSubWindow(const QWidget* subWindow) const {
+  if (!subWindow) return nullptr;
+  for (WindowView* v : views_)
+    if (v->subWindow() == subWindow) return v;
+  return nullptr;
+}
+
+void QtPresenter::windowOpened(Window& window) {
+  if (shuttingDown_ || viewOf(window)) return;
+  Applying applying(*this);
+  const WindowDef& def = window.definition();
+  QMdiArea* area = (!def.frame && def.mdi && frame_) ? frame_->area() : nullptr;
+  auto* view = new WindowView(*this, window, area);
+  views_.push_back(view);
+  window.view = view;
+  if (def.frame && !frame_) frame_ = view;
+}
+
+void QtPresenter::forget(WindowView* view) {
+  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+  if (frame_ == view) frame_ = nullptr;
+}
+
+void QtPresenter::windowClosed(Window& window) {
+  WindowView* view = viewOf(window);
+  if (!view) return;
+  Applying applying(*this);
+  forget(view);
+  if (window.view == view) window.view = nullptr;
+  delete view;
+}
+
+void QtPresenter::windowChanged(Window& window) {
+  if (WindowView* v = viewOf(window)) {
+    Applying applying(*this);
+    v->refreshWindow();
+  }
+}
+
+void QtPresenter::controlChanged(Window& window, int number) {
+  if (WindowView* v = viewOf(window)) {
+    Applying applying(*this);
+    v->refreshControl(number);
+  }
+}
+
+void QtPresenter::focusChanged(Window& window, int number) {
+  if (WindowView* v = viewOf(window)) {
+    Applying applying(*this);
+    v->focusControl(number);
+  }
+}
+
+void QtPresenter::standardAction(Window& window, StdAction action) {
+  if (WindowView* v = viewOf(window)) v->standardAction(action);
+}
+
+QWidget* QtPresenter::dialogParent(ThreadId thread) const {
+  const auto& open = openWindows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if ((*it)->thread() != thread) continue;
+    if (WindowView* v = viewOf(**it); v && v->topWidget()) return v->topWidget()->window();
+  }
+  return frame_ ? frame_->topWidget() : nullptr;
+}
+
+void QtPresenter::ask(PendingDialog& dialog) {
+  if (shuttingDown_) return;
+  Applying applying(*this);
+  if (QWidget* shown = showDialog(*this, dialog, dialogParent(dialog.thread))) dialogs_.emplace_back(shown);
+  dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), nullptr), dialogs_.end());
+}
+
+void QtPresenter::answer(PendingDialog* dialog, int code, const std::string& chosen) {
+  if (shuttingDown_) return;
+  const auto& waiting = pendingDialogs();
+  if (std::find(waiting.begin(), waiting.end(), dialog) != waiting.end() && !dialog->answered)
+    dialog->answer(code, chosen);
+  wake();
+}
+
+void QtPresenter::beep() { QApplication::beep(); }
+
+void QtPresenter::cursorChanged(Cursor cursor) {
+  if (cursor == Cursor::Busy && busy_ == 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_ = 1;
+  } else if (cursor == Cursor::Normal && busy_ > 0) {
+    QApplication::restoreOverrideCursor();
+    busy_ = 0;
+  }
+}
+
+void QtPresenter::halted(std::string_view text) {
+  if (!text.empty()) std::cerr << text << std::endl;
+}
+
+// Never runs the threads here: this is called from inside them.
+void QtPresenter::wake() {
+  if (scheduled_ || shuttingDown_) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(&context_, [this] { runTurn(); }, Qt::QueuedConnection);
+}
+
+void QtPresenter::runTurn() {
+  scheduled_ = false;
+  if (shuttingDown_) return;
+  if (runThreads()) lastRun_.restart();
+  if (programEnded() && !endedReported_) {
+    endedReported_ = true;
+    if (ended_) ended_();
+  }
+}
+
+bool QtPresenter::settled(qint64 quietMs) const { return !scheduled_ && lastRun_.elapsed() >= quietMs; }
+
+void QtPresenter::shutdown() {
+  if (shuttingDown_) return;
+  shuttingDown_ = true;
+  for (auto& d : dialogs_) delete d.data();
+  dialogs_.clear();
+  // Child windows first: the frame's area holds them.
+  std::vector<WindowView*> views = views_;
+  std::stable_partition(views.begin(), views.end(), [](WindowView* v) { return !v->isFrame(); });
+  for (WindowView* v : views) {
+    forget(v);
+    if (v->window().view == v) v->window().view = nullptr;
+    delete v;
+  }
+  if (busy_ > 0) QApplication::restoreOverrideCursor();
+  busy_ = 0;
+}
+
+}  // namespace rt::qt

@@ -1,0 +1,501 @@
+// Building a window's widgets from the model and keeping them in step with it.
+#include "runtime/qt/window_view.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+#include "runtime/qt/control_kinds.h"
+#include "runtime/qt/control_views.h"
+#include "runtime/qt/key_codes.h"
+#include "runtime/qt/menu_bar_view.h"
+#include "runtime/qt/presenter.h"
+
+namespace rt::qt {
+namespace {
+
+// The client area of a window: its controls are placed on it in dialog units.
+class Canvas : public QWidget {
+ public:
+  explicit Canvas(QWidget* parent = nullptr) : QWidget(parent) {}
+  void setHint(QSize hint) {
+    hint_ = hint;
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return hint_; }
+
+ private:
+  QSize hint_{200, 100};
+};
+
+// Closing from the title bar asks the model, which decides.
+class FrameWindow : public QMainWindow {
+ public:
+  explicit FrameWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose_();
+  }
+ private:
+  std::function<void()> onClose_;
+};
+
+class ChildWindow : public QMdiSubWindow {
+ public:
+  explicit ChildWindow(std::function<void()> onClose) : onClose_(std::move(onClose)) {}
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    onClose_();
+  }
+ private:
+  std::function<void()> onClose_;
+};
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+}  // namespace
+
+WindowView::WindowView(QtPresenter& presenter, Window& window, QMdiArea* area)
+    : presenter_(presenter), window_(window), font_(mappedFont(window.definition().font)),
+      units_(font_), parentArea_(area) {
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+    if (reporting()) window_.timerTick();
+  });
+  buildHost();
+  buildControls();
+  refreshWindow();
+  if (sub_) {
+    sub_->show();
+  } else if (host_) {
+    host_->show();
+    if (!isFrame()) host_->activateWindow();
+  }
+  focusControl(window_.focus());
+}
+
+WindowView::~WindowView() {
+  QWidget* top = topWidget();
+  watched_.clear();
+  controls_.clear();
+  menus_.reset();
+  delete top;
+}
+
+QWidget* WindowView::topWidget() const {
+  if (sub_) return sub_;
+  return host_;
+}
+
+void WindowView::buildHost() {
+  const WindowDef& def = window_.definition();
+  auto close = [this] { report([](Window& w) { w.userClose(); }); };
+  if (def.frame) {
+    host_ = new FrameWindow(close);
+    area_ = new QMdiArea(host_);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    host_->setCentralWidget(area_);
+    QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
+      if (WindowView* v = presenter_.viewOfSubWindow(sub)) v->activated();
+    });
+  } else if (parentArea_) {
+    host_ = new QMainWindow;
+    sub_ = new ChildWindow(close);
+    sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub_->setWidget(host_);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowMinimizeButtonHint;
+    if (def.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (def.maximizeBox || def.resizable) flags |= Qt::WindowMaximizeButtonHint;
+    sub_->setWindowFlags(flags);
+    parentArea_->addSubWindow(sub_);
+  } else {
+    host_ = new FrameWindow(close);
+    host_->installEventFilter(this);   // activation of a window of its own
+  }
+  host_->setFont(font_);
+  if (!def.frame) {
+    auto* canvas = new Canvas;
+    canvas_ = canvas;
+    host_->setCentralWidget(canvas_);
+    canvas_->installEventFilter(this);
+  }
+  if (!def.menu.empty()) menus_ = std::make_unique<MenuBarView>(*this, host_->menuBar());
+
+  // The tool bar holds the controls marked for it, placed as in the window.
+  int toolW = 0, toolH = 0;
+  for (const Control& c : window_.controls()) {
+    if (c.number <= 0 || !c.def.toolbar) continue;
+    toolW = std::max(toolW, c.at.x + std::max(c.at.w, 10));
+    toolH = std::max(toolH, c.at.y + std::max(c.at.h, 10));
+  }
+  if (toolH > 0) {
+    QToolBar* bar = host_->addToolBar(QString());
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto* tools = new Canvas;
+    tools->setHint(QSize(units_.x(toolW + 2), units_.y(toolH + 2)));
+    tools->setMinimumSize(tools->sizeHint());
+    toolCanvas_ = tools;
+    bar->addWidget(toolCanvas_);
+  }
+  if (def.frame || def.statusBar) {
+    std::vector<int> zones = def.statusZones;
+    if (zones.empty()) zones.push_back(-1);
+    setStatusZones(zones);
+  }
+}
+
+void WindowView::setStatusZones(const std::vector<int>& widths) {
+  QStatusBar* bar = host_->statusBar();
+  for (QLabel* z : zones_) delete z;
+  zones_.clear();
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
+    if (widths[i] > 0) label->setMinimumWidth(units_.x(widths[i]));
+    // Zone 1 gives way to the hints of menus and controls; the others stay.
+    if (i == 0) bar->addWidget(label, 1);
+    else bar->addPermanentWidget(label, widths[i] > 0 ? 0 : 1);
+    zones_.push_back(label);
+  }
+}
+
+void WindowView::buildControls() {
+  for (const Control& c : window_.controls())
+    if (c.number > 0) createControl(c);
+  // A second pass: prompts now find the control they label.
+  for (auto& [number, view] : controls_)
+    if (Control* c = window_.control(number)) view->refresh(*c);
+  orderControls();
+}
+
+ControlView* WindowView::createControl(const Control& c) {
+  QWidget* container = containerFor(c);
+  if (!container) return nullptr;
+  std::unique_ptr<ControlView> view = makeControlView(*this, c, container);
+  if (!view) return nullptr;
+  ControlView* v = view.get();
+  controls_[c.number] = std::move(view);
+  if (QWidget* target = v->focusTarget()) watch(target, c.number);
+  return v;
+}
+
+void WindowView::watch(QWidget* widget, int number) {
+  widget->installEventFilter(this);
+  watched_[widget] = number;
+  for (QWidget* child : widget->findChildren<QWidget*>()) {
+    if (child->focusPolicy() == Qt::NoFocus) continue;
+    child->installEventFilter(this);
+    watched_[child] = number;
+  }
+}
+
+void WindowView::watchContainer(QWidget* container) {
+  container->installEventFilter(this);
+  containers_.emplace_back(container);
+}
+
+// Sheets and frames beneath, then the keyboard's way through the controls in
+// the order of their numbers.
+void WindowView::orderControls() {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+    if (it->second->isBackground()) it->second->widget()->lower();
+  QWidget* previous = nullptr;
+  for (auto& [number, view] : controls_) {
+    QWidget* target = view->focusTarget();
+    if (!target || !(target->focusPolicy() & Qt::TabFocus)) continue;
+    if (previous) QWidget::setTabOrder(previous, target);
+    previous = target;
+  }
+}
+
+QWidget* WindowView::containerFor(const Control& c) {
+  if (c.def.toolbar && toolCanvas_) return toolCanvas_;
+  for (int p = c.parent, guard = 0; p > 0 && guard < 64; ++guard) {
+    const Control* parent = window_.control(p);
+    if (!parent) break;
+    if (parent->def.kind == Kind::Tab) {
+      if (ControlView* tab = controlView(p)) return tab->widget();
+      break;
+    }
+    p = parent->parent;
+  }
+  return canvas_;
+}
+
+void WindowView::place(ControlView& view, const Control& c) {
+  if (view.kind() == Kind::Tab) return;   // a page: its sheet lays it out
+  QRect r = units_.rect(c.at);
+  if (c.at.w <= 0 || c.at.h <= 0) {
+    const QSize fallback = view.defaultSize(c);
+    if (c.at.w <= 0) r.setWidth(fallback.width());
+    if (c.at.h <= 0) r.setHeight(fallback.height());
+  }
+  QWidget* w = view.widget();
+  QWidget* parent = w->parentWidget();
+  // A control on a sheet's page keeps the window's coordinates.
+  if (canvas_ && parent && parent != canvas_ && parent != toolCanvas_ && canvas_->isAncestorOf(parent))
+    r.translate(-parent->mapTo(canvas_, QPoint(0, 0)));
+  if (w->geometry() != r) w->setGeometry(r);
+  view.placed();
+}
+
+ControlView* WindowView::controlView(int number) const {
+  auto it = controls_.find(number);
+  return it == controls_.end() ? nullptr : it->second.get();
+}
+
+void WindowView::refreshControl(int number) {
+  if (!host_) return;
+  if (number < 0) {
+    if (menus_) menus_->refresh(number);
+    return;
+  }
+  Control* c = window_.control(number);
+  ControlView* view = controlView(number);
+  if (!c) {   // the control is gone
+    if (view) {
+      for (auto it = watched_.begin(); it != watched_.end();)
+        it = it->second == number ? watched_.erase(it) : std::next(it);
+      QWidget* w = view->widget();
+      controls_.erase(number);
+      delete w;
+    }
+    return;
+  }
+  if (!view) {
+    view = createControl(*c);
+    if (!view) return;
+    view->refresh(*c);
+    orderControls();
+    return;
+  }
+  view->refresh(*c);
+}
+
+void WindowView::refreshWindow() {
+  if (!host_) return;
+  const std::string& title = window_.title();
+  if (title != shownTitle_) {
+    shownTitle_ = title;
+    const QString t = QString::fromStdString(title);
+    topWidget()->setWindowTitle(t);
+    topWidget()->setAccessibleName(t);
+  }
+  applyGeometry();
+  for (std::size_t i = 0; i < zones_.size(); ++i) {
+    std::string text = window_.statusText(static_cast<int>(i) + 1);
+    if (i == 0 && text.empty()) text = hint_;
+    const QString t = QString::fromStdString(text);
+    if (zones_[i]->text() != t) zones_[i]->setText(t);
+  }
+  applyTimer();
+}
+
+void WindowView::applyGeometry() {
+  const WindowDef& def = window_.definition();
+  const Rect at = window_.geometry();
+  const Rect shown = shownAt_;
+  if (at == shown && minShown_ == QSize(window_.minimumWidth(), window_.minimumHeight())) return;
+  shownAt_ = at;
+  minShown_ = QSize(window_.minimumWidth(), window_.minimumHeight());
+
+  const QSize client(at.w > 0 ? units_.x(at.w) : 0, at.h > 0 ? units_.y(at.h) : 0);
+  if (isFrame()) {
+    if (!client.isEmpty()) {
+      const int extra = host_->menuBar()->sizeHint().height() + host_->statusBar()->sizeHint().height();
+      host_->resize(client.width(), client.height() + extra);
+    }
+    if (at.x >= 0 && at.y >= 0) host_->move(units_.x(at.x), units_.y(at.y));
+    return;
+  }
+
+  auto* canvas = static_cast<Canvas*>(canvas_);
+  if (!client.isEmpty()) canvas->setHint(client);
+  if (def.resizable) {
+    canvas->setMinimumSize(units_.x(window_.minimumWidth()), units_.y(window_.minimumHeight()));
+  } else if (!client.isEmpty()) {
+    canvas->setFixedSize(client);
+  }
+  QWidget* top = topWidget();
+  if (shown.w != at.w || shown.h != at.h) {
+    host_->adjustSize();
+    top->resize(top->sizeHint());
+  }
+  if (sub_ && parentArea_) {
+    const QSize area = parentArea_->viewport()->size();
+    if (def.centered) {
+      top->move(std::max(0, (area.width() - top->width()) / 2), std::max(0, (area.height() - top->height()) / 2));
+    } else if (at.x >= 0 && at.y >= 0) {
+      top->move(units_.x(at.x), units_.y(at.y));
+    }
+  } else if (def.centered) {
+    const QWidget* over = presenter_.frame() ? presenter_.frame()->topWidget() : nullptr;
+    const QRect base = over ? over->geometry() : top->screen()->availableGeometry();
+    top->move(base.center() - QPoint(top->width() / 2, top->height() / 2));
+  } else if (at.x >= 0 && at.y >= 0) {
+    top->move(units_.x(at.x), units_.y(at.y));
+  }
+}
+
+void WindowView::applyTimer() {
+  const int interval = window_.timer();
+  if (interval == timerInterval_) return;
+  timerInterval_ = interval;
+  if (interval > 0) timer_.start(interval * 10);
+  else timer_.stop();
+}
+
+void WindowView::focusControl(int number) {
+  ControlView* view = controlView(number);
+  QWidget* target = view ? view->focusTarget() : nullptr;
+  if (!target || target->hasFocus()) return;
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+bool WindowView::reporting() const {
+  return host_ && window_.isOpen() && !presenter_.applying();
+}
+
+bool WindowView::report(const std::function<void(Window&)>& input) {
+  if (!reporting()) return false;
+  input(window_);
+  return true;
+}
+
+void WindowView::showHint(const QString& text) {
+  if (zones_.empty()) {
+    WindowView* frame = presenter_.frame();
+    if (frame && frame != this) frame->showHint(text);
+    return;
+  }
+  hint_ = text.toStdString();
+  if (window_.statusText(1).empty()) zones_[0]->setText(text);
+}
+
+void WindowView::activated() {
+  if (firstActivation_) {   // opening the window already told the model
+    firstActivation_ = false;
+    return;
+  }
+  QTimer::singleShot(0, this, [this] {
+    const bool active = sub_ ? (parentArea_ && parentArea_->activeSubWindow() == sub_)
+                             : (host_ && host_->isActiveWindow());
+    if (active) report([](Window& w) { w.userFocus(0); });
+  });
+}
+
+int WindowView::numberOf(QObject* object) const {
+  auto it = watched_.find(object);
+  return it == watched_.end() ? 0 : it->second;
+}
+
+void WindowView::commitEntry(int number) {
+  if (auto* c = dynamic_cast<Committing*>(controlView(number))) c->commit();
+}
+
+bool WindowView::pressDefaultButton() {
+  for (const Control& c : window_.controls()) {
+    if (c.def.kind != Kind::Button || !c.def.isDefault || !c.enabled || c.hidden) continue;
+    const int n = c.number;
+    return report([n](Window& w) { w.userAccept(n); });
+  }
+  return false;
+}
+
+// Keys the window takes before the control: alerted keys, Enter (the default
+// button, else the next control) and Esc (a close request).
+bool WindowView::handleKey(int number, QKeyEvent& e) {
+  const int code = keyCodeOf(e);
+  if (code == 0) return false;
+  const Control* c = window_.control(number);
+  if ((c && contains(c->alerts, code)) || contains(window_.windowAlerts(), code)) {
+    const std::string ch = keyCharOf(e);
+    report([number, code, ch](Window& w) { w.userKey(number, code, ch); });
+    return true;
+  }
+  const Kind kind = c ? c->def.kind : Kind::None;
+  if (code == key::Enter) {
+    if (kind == Kind::Text) return false;
+    if (kind == Kind::Button) {
+      report([number](Window& w) { w.userAccept(number); });
+      return true;
+    }
+    commitEntry(number);
+    if (pressDefaultButton()) return true;
+    if (kind == Kind::List) return false;
+    if (QWidget* f = QApplication::focusWidget()) {
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QApplication::sendEvent(f, &tab);
+    }
+    return true;
+  }
+  if (code == key::Esc && !isFrame()) {
+    report([](Window& w) { w.userClose(); });
+    return true;
+  }
+  return false;
+}
+
+bool WindowView::eventFilter(QObject* object, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (const int n = numberOf(object)) return handleKey(n, *static_cast<QKeyEvent*>(event));
+      break;
+    case QEvent::FocusIn:
+      if (const int n = numberOf(object)) {
+        if (const Control* c = window_.control(n)) showHint(QString::fromStdString(c->def.message));
+        if (window_.focus() != n) report([n](Window& w) { w.userFocus(n); });
+      }
+      break;
+    case QEvent::FocusOut:
+      if (const int n = numberOf(object)) {
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) commitEntry(n);
+      }
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (object == canvas_ && event->type() == QEvent::Resize) {
+        userResized();
+      } else if (std::find(containers_.begin(), containers_.end(), object) != containers_.end()) {
+        placeOnPages();
+      }
+      break;
+    case QEvent::WindowActivate:
+      if (object == host_ && !sub_ && !isFrame()) activated();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void WindowView::placeOnPages() {
+  for (auto& [number, view] : controls_) {
+    QWidget* parent = view->widget()->parentWidget();
+    if (parent == canvas_ || parent == toolCanvas_) continue;
+    if (Control* c = window_.control(number)) place(*view, *c);
+  }
+}
+
+// The user changed the window's size: the model hears it in dialog units.
+void WindowView::userResized() {
+  if (!window_.definition().resizable || !reporting()) return;
+  Rect at = window_.geometry();
+  const int w = units_.unitsX(canvas_->width());
+  const int h = units_.unitsY(canvas_->height());
+  if (w == at.w && h == at.h) return;
+  at.w = w;
+  at.h = h;
+  shownAt_ = at;
+  report([at](Window& win) { win.userResize(at); });
+}
+
+}  // namespace rt::qt

@@ -1,0 +1,86 @@
+// Queues: in-memory lists of entries of one type with 1-based positions.
+// Every operation leaves its status as the calling thread's current error; a
+// position outside the queue is error 30 and changes nothing.
+//
+//   rt::Queue<FaxEntry> FaxQueue;
+//   FaxQueue.add(entry);
+//   FaxEntry e; if (FaxQueue.get(1, e).ok()) ...
+//
+// QueueList shows a queue in a list control, one row per entry.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/status.h"
+#include "runtime/window.h"
+
+namespace rt {
+
+template <class T>
+class Queue {
+ public:
+  int count() const { return static_cast<int>(entries_.size()); }
+
+  // Appends an entry at the end.
+  Status add(const T& entry) {
+    entries_.push_back(entry);
+    return report(Status::success());
+  }
+  // Inserts an entry so that it becomes entry `position` (1..count()+1).
+  Status insert(int position, const T& entry) {
+    if (position < 1 || position > count() + 1) return report(badPosition());
+    entries_.insert(entries_.begin() + (position - 1), entry);
+    return report(Status::success());
+  }
+  // Copies entry `position` into `entry`.
+  Status get(int position, T& entry) const {
+    if (!valid(position)) return report(badPosition());
+    entry = entries_[static_cast<std::size_t>(position - 1)];
+    return report(Status::success());
+  }
+  // Replaces entry `position`.
+  Status put(int position, const T& entry) {
+    if (!valid(position)) return report(badPosition());
+    entries_[static_cast<std::size_t>(position - 1)] = entry;
+    return report(Status::success());
+  }
+  Status remove(int position) {
+    if (!valid(position)) return report(badPosition());
+    entries_.erase(entries_.begin() + (position - 1));
+    return report(Status::success());
+  }
+  void clear() {
+    entries_.clear();
+    report(Status::success());
+  }
+
+  // Direct access for list display; `position` must be valid.
+  T& at(int position) { return entries_[static_cast<std::size_t>(position - 1)]; }
+  const T& at(int position) const { return entries_[static_cast<std::size_t>(position - 1)]; }
+
+ private:
+  bool valid(int position) const { return position >= 1 && position <= count(); }
+  static Status badPosition() { return Status::failure(err::BadPosition, "Entry Not Found"); }
+  std::vector<T> entries_;
+};
+
+// A queue as the rows of a list control: `column(entry, c)` gives the field
+// shown in column c (from 1).
+template <class T>
+class QueueList : public ListSource {
+ public:
+  using Column = std::function<FieldRef(T& entry, int column)>;
+  QueueList(Queue<T>& queue, Column column) : queue_(queue), column_(std::move(column)) {}
+  int rowCount() override { return queue_.count(); }
+  FieldRef cell(int row, int column) override {
+    if (row < 1 || row > queue_.count()) return {};
+    return column_(queue_.at(row), column);
+  }
+
+ private:
+  Queue<T>& queue_;
+  Column column_;
+};
+
+}  // namespace rt

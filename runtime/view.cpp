@@ -1,0 +1,124 @@
+// Views: a cursor of their own over a data file.
+#include "runtime/view.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "runtime/file_cursor.h"
+#include "runtime/file_engine.h"
+#include "runtime/file_errors.h"
+#include "runtime/file_threads.h"
+
+namespace rt {
+
+namespace detail {
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid);
+int orderOf(const FileDesc& desc, std::string_view key);
+Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
+}  // namespace detail
+
+namespace {
+
+Status noKey(std::string_view key) {
+  return detail::driverFailure(SQLITE_MISUSE, "no key named " + std::string(key));
+}
+
+Status notOpen(const DataFile& file) {
+  return detail::driverFailure(SQLITE_MISUSE, "the view of " + file.label() + " is not open");
+}
+
+}  // namespace
+
+struct View::Parts {
+  explicit Parts(const FileDesc& desc) : cursor(desc) {}
+  detail::Cursor cursor;
+  std::vector<detail::Span> spans;   // the view's fields in the record
+};
+
+View::View(DataFile& file, const std::vector<std::string>& fields)
+    : file_(file), parts_(std::make_unique<Parts>(file.desc())) {
+  const FileDesc& desc = file.desc();
+  std::vector<int> chosen;
+  for (std::size_t i = 0; i < desc.fields.size(); ++i) {
+    bool wanted = fields.empty();
+    for (const std::string& name : fields) wanted = wanted || name == desc.fields[i].name;
+    if (wanted) chosen.push_back(static_cast<int>(i));
+  }
+  parts_->spans = detail::spansOf(desc, chosen);
+}
+
+View::~View() = default;
+
+Status View::setOrder(std::string_view key) {
+  int order = detail::orderOf(file_.desc(), key);
+  if (order == -2) return report(noKey(key));
+  parts_->cursor.start(order);
+  hasRecord_ = false;
+  return report(Status::success());
+}
+
+Status View::setOrderAt(std::string_view key) {
+  const FileDesc& desc = file_.desc();
+  int order = detail::orderOf(desc, key);
+  if (order == -2) return report(noKey(key));
+  hasRecord_ = false;
+  if (order < 0) {
+    parts_->cursor.start(order);
+  } else {
+    detail::KeyValue v = detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, file_.record());
+    parts_->cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
+  }
+  return report(Status::success());
+}
+
+Status View::resetKey(std::string_view key, std::string_view keyPosition) {
+  int order = detail::orderOf(file_.desc(), key);
+  if (order == -2) return report(noKey(key));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  hasRecord_ = false;
+  return report(detail::placeAt(*file_.engine_, parts_->cursor, order, keyPosition));
+}
+
+Status View::open() {
+  if (!file_.isOpen()) return report(file_.notOpen());
+  open_ = true;
+  return report(Status::success());
+}
+
+Status View::close() {
+  open_ = false;
+  return report(Status::success());
+}
+
+Status View::read(bool backward) {
+  if (!open_) return report(notOpen(file_));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  detail::Cursor& cursor = parts_->cursor;
+  Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
+  if (s.ok()) {
+    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.rowid());
+    hasRecord_ = true;
+  }
+  return report(s);
+}
+
+Status View::next() { return read(false); }
+Status View::previous() { return read(true); }
+
+std::string View::position() const {
+  if (!hasRecord_) return {};
+  return detail::encodePosition(parts_->cursor.position());
+}
+
+Status View::reset(std::string_view position) {
+  if (!file_.isOpen()) return report(file_.notOpen());
+  hasRecord_ = false;
+  return report(detail::placeAt(*file_.engine_, parts_->cursor, parts_->cursor.order(), position));
+}
+
+Status View::reget(std::string_view position) { return file_.reget(position); }
+
+void View::setFilter(std::function<bool(const void* record)> keep) { filter_ = std::move(keep); }
+
+}  // namespace rt

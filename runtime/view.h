@@ -1,0 +1,79 @@
+// A read-only view: ordered, filtered reading of one data file by a key (or in
+// the physical order), reading its fields into the calling thread's record
+// buffer of the file. The view has a place of its own, independent of the
+// file's and of other views'. Every read is one index seek or a row read
+// ahead (see runtime/file_cursor.h); nothing reads the whole file.
+//
+//   rt::View view(CUSTOMERS, {"CUSTOMERID", "COMPANY"});
+//   view.setOrder(CUS_BYCOMPANY);
+//   view.open();
+//   while (view.next().ok()) { ... CUSTOMERS.buffer().COMPANY ... }
+//
+// Every operation also leaves its status as the thread's current error.
+#pragma once
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/data_file.h"
+
+namespace rt {
+
+class View {
+ public:
+  // `fields` by name; empty: every field of the record.
+  explicit View(DataFile& file, const std::vector<std::string>& fields = {});
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // Ordering works while the view is closed too; reads need it open.
+  Status setOrder(std::string_view key = {});      // before the first record
+  Status setOrderAt(std::string_view key);         // before the first record >= the buffer's key value
+  Status resetKey(std::string_view key, std::string_view keyPosition);   // the next read forward returns that record
+
+  Status open();   // the file must be open
+  Status close();
+  bool isOpen() const { return open_; }
+
+  // 33 at the end of the order.
+  Status next();
+  Status previous();
+
+  // The position of the view's record read last (blank before the first read).
+  std::string position() const;
+  // The next read in either direction returns the record at `position` itself.
+  Status reset(std::string_view position);
+  // The whole record at `position` into the buffer; it becomes the file's current record.
+  Status reget(std::string_view position);
+  // The next read keeps the record as read for the change check of a put.
+  void watch() { file_.watch(); }
+
+  // Only records for which `keep` holds are read (none: every record).
+  void setFilter(std::function<bool(const void* record)> keep);
+  template <class Rec>
+  void setFilterOn(std::function<bool(const Rec&)> keep) {
+    setFilter([keep](const void* image) {
+      Rec r;
+      std::memcpy(static_cast<void*>(&r), image, sizeof r);
+      return keep(r);
+    });
+  }
+
+  DataFile& file() { return file_; }
+
+ private:
+  Status read(bool backward);
+
+  DataFile& file_;
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+  std::function<bool(const void*)> filter_;
+  bool open_ = false;
+  bool hasRecord_ = false;
+};
+
+}  // namespace rt

@@ -1,0 +1,34 @@
+// The stand-in fax manager as the fax run's peer in tests: started in the
+// current folder (the test's own), so its faxmng.log lands there, and ended
+// with the test.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace faxtest {
+
+// Whether any program serves the fax manager's service on the bus.
+bool faxServiceOnBus();
+// Waits until the service is (or is no longer) on the bus; false on timeout.
+bool waitForFaxService(bool wanted);
+// Ends whatever program serves the service (one the fax run started itself).
+void endServingProgram();
+
+class FaxManagerPeer {
+ public:
+  FaxManagerPeer();
+  ~FaxManagerPeer();   // stops it
+  // Starts faxmng with `options` ("--refuse", "TRANSMIT Poke Sendfax recipient")
+  // and waits until it serves the service.
+  bool start(const std::vector<std::string>& options = {});
+  void stop();
+  // The lines of faxmng.log in the current folder.
+  static std::vector<std::string> log();
+
+ private:
+  struct Process;
+  std::unique_ptr<Process> process_;
+};
+
+}  // namespace faxtest

@@ -1,0 +1,152 @@
+// Bad data files: not a database or a table of another shape (47), a key's
+// index missing, redefined or damaged (46) and the rebuild that repairs it
+// without losing a record; and every seeking statement's plan.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "data_folder.h"
+#include "runtime/file_schema.h"
+
+namespace {
+
+void fill(int records) {
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open().ok());
+  file.begin(2);
+  for (Long id = 1; id <= records; ++id) {
+    file.buffer() = customer(id, ("Company " + std::to_string(id * 7919 % records)).c_str(),
+                             ("Contact " + std::to_string(id % 97)).c_str());
+    ASSERT_TRUE(file.add().ok());
+  }
+  ASSERT_TRUE(file.commit().ok());
+  file.close();
+}
+
+int openCode() {
+  Customers file(customersFileDesc());
+  return file.open().code;
+}
+
+// Overwrites the first page of `index` with garbage, as a disk fault would.
+void damage(const std::string& index) {
+  long page = std::stol(rawQuery("CUSTOMERS.db", "SELECT rootpage FROM sqlite_schema WHERE name = '" + index + "'"));
+  long size = std::stol(rawQuery("CUSTOMERS.db", "PRAGMA page_size"));
+  std::fstream f("CUSTOMERS.db", std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp((page - 1) * size);
+  for (long i = 0; i < size; ++i) f.put(static_cast<char>(i * 37 + 11));
+}
+
+TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47) {
+  struct Case {
+    const char* what;
+    const char* sql;   // nullptr: text written as the file
+  } cases[] = {
+      {"text file", nullptr},
+      {"empty database", ""},
+      {"other columns", "CREATE TABLE CUSTOMERS (CUSTOMERID INTEGER, COMPANY TEXT)"},
+      {"other type", "CREATE TABLE CUSTOMERS (CUSTOMERID TEXT, COMPANY TEXT COLLATE NOCASE, CONTACT TEXT COLLATE "
+                     "NOCASE, ADDRESS TEXT, CITY TEXT, STATE TEXT COLLATE NOCASE, ZIP TEXT, PHONE INTEGER, FAX "
+                     "INTEGER, FAXRCPT INTEGER)"},
+      {"key without letter-case rule", "CREATE TABLE CUSTOMERS (CUSTOMERID INTEGER, COMPANY TEXT, CONTACT TEXT COLLATE "
+                                       "NOCASE, ADDRESS TEXT, CITY TEXT, STATE TEXT COLLATE NOCASE, ZIP TEXT, PHONE "
+                                       "INTEGER, FAX INTEGER, FAXRCPT INTEGER)"},
+  };
+  for (const Case& c : cases) {
+    DataFolder folder;
+    if (c.sql) {
+      ASSERT_TRUE(rawExec("CUSTOMERS.db", "PRAGMA user_version = 1") || true);
+      sqlite3* db = nullptr;
+      sqlite3_open("CUSTOMERS.db", &db);
+      sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    } else {
+      std::ofstream("CUSTOMERS.db") << "Company,Contact\nAcme,Ann\n" << std::string(5000, 'x');
+    }
+    Customers file(customersFileDesc());
+    rt::Status s = file.open();
+    EXPECT_EQ(s.code, rt::err::InvalidFile) << c.what;
+    EXPECT_EQ(s.text, "Invalid Data File");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.buildKeys().code, rt::err::InvalidFile) << c.what;
+  }
+}
+
+TEST(DataFileFaults, AMissingOrRedefinedKeyIs46AndRebuildingRestoresItWithEveryRecord) {
+  const char* breaks[] = {
+      "DROP INDEX CUS_BYCONTACT",
+      "DROP INDEX CUS_PRI_CUSTOMERID; CREATE INDEX CUS_PRI_CUSTOMERID ON CUSTOMERS (CUSTOMERID)",
+      "DROP INDEX CUS_BYSTATE; CREATE INDEX CUS_BYSTATE ON CUSTOMERS (CITY)",
+  };
+  for (const char* sql : breaks) {
+    DataFolder folder;
+    fill(500);
+    ASSERT_TRUE(rawExec("CUSTOMERS.db", sql));
+    EXPECT_EQ(openCode(), rt::err::KeysInvalid) << sql;
+    Customers file(customersFileDesc());
+    ASSERT_TRUE(file.buildKeys().ok()) << rt::lastError().driverText;
+    ASSERT_TRUE(file.open().ok()) << sql;
+    std::int64_t n = 0;
+    file.count(n);
+    EXPECT_EQ(n, 500);
+    file.buffer().CUSTOMERID = 1;
+    EXPECT_EQ(file.add().code, rt::err::DuplicateKey);
+    file.close();
+    EXPECT_EQ(rawQuery("CUSTOMERS.db", "PRAGMA integrity_check"), "ok");
+  }
+}
+
+TEST(DataFileFaults, ADamagedKeyIs46AndRebuildingKeepsEveryRecordAndItsPlace) {
+  DataFolder folder;
+  fill(3000);
+  std::string before = rawQuery("CUSTOMERS.db", "SELECT group_concat(rowid || CUSTOMERID || COMPANY) FROM CUSTOMERS");
+  damage("CUS_BYCOMPANY");
+  EXPECT_EQ(openCode(), rt::err::KeysInvalid);
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.buildKeys().ok()) << rt::lastError().driverText;
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT group_concat(rowid || CUSTOMERID || COMPANY) FROM CUSTOMERS"), before);
+  ASSERT_TRUE(file.open().ok());
+  file.setOrder(CUS_BYCOMPANY);
+  int n = 0;
+  while (file.next().ok()) ++n;
+  EXPECT_EQ(n, 3000);
+}
+
+TEST(DataFileFaults, RebuildingAFileHeldElsewhereIs32AndAMissingOneIs2) {
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  EXPECT_EQ(file.buildKeys().code, rt::err::FileMissing);
+  fill(10);
+  Customers holder(customersFileDesc());
+  ASSERT_TRUE(holder.open().ok());
+  EXPECT_EQ(file.buildKeys().code, rt::err::FileLocked);
+  EXPECT_EQ(holder.buildKeys().code, rt::err::AlreadyOpen);
+}
+
+TEST(DataFileFaults, EverySeekingStatementIsAnIndexSearch) {
+  DataFolder folder;
+  fill(200);
+  for (const rt::FileDesc* desc : {&customersFileDesc(), &productsFileDesc(), &controlFileDesc()}) {
+    rt::detail::Schema schema(*desc);
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, schema.createTable().c_str(), nullptr, nullptr, nullptr);
+    for (const std::string& index : schema.createIndexes()) sqlite3_exec(db, index.c_str(), nullptr, nullptr, nullptr);
+    for (const std::string& sql : rt::detail::seekingStatements(schema)) {
+      sqlite3_stmt* st = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+      std::string plan;
+      while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("; ");
+      sqlite3_finalize(st);
+      EXPECT_EQ(plan.rfind("SEARCH", 0), 0u) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+    }
+    sqlite3_close(db);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The keyed-file driver within one process: files and their shape, records,
+// key orders, positions, writes, watch, transactions, commands, and the
+// record buffers of runtime threads.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data_folder.h"
+#include "runtime/headless/driver.h"
+#include "runtime/threads.h"
+#include "runtime/view.h"
+
+namespace {
+
+std::vector<Long> readAll(Customers& f, std::string_view key, bool backward = false) {
+  std::vector<Long> ids;
+  EXPECT_TRUE(f.setOrder(key).ok());
+  while ((backward ? f.previous() : f.next()).ok()) ids.push_back(f.buffer().CUSTOMERID);
+  EXPECT_EQ(rt::lastError().code, rt::err::NoRecord);
+  return ids;
+}
+
+struct OpenCustomers : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+  }
+  DataFolder folder;
+  Customers file{customersFileDesc()};
+};
+
+TEST(DataFile, MissingFileIs2AndCreateMakesOneTableTheShellCanRead) {
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  EXPECT_EQ(file.open().code, rt::err::FileMissing);
+  EXPECT_EQ(rt::lastError().code, rt::err::FileMissing);
+  ASSERT_TRUE(file.create().ok());
+  EXPECT_EQ(file.create().code, rt::err::DriverError);   // never over an existing file
+  ASSERT_TRUE(file.open().ok());
+  EXPECT_EQ(file.fileName(), "CUSTOMERS.db");
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('CUSTOMERS')"),
+            "CUSTOMERID INTEGER, COMPANY TEXT, CONTACT TEXT, ADDRESS TEXT, CITY TEXT, STATE TEXT, ZIP TEXT, "
+            "PHONE INTEGER, FAX INTEGER, FAXRCPT INTEGER");
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
+                                     "WHERE type = 'index' ORDER BY name)"),
+            "CUS_BYCOMPANY CUS_BYCONTACT CUS_BYSTATE CUS_PRI_CUSTOMERID");
+}
+
+TEST(DataFile, OpenOfAnOpenFileIs52AndCountsOneMoreHolder) {
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open(rt::access::Shared).ok());
+  EXPECT_EQ(file.open(rt::access::OthersRead).code, rt::err::AlreadyOpen);
+  file.close();
+  EXPECT_TRUE(file.isOpen());
+  file.close();
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(file.next().code, rt::err::DriverError);   // reading a closed file
+}
+
+TEST_F(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPadded) {
+  CustomersRecord r = customer(7, "Acme", "Bob Smith");
+  r.FAXRCPT = 1;
+  file.buffer() = r;
+  ASSERT_TRUE(file.add().ok());
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY || '|' || CONTACT || '|' || typeof(PHONE) || '|' || PHONE "
+                                     "|| '|' || FAXRCPT FROM CUSTOMERS"),
+            "Acme|Bob Smith|integer|5551234567|1");
+  file.clearRecord();
+  EXPECT_TRUE(file.buffer().COMPANY.blank());
+  EXPECT_EQ(file.buffer().PHONE.value, 0);
+  ASSERT_TRUE(file.setOrder().ok());
+  ASSERT_TRUE(file.next().ok());
+  EXPECT_EQ(file.buffer(), r);
+  EXPECT_EQ(file.buffer().COMPANY.raw(), "Acme" + std::string(36, ' '));
+}
+
+TEST_F(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
+  ASSERT_TRUE(addAll(file, customer(30, "beta", "x", "NY"), customer(10, "Alpha", "y", "CA"),
+                     customer(20, "alpha", "X", "ca"), customer(50, "Gamma", "z", "TX"), customer(40, "ALPHA", "Y", "CA")));
+  struct Case {
+    const char* key;
+    bool backward;
+    std::vector<Long> ids;
+  } cases[] = {
+      {"", false, {30, 10, 20, 50, 40}},
+      {"", true, {40, 50, 20, 10, 30}},
+      {CUS_PRI_CUSTOMERID, false, {10, 20, 30, 40, 50}},
+      {CUS_PRI_CUSTOMERID, true, {50, 40, 30, 20, 10}},
+      {CUS_BYCOMPANY, false, {10, 20, 40, 30, 50}},
+      {CUS_BYCOMPANY, true, {50, 30, 40, 20, 10}},
+      {CUS_BYCONTACT, false, {30, 20, 10, 40, 50}},
+      {CUS_BYSTATE, false, {10, 20, 40, 30, 50}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(file, c.key, c.backward), c.ids) << c.key << " " << c.backward;
+}
+
+TEST_F(OpenCustomers, OrderAtAValueStandsBeforeTheFirstRecordAtOrAfterIt) {
+  ASSERT_TRUE(addAll(file, customer(1, "Baker"), customer(2, "able"), customer(3, "Charlie"), customer(4, "BAKER")));
+  file.buffer().COMPANY = "b";
+  ASSERT_TRUE(file.setOrderAt(CUS_BYCOMPANY).ok());
+  ASSERT_TRUE(file.next().ok());
+  EXPECT_EQ(file.buffer().CUSTOMERID, 1);
+  file.buffer().COMPANY = "BAKER";
+  file.setOrderAt(CUS_BYCOMPANY);
+  ASSERT_TRUE(file.previous().ok());
+  EXPECT_EQ(file.buffer().CUSTOMERID, 2);
+  file.buffer().COMPANY = "zz";
+  file.setOrderAt(CUS_BYCOMPANY);
+  EXPECT_EQ(file.next().code, rt::err::NoRecord);
+  file.buffer().CUSTOMERID = 3;
+  file.setOrderAt(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(file.next().ok());
+  EXPECT_EQ(file.buffer().CUSTOMERID, 3);
+}
+
+TEST_F(OpenCustomers, EmptyFileAndTheEndsOfAnOrderAre33) {
+  EXPECT_EQ(file.setOrder(CUS_BYCOMPANY).code, 0);
+  EXPECT_EQ(file.next().code, rt::err::NoRecord);
+  EXPECT_EQ(file.previous().code, rt::err::NoRecord);
+  EXPECT_EQ(rt::lastError().text, "Record Not Available");
+  EXPECT_EQ(file.put().code, rt::err::NoRecord);      // nothing is current
+  EXPECT_EQ(file.remove().code, rt::err::NoRecord);
+  EXPECT_EQ(file.setOrder("CUS:NOSUCHKEY").code, rt::err::DriverError);
+}
+
+TEST_F(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) {
+  ASSERT_TRUE(addAll(file, customer(1, "Same"), customer(2, "Same"), customer(3, "100% Cotton: \x01 caf\xc3\xa9"),
+                     customer(4, "Same")));
+  for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY}) {
+    for (Long target : {2, 3}) {
+      file.setOrder(key);
+      while (file.next().ok() && file.buffer().CUSTOMERID != target) {
+      }
+      std::string pos = file.position(key);
+      ASSERT_FALSE(pos.empty());
+      EXPECT_LE(pos.size(), 512u);
+      for (char c : pos) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20) << pos;
+      // The same record read another way has the same position.
+      file.setOrder(key);
+      while (file.next().ok() && file.buffer().CUSTOMERID != target) {
+      }
+      EXPECT_EQ(file.position(key), pos);
+      // Reset to it: the next read in either direction is that very record,
+      // also among records with the same key value.
+      file.clearRecord();
+      ASSERT_TRUE(file.resetToPosition(key, pos + "   ").ok());
+      ASSERT_TRUE(file.next().ok());
+      EXPECT_EQ(file.buffer().CUSTOMERID, target) << key;
+      file.resetToPosition(key, pos);
+      ASSERT_TRUE(file.previous().ok());
+      EXPECT_EQ(file.buffer().CUSTOMERID, target) << key;
+      file.clearRecord();
+      ASSERT_TRUE(file.reget(pos).ok());
+      EXPECT_EQ(file.buffer(), target == 3 ? customer(3, "100% Cotton: \x01 caf\xc3\xa9") : customer(target, "Same"));
+    }
+  }
+  EXPECT_EQ(file.reget("").code, rt::err::NoRecord);
+  EXPECT_EQ(file.reget("K9:1:x").code, rt::err::NoRecord);
+}
+
+TEST_F(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
+  ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  file.previous();
+  std::string pos = file.position(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(file.remove().ok());
+  // A new record now takes the deleted one's place in the file; under the
+  // primary key the position does not lead to it.
+  ASSERT_TRUE(addAll(file, customer(3, "Three")));
+  EXPECT_EQ(file.position(), "P:2");
+  EXPECT_EQ(file.reget(pos).code, rt::err::NoRecord);
+  EXPECT_EQ(file.remove().code, rt::err::NoRecord);
+  std::int64_t n = 0;
+  file.count(n);
+  EXPECT_EQ(n, 2);
+}
+
+TEST_F(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
+  ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+  file.buffer().CUSTOMERID = 1;
+  EXPECT_TRUE(file.duplicate());
+  EXPECT_FALSE(file.duplicate(CUS_BYCOMPANY));
+  EXPECT_EQ(file.add().code, rt::err::DuplicateKey);
+  EXPECT_EQ(rt::lastError().text, "Creates Duplicate Key");
+  // Rewriting record 2 with number 1 is refused as well; with a new company it is not.
+  EXPECT_EQ(file.put().code, rt::err::DuplicateKey);
+  file.buffer().CUSTOMERID = 2;
+  file.buffer().COMPANY = "Two Inc";
+  ASSERT_TRUE(file.put().ok());
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Two Inc");
+  EXPECT_EQ(readAll(file, CUS_BYCOMPANY), (std::vector<Long>{1, 2}));
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  file.next();
+  ASSERT_TRUE(file.remove().ok());
+  EXPECT_EQ(readAll(file, CUS_PRI_CUSTOMERID), std::vector<Long>{2});
+}
+
+TEST_F(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderWatch) {
+  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  Customers other(customersFileDesc());   // another connection, like another station
+  ASSERT_TRUE(other.open().ok());
+  other.setOrder();
+  other.next();
+
+  file.watch();
+  file.setOrder();
+  file.next();
+  other.buffer().CONTACT = "Changed";
+  ASSERT_TRUE(other.put().ok());
+  file.buffer().CITY = "Mine";
+  EXPECT_EQ(file.put().code, rt::err::RecordChanged);
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedSpringfield");
+
+  std::string pos = file.position(CUS_PRI_CUSTOMERID);
+  file.watch();
+  ASSERT_TRUE(file.reget(pos).ok());
+  EXPECT_EQ(file.buffer().CONTACT.trimmed(), "Changed");
+  file.buffer().CITY = "Mine";
+  EXPECT_TRUE(file.put().ok());
+  // Without a watch a put simply writes.
+  other.buffer().CITY = "Theirs";
+  EXPECT_TRUE(other.put().ok());
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedTheirs");
+}
+
+TEST_F(OpenCustomers, RollbackUndoesAndCommitKeepsAndOnlyOneTransactionAtATime) {
+  ASSERT_TRUE(file.begin(2).ok());
+  EXPECT_TRUE(file.inTransaction());
+  EXPECT_EQ(file.begin(2).code, rt::err::DriverError);
+  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  ASSERT_TRUE(file.rollback().ok());
+  EXPECT_FALSE(file.inTransaction());
+  EXPECT_TRUE(readAll(file, "").empty());
+  ASSERT_TRUE(file.begin(2).ok());
+  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  ASSERT_TRUE(file.commit().ok());
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT count(*) FROM CUSTOMERS"), "1");
+  EXPECT_EQ(file.commit().code, rt::err::DriverError);
+}
+
+TEST(DataFile, DriverCommandsAreAnsweredOpenOrClosed) {
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  EXPECT_TRUE(file.send("Recover=10").ok());
+  file.create();
+  file.open();
+  std::string reply = "x";
+  EXPECT_TRUE(file.send("QUICKSCAN=on", &reply).ok());
+  EXPECT_EQ(reply, "");
+  EXPECT_TRUE(file.send("QUICKSCAN=off").ok());
+  rt::Status s = file.send("FORMAT C:");
+  EXPECT_EQ(s.code, rt::err::DriverError);
+  EXPECT_NE(rt::lastError().driverText.find("unknown driver command"), std::string::npos);
+}
+
+TEST_F(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
+  file.begin(5);
+  for (Long id = 1; id <= 3000; ++id) {
+    file.buffer() = customer(id, "Company");
+    ASSERT_TRUE(file.add().ok());
+  }
+  file.commit();
+  file.send("QUICKSCAN=on");
+  std::vector<Long> ids = readAll(file, CUS_BYCOMPANY);
+  file.send("QUICKSCAN=off");
+  ASSERT_EQ(ids.size(), 3000u);
+  for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], static_cast<Long>(i + 1));
+  EXPECT_EQ(readAll(file, CUS_PRI_CUSTOMERID, true).front(), 3000);
+}
+
+TEST_F(OpenCustomers, ReadAheadNeverServesARowThisProcessChangedOrDeleted) {
+  ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C"), customer(4, "D")));
+  rt::View view(file);
+  view.setOrder(CUS_PRI_CUSTOMERID);
+  view.open();
+  view.next();
+  view.next();   // this read brought the following rows too
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  file.next();
+  file.next();
+  file.next();
+  file.buffer().COMPANY = "C changed";
+  ASSERT_TRUE(file.put().ok());
+  file.next();
+  ASSERT_TRUE(file.remove().ok());
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(file.buffer().COMPANY.trimmed(), "C changed");
+  EXPECT_EQ(view.next().code, rt::err::NoRecord);
+}
+
+// Each runtime thread has its own buffer and place in the file.
+Customers* shared = nullptr;
+Long seenFirst = 0, seenSecond = 0;
+void* firstBuffer = nullptr;
+void* firstBufferAgain = nullptr;
+bool goOn = false;
+
+void firstThread() {
+  shared->setOrder(CUS_PRI_CUSTOMERID);
+  shared->next();
+  firstBuffer = &shared->buffer();
+  rt::waitUntil([] { return goOn; });   // another window runs meanwhile
+  firstBufferAgain = &shared->buffer();
+  seenFirst = shared->buffer().CUSTOMERID;
+  shared->next();
+}
+void secondThread() {
+  shared->setOrder(CUS_PRI_CUSTOMERID);
+  shared->previous();
+  seenSecond = shared->buffer().CUSTOMERID;
+}
+void twoThreads() {
+  rt::start(firstThread, 25000);
+  rt::start(secondThread, 25000);
+  rt::waitUntil([] { return false; });
+}
+
+TEST_F(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
+  ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C")));
+  shared = &file;
+  goOn = false;
+  file.clearRecord();
+  rt::headless::Driver ui;
+  ui.start(twoThreads);
+  ui.settle();
+  EXPECT_EQ(seenSecond, 3);
+  goOn = true;
+  rt::wakeThreads();
+  ui.settle();
+  EXPECT_EQ(seenFirst, 1);
+  EXPECT_EQ(firstBuffer, firstBufferAgain);
+  EXPECT_NE(firstBuffer, static_cast<void*>(&file.buffer()));
+  EXPECT_TRUE(file.buffer().COMPANY.blank());   // code outside the threads kept its own
+}
+
+}  // namespace
