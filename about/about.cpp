@@ -1,0 +1,172 @@
+// ABOUT: shows the text file zentil.txt in the about window. The file is read
+// once per window, in slices of at least 20000 bytes per timer event of a
+// progress window, so the user can stop a long load; the lines read so far
+// stay in the list whatever ends the load.
+#include <cstdint>
+#include <string>
+
+#include "about/about_window.h"
+#include "app/data.h"
+#include "app/procedures.h"
+#include "common/progress_window.h"
+#include "common/standard_message.h"
+#include "runtime/data_file.h"
+#include "runtime/dialog.h"
+#include "runtime/queue.h"
+#include "runtime/text_file.h"
+#include "runtime/window.h"
+
+namespace {
+
+using AboutLine = rt::Str<255>;
+
+constexpr const char* AboutFileName = "zentil.txt";
+constexpr std::int64_t SliceBytes = 20000;
+
+struct AboutState {
+  rt::Queue<AboutLine> AboutLines;
+  rt::QueueList<AboutLine> listRows{AboutLines, [](AboutLine& line, int) { return rt::FieldRef(line); }};
+  rt::Window window{AboutWindowDefinition(listRows)};
+  ProcedureWords words;
+  std::string fileName;          // STRING(80)
+  std::string lastLoadedName;    // STRING(80)
+  rt::TextFile text;
+  std::int64_t fileSize = 0;
+  std::int64_t bytesRead = 0;
+  rt::Byte percent = 0;
+  rt::Byte shownPercent = 0;
+  bool firstRefreshDone = false;
+  bool refreshPending = false;
+  int asciiBox = window.number("?ASCIIBOX");
+  int closeButton = window.number("?CLOSE");
+};
+
+// After a slice: the share of the file read so far, redrawn only when the
+// whole percent changes, and only the thermometer and its text.
+void ShowProgress(AboutState& s, rt::Window& progress) {
+  if (s.percent >= 100) return;
+  std::int64_t share = s.fileSize > 0 ? s.bytesRead * 100 / s.fileSize : 100;
+  s.percent = static_cast<rt::Byte>(share > 100 ? 100 : share);
+  if (s.percent == s.shownPercent) return;
+  s.shownPercent = s.percent;
+  int pctText = progress.number("?PROGRESS:PCTTEXT");
+  progress.setText(pctText, PercentCompletedText(s.percent));
+  progress.display(progress.number("?PROGRESS:THERMOMETER"));
+  progress.display(pctText);
+}
+
+// One timer event: lines until at least SliceBytes have been read, or the end
+// of the file (any read error ends the load like the end of the file).
+void ReadSlice(AboutState& s, rt::Window& progress) {
+  std::int64_t bytesThisCycle = 0;
+  while (bytesThisCycle < SliceBytes) {
+    if (!s.text.next().ok()) {
+      s.words.ThisResponse = response::Completed;
+      break;
+    }
+    std::int64_t lineBytes = s.text.bytes();
+    bytesThisCycle += lineBytes;
+    s.bytesRead += lineBytes;
+    s.AboutLines.add(AboutLine(s.text.line()));
+  }
+  ShowProgress(s, progress);
+  if (s.words.ThisResponse == response::Completed) {
+    s.words.ThisResponse = response::Cancelled;
+    progress.post(rt::event::CloseWindow);
+  }
+}
+
+void Load(AboutState& s) {
+  s.AboutLines.clear();
+  s.window.enable(s.asciiBox);
+  if (!s.text.open(GLO.ABOUTFILENAME, rt::access::Alone).ok()) {
+    s.window.disable(s.asciiBox);
+    StandardMessage(26, s.fileName);
+    return;
+  }
+  s.fileSize = s.text.size();
+  if (s.fileSize == 0) {
+    s.text.close();
+    s.window.disable(s.asciiBox);
+    StandardMessage(28, s.fileName);
+    return;
+  }
+
+  rt::Window progress(ProgressWindowDefinition("ABOUT$PROGRESSWINDOW", s.shownPercent));
+  progress.open();
+  s.percent = 0;
+  s.bytesRead = 0;
+  progress.setTitle("Reading File");
+  s.shownPercent = 0;
+  progress.setText(progress.number("?PROGRESS:PCTTEXT"), ZeroPercentText);
+  progress.setText(progress.number("?PROGRESS:USERSTRING"), "about zentil");
+  int cancel = progress.number("?PROGRESS:CANCEL");
+  while (progress.accept()) {
+    switch (progress.event()) {
+      case rt::event::OpenWindow:
+        s.text.rewind();
+        break;
+      case rt::event::Timer:
+        ReadSlice(s, progress);
+        break;
+      default:
+        if (progress.accepted() == cancel && StandardMessage(27, s.fileName) == rt::button::Ok)
+          progress.post(rt::event::CloseWindow);
+        break;
+    }
+  }
+  progress.close();
+  s.text.close();
+}
+
+// Loads the file the first time the window is refreshed; later refreshes
+// (the window gaining focus again) only redisplay.
+void Refresh(AboutState& s) {
+  if (s.window.acceptAllMode()) return;
+  s.fileName = AboutFileName;
+  if (s.fileName != s.lastLoadedName) {
+    GLO.ABOUTFILENAME = s.fileName;
+    Load(s);
+    s.lastLoadedName = s.fileName;
+  }
+  s.window.display();
+  s.refreshPending = false;
+}
+
+}  // namespace
+
+void ABOUT() {
+  AboutState s;
+  s.words = EnterProcedure();
+  s.window.open();
+  while (s.window.accept()) {
+    switch (s.window.event()) {
+      case rt::event::OpenWindow:
+        if (!s.firstRefreshDone) {
+          Refresh(s);
+          s.firstRefreshDone = true;
+        }
+        s.window.select(s.asciiBox);
+        break;
+      case rt::event::GainFocus:
+        s.refreshPending = true;
+        Refresh(s);
+        s.firstRefreshDone = true;
+        break;
+      case rt::event::Rejected:
+        rt::beep();
+        s.window.display(s.window.field());
+        s.window.select(s.window.field());
+        break;
+      default:
+        if (s.window.accepted() == s.closeButton) {
+          s.words.ThisResponse = response::Cancelled;
+          s.window.post(rt::event::CloseWindow);
+        }
+        break;
+    }
+  }
+  s.window.close();
+  LeaveProcedure(s.words);
+  s.AboutLines.clear();
+}
