@@ -44,6 +44,9 @@ struct MenuProcedure {
 // View Customers -10, View Products -11, Products to Printer -13, Products to
 // Fax -14, About -18.
 const std::vector<MenuProcedure> menuProcedures = {
+    {-9, VIEWUSERINFO},
+    {-13, PRINTPRODUCTS},
+    {-18, ABOUT},
 };
 
 }  // namespace

@@ -1,8 +1,208 @@
-// CHOOSERCPT: the recipient chooser.
+// CHOOSERCPT: the "Select Recipients" window. The customers are listed on the
+// left a page at a time, in the order they are stored; a double click on one
+// appends it to FaxQueue(), which the list on the right shows. OK lets the fax
+// run go on; Cancel, or closing the window, ends it. Recipients chosen stay in
+// FaxQueue() either way: the fax run empties it when it ends.
+#include <string>
+
 #include "app/data.h"
+#include "app/files.h"
+#include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"
+#include "fax/fax_queue.h"
+#include "fax/recipient_list.h"
+#include "runtime/dialog.h"
+#include "runtime/queue.h"
+
+namespace {
+
+constexpr Byte PhysicalOrder = 1;
+
+rt::FieldRef RecipientColumn(FaxQueueEntry& entry, int column) {
+  switch (column) {
+    case 1: return entry.Company;
+    case 2: return entry.Contact;
+    case 3: return entry.Fax;
+    default: return {};
+  }
+}
+
+struct ChooserState {
+  ChooserState() { page.attach(window, {.list = list}); }
+
+  ProcedureWords words;
+  PagingState page{RecipientCustomerList};
+  rt::QueueList<FaxQueueEntry> recipients{FaxQueue(), RecipientColumn};
+  rt::Window window{ChooseRecipientsWindowDefinition(page.rows, recipients)};
+  bool RefreshPending = false;
+  bool FirstRefreshDone = false;
+  bool filesOpened = false;
+  bool windowOpened = false;
+  bool customersHeld = false;
+  Byte PreviousOrder = 0;
+  std::string PopupMenuText;
+  int list = window.number("?LIST");
+  int okButton = window.number("?OKBUTTON");
+  int cancelButton = window.number("?CANCELBUTTON");
+};
+
+void LoadHighlightedRow(ChooserState& c) {
+  if (c.page.PageRows > 0) RowToRecord(c.page, c.page.PageQueue.at(c.page.HighlightRow));
+}
+
+// There is one order only, so the page is built afresh at the first refresh
+// and located again at the chosen customer at every later one.
+void ChooseOrder(ChooserState& c) {
+  PagingState& page = c.page;
+  c.PreviousOrder = page.ActiveOrder;
+  page.ActiveOrder = PhysicalOrder;
+  if (page.ActiveOrder == c.PreviousOrder && !c.RefreshPending) {
+    LoadHighlightedRow(c);
+    return;
+  }
+  FetchChosen(page);
+  ReopenView(page);
+  if (c.PreviousOrder == 0) {
+    page.PageQueue.clear();
+    page.PageRows = 0;
+    page.Rebuild = RebuildMode::FromStart;
+    RebuildPage(page);
+    PostSelectionOnce(page);
+  } else {
+    page.Locate = LocateMode::ByValue;
+    LocatePage(page);
+  }
+  LoadHighlightedRow(c);
+}
+
+void UpdateBrowse(ChooserState& c) {
+  if (c.window.acceptAllMode()) return;
+  ChooseOrder(c);
+  c.window.setThumb(c.list, c.page.ThumbPos);
+  c.window.display();
+  c.RefreshPending = false;
+}
+
+void NewSelection(ChooserState& c) {
+  PagingState& page = c.page;
+  page.SelectionPosted = false;
+  if (rt::keyCode() == rt::key::MouseRight) {
+    rt::popup(c.PopupMenuText);   // the list has no commands to offer
+    rt::setKeyCode(rt::key::None);
+    return;
+  }
+  if (page.PageRows == 0) return;
+  page.HighlightRow = std::clamp<Long>(c.window.control(c.list)->selected, 1, page.PageRows);
+  LoadHighlightedRow(c);
+  const bool fullPage = page.PageRows == ListRows(page);
+  if (c.window.control(c.list)->vscroll != fullPage) c.window.setVScroll(c.list, fullPage);
+  UpdateBrowse(c);
+}
+
+void Scroll(ChooserState& c, int scrollEvent) {
+  HandleScroll(c.page, scrollEvent);
+  PlaceRecipientThumb(c.page, scrollEvent);
+}
+
+void ThumbDragged(ChooserState& c) {
+  const int p = c.window.control(c.list)->thumb;
+  if (p <= 1)
+    c.window.post(rt::event::ScrollTop, c.list);
+  else if (p == 100)
+    c.window.post(rt::event::ScrollBottom, c.list);
+}
+
+// The runtime's error report, then the chooser's own notice with the code.
+void ReportFailure(const rt::Status& s, const std::string& text) {
+  rt::message({.text = s.text, .caption = "Error", .icon = rt::Icon::Hand});
+  rt::message({.text = text + std::to_string(s.code), .caption = "Notice1"});
+}
+
+// A double click appends the highlighted customer, whose columns the new
+// selection put into the record buffer, and the list is located again at it.
+void CopyToRecipients(ChooserState& c) {
+  PagingState& page = c.page;
+  if (page.PageRows > 0 && rt::keyCode() == rt::key::MouseLeft2) {
+    PageRow row;
+    if (rt::Status s = page.PageQueue.get(c.window.control(c.list)->selected, row); !s.ok())
+      ReportFailure(s, "error on Get = ");
+    const CustomersRecord& CUS = CUSTOMERS.buffer();
+    FaxQueueEntry entry;
+    entry.Company = CUS.COMPANY.trimmed();   // the first 35 characters
+    entry.Contact = CUS.CONTACT;
+    entry.Fax = CUS.FAX;
+    if (rt::Status s = FaxQueue().add(entry); !s.ok()) ReportFailure(s, "error on ADD = ");
+    c.RefreshPending = true;
+    UpdateBrowse(c);
+  }
+  PostSelectionOnce(page);
+}
+
+void HandleWindowEvent(ChooserState& c) {
+  switch (c.window.event()) {
+    case rt::event::OpenWindow:
+      if (!c.FirstRefreshDone) {
+        UpdateBrowse(c);
+        c.FirstRefreshDone = true;
+      }
+      c.window.select(c.window.firstControl());
+      break;
+    case rt::event::GainFocus:
+      c.RefreshPending = true;
+      UpdateBrowse(c);
+      c.FirstRefreshDone = true;
+      break;
+    case rt::event::Rejected:
+      rt::beep();
+      c.window.display(c.window.field());
+      c.window.select(c.window.field());
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleControlEvent(ChooserState& c) {
+  const int event = c.window.event();
+  if (c.window.field() == c.list) {
+    switch (event) {
+      case rt::event::NewSelection: NewSelection(c); break;
+      case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp:
+      case rt::event::PageDown: case rt::event::ScrollTop: case rt::event::ScrollBottom:
+        Scroll(c, event);
+        break;
+      case rt::event::ScrollDrag: ThumbDragged(c); break;
+      case rt::event::AlertKey: CopyToRecipients(c); break;
+      default: break;
+    }
+    return;
+  }
+  const int accepted = c.window.accepted();
+  if (accepted == c.okButton || accepted == c.cancelButton) {
+    FetchChosen(c.page);
+    c.words.ThisResponse = accepted == c.okButton ? response::Completed : response::Cancelled;
+    c.window.post(rt::event::CloseWindow);
+  }
+}
+
+}  // namespace
 
 void CHOOSERCPT() {
-  ProcedureWords words = EnterProcedure();
-  LeaveProcedure(words);
+  ChooserState c;
+  c.words = EnterProcedure();
+  c.customersHeld = UseFile(CUSTOMERS);
+  c.filesOpened = true;
+  c.window.open();
+  c.windowOpened = true;
+  c.page.ProbeOnly = false;
+  c.page.PageRows = 0;
+  c.window.alert(c.list, rt::key::MouseLeft2);
+  while (c.window.accept()) {
+    HandleWindowEvent(c);
+    HandleControlEvent(c);
+  }
+  if (c.filesOpened) ReleaseFile(CUSTOMERS, c.customersHeld);
+  if (c.windowOpened) c.window.close();
+  LeaveProcedure(c.words);
+  c.page.view.close();
 }

@@ -13,7 +13,7 @@
 #include "fax/fax_messages.h"
 #include "fax/fax_procedures.h"
 #include "fax/fax_queue.h"
-#include "fax/fax_report.h"
+#include "reports/products_report_run.h"
 
 namespace {
 
@@ -64,15 +64,7 @@ void AbandonTransmit() {
   MakeFaxManagerActive();
 }
 
-void EndRun(FaxReport& report, ProcedureWords& words) {
-  report.releaseProducts();
-  FaxQueue().free();
-  GLO.TEXTMESSAGE.clear();
-  LeaveProcedure(words);
-  report.discard();
-}
-
-void TransmitAndPrint(FaxReport& report, ProcedureWords& words) {
+void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   CHOOSERCPT();
   if (Cancelled()) {
     words.ThisResponse = response::Cancelled;
@@ -88,9 +80,9 @@ void TransmitAndPrint(FaxReport& report, ProcedureWords& words) {
   SendRecipients(FaxQueue());
   CloseTransmitConversation();
   ShowNotice("closed DDE channel", NoticeCaption::None);
-  words.ThisResponse = report.printToFaxPrinter();
+  words.ThisResponse = ProduceProductsReport(report);
   MakeFaxManagerActive();
-  report.close();
+  CloseProductsReport(report);
 }
 
 }  // namespace
@@ -103,10 +95,13 @@ void FAXPRODUCTS() {
     return;
   }
   RunUnderWay underWay;
-  FaxReport report;
+  ProductsReportRun report(FaxProductsReport);
   ProcedureWords words = EnterProcedure();
-  report.takeProducts();
+  TakeProducts(report);
   CopyFaxOptions();
   TransmitAndPrint(report, words);
-  EndRun(report, words);
+  ReleaseProducts(report);
+  FaxQueue().clear();
+  GLO.TEXTMESSAGE.clear();
+  LeaveProcedure(words);
 }

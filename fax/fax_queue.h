@@ -6,10 +6,8 @@
 // run's thread, so a run only ever sees the recipients chosen in it, whatever
 // another thread does meanwhile.
 #pragma once
-#include <vector>
-
 #include "app/data.h"
-#include "runtime/status.h"
+#include "runtime/queue.h"
 
 struct FaxQueueEntry {
   Str<35> Company;
@@ -17,20 +15,7 @@ struct FaxQueueEntry {
   Decimal<6> Fax;
 };
 
-class RecipientQueue {
- public:
-  // Each operation leaves its status as the thread's current error.
-  rt::Status add(const FaxQueueEntry& entry);                 // at the end
-  rt::Status get(int position, FaxQueueEntry& entry) const;   // 1..count(); 30 when there is none
-  int count() const { return static_cast<int>(entries_.size()); }
-  void free();                                                // empties the queue
-
-  // Entry `position` (1..count()) as it is stored, for a list that shows it.
-  FaxQueueEntry& at(int position) { return entries_[static_cast<std::size_t>(position - 1)]; }
-
- private:
-  std::vector<FaxQueueEntry> entries_;
-};
+using RecipientQueue = rt::Queue<FaxQueueEntry>;
 
 // The calling runtime thread's queue.
 RecipientQueue& FaxQueue();

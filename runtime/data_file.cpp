@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -170,9 +171,10 @@ Status DataFile::send(std::string_view command, std::string* reply) {
     return report(Status::success());
   }
   if (strncasecmp(c.c_str(), "Recover=", 8) == 0) {
-    // A holder's advisory locks end with its process, and SQLite folds in
-    // whatever a crashed writer left when the file is next opened: there is
-    // nothing stale to clear.
+    // Locks end with their process and SQLite folds in what a crashed writer
+    // left, so nothing stale needs clearing; what recovery can do is give a
+    // station that holds the file in an excluding mode time to let go.
+    engine_->recoverSeconds = std::max(0, std::min(60, std::atoi(c.c_str() + 8)));
     return report(Status::success());
   }
   return report(detail::driverFailure(SQLITE_MISUSE, "unknown driver command: " + c));

@@ -83,9 +83,10 @@ class DataFile {
   int accessMode() const;
 
   // Driver commands: "QUICKSCAN=on" / "QUICKSCAN=off" (sequential reads read
-  // ahead and may miss changes made meanwhile elsewhere), "Recover=N" (clears
-  // what a crashed holder left; advisory locks end with their process, so
-  // nothing is left and the command only answers).
+  // ahead and may miss changes made meanwhile elsewhere); "Recover=N" (the
+  // next open waits up to N seconds for a station that holds the file in a
+  // mode excluding ours to let go; nothing stale is ever left to clear, as
+  // advisory locks end with their process).
   Status send(std::string_view command, std::string* reply = nullptr);
 
   // The calling thread's record buffer.

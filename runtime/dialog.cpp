@@ -19,9 +19,14 @@ std::vector<PendingDialog*> pending;
 void ask(PendingDialog& d) {
   d.thread = currentThread();
   pending.push_back(&d);
+  // Withdrawn however the wait ends: also when the thread is discarded while
+  // it waits (its stack unwinds through here).
+  struct Withdraw {
+    PendingDialog& d;
+    ~Withdraw() { pending.erase(std::remove(pending.begin(), pending.end(), &d), pending.end()); }
+  } withdraw{d};
   presenter().ask(d);
   waitUntil([&d] { return d.answered || programEnded(); });
-  pending.erase(std::remove(pending.begin(), pending.end(), &d), pending.end());
 }
 
 }  // namespace

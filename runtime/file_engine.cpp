@@ -49,8 +49,14 @@ FileEngine::~FileEngine() { close(); }
 
 Status FileEngine::open(const std::string& path, int accessMode) {
   close();
+  int wait = recoverSeconds;
+  recoverSeconds = 0;
   if (!exists(path)) return failure(err::FileMissing);
-  if (Status s = lock_.acquire(lockPath(path), accessMode, true); !s.ok()) return s;
+  if (Status s = lock_.acquire(lockPath(path), accessMode, true, wait); !s.ok()) return s;
+  if (!exists(path)) {   // removed while we waited for its holder
+    lock_.release();
+    return failure(err::FileMissing);
+  }
   bool readOnly = (accessMode & 0x0F) == access::ReadOnly;
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);

@@ -24,6 +24,8 @@ class FileEngine {
 
   // Opens `path` with its access mode after every check (2, 32, 46, 47).
   Status open(const std::string& path, int accessMode);
+  // Seconds the next open waits for holders whose mode excludes ours.
+  int recoverSeconds = 0;
   void close();
   bool isOpen() const { return db_ != nullptr; }
   sqlite3* db() const { return db_; }

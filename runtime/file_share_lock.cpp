@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 
 #include "runtime/data_file.h"
@@ -59,7 +61,16 @@ bool mark(int fd, off_t byte) {
 
 }  // namespace
 
-Status ShareLock::acquire(const std::string& path, int accessMode, bool create) {
+Status ShareLock::acquire(const std::string& path, int accessMode, bool create, int waitSeconds) {
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  for (;;) {
+    Status s = tryAcquire(path, accessMode, create);
+    if (s.code != err::FileLocked || std::chrono::steady_clock::now() >= giveUp) return s;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+Status ShareLock::tryAcquire(const std::string& path, int accessMode, bool create) {
   release();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -3,8 +3,11 @@
 #include "runtime/window.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "runtime/dialog.h"
+#include "runtime/page.h"
 #include "runtime/picture.h"
 
 namespace rt {
@@ -35,6 +38,26 @@ Cursor pointer = Cursor::Normal;
 
 // Unnumbered menu entries get internal numbers that no event carries.
 constexpr int FirstInternalNumber = -1001;
+
+// A spin box takes only values within its range; text that is no number is
+// left to its picture.
+bool inRange(const Control& c) {
+  std::optional<std::int64_t> v = parseNumber(c.def.picture.empty() ? "n10" : c.def.picture, c.shown);
+  return !v || (*v >= c.low && *v <= c.high);
+}
+
+// A stored page at 96 dots an inch, in the system font's dialog units: a
+// dialog unit is a quarter of its 6-pixel average width across and an eighth
+// of its 13-pixel height down.
+Rect pageInDialogUnits(const std::string& path) {
+  const PageSize page = pageSize(path);
+  if (!page.valid()) return {};
+  auto units = [](int thousandths, int pixelsPerUnitTimes8) {
+    const long long pixelsTimes8 = static_cast<long long>(thousandths) * 96 * 8;
+    return static_cast<int>((pixelsTimes8 + 500LL * pixelsPerUnitTimes8) / (1000LL * pixelsPerUnitTimes8));
+  };
+  return {0, 0, units(page.width, 12), units(page.height, 13)};
+}
 
 }  // namespace
 
@@ -101,6 +124,7 @@ void Window::load(const std::vector<ControlDef>& defs, int parent, bool) {
     c.enabled = !d.disabled;
     c.hidden = d.hidden;
     c.vscroll = d.vscroll;
+    c.hscroll = d.hscroll;
     c.low = d.low;
     c.high = d.high;
     c.use = d.use;
@@ -197,6 +221,10 @@ void Window::deliver(Pending p) {
   if (!c || !c->use.bound()) return;
   switch (c->def.kind) {
     case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
+      if (c->def.kind == Kind::Spin && !inRange(*c)) {
+        event_ = event::Rejected;
+        return;
+      }
       if (!take(c->def.picture, c->shown, c->use)) {
         event_ = event::Rejected;
         return;
@@ -277,6 +305,41 @@ void Window::setTimer(int hundredths) {
   if (open_) current->windowChanged(*this);
 }
 
+bool Window::create(int number, ControlDef d) {
+  if (number <= 0 || control(number)) return false;
+  Control c;
+  c.number = number;
+  d.children.clear();
+  c.def = d;
+  c.text = d.text;
+  c.at = d.at;
+  c.enabled = !d.disabled;
+  c.hidden = d.hidden;
+  c.vscroll = d.vscroll;
+  c.hscroll = d.hscroll;
+  c.low = d.low;
+  c.high = d.high;
+  c.use = d.use;
+  c.from = d.from;
+  if (c.use.bound()) c.shown = format(c.def.picture, c.use);
+  controls_.push_back(std::move(c));
+  changed(number);
+  return true;
+}
+
+void Window::destroy(int first, int last) {
+  if (last < first) last = first;
+  std::vector<int> gone;
+  for (const auto& c : controls_)
+    if (c.number >= first && c.number <= last) gone.push_back(c.number);
+  if (gone.empty()) return;
+  controls_.erase(std::remove_if(controls_.begin(), controls_.end(),
+                                 [&](const Control& c) { return c.number >= first && c.number <= last; }),
+                  controls_.end());
+  if (focus_ >= first && focus_ <= last) focus_ = 0;
+  for (int n : gone) changed(n);
+}
+
 int Window::number(std::string_view equate) const {
   for (const auto& c : controls_)
     if (c.number > FirstInternalNumber && c.def.equate == equate && !equate.empty()) return c.number;
@@ -348,6 +411,31 @@ void Window::setGeometry(int number, Rect at) {
     c->at = at;
     changed(number);
   }
+}
+
+void Window::setHScroll(int number, bool on) {
+  if (Control* c = control(number)) {
+    c->hscroll = on;
+    changed(number);
+  }
+}
+
+void Window::setExtent(int number, int w, int h) {
+  if (Control* c = control(number)) {
+    c->extentW = std::max(0, w);
+    c->extentH = std::max(0, h);
+    changed(number);
+  }
+}
+
+Rect Window::imageSize(int number) {
+  Control* c = control(number);
+  if (!c) return {};
+  if (open_) {
+    const Rect measured = current->imageSize(*this, number);
+    if (measured.w > 0 && measured.h > 0) return measured;
+  }
+  return pageInDialogUnits(c->use.bound() && !c->shown.empty() ? c->shown : c->text);
 }
 
 int Window::visibleRows(int number) const {
@@ -451,6 +539,19 @@ void Window::userKey(int number, int code, std::string_view character) {
 
 void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number); }
 
+void Window::userSpin(int number, int steps) {
+  Control* c = control(number);
+  if (!c || c->def.kind != Kind::Spin || !c->enabled) return;
+  const std::string picture = c->def.picture.empty() ? "n10" : c->def.picture;
+  const std::int64_t now = parseNumber(picture, c->shown).value_or(c->use.bound() ? c->use.number() : c->low);
+  const std::int64_t next = std::clamp<std::int64_t>(now + static_cast<std::int64_t>(steps) * std::max(1, c->def.step),
+                                                     c->low, std::max(c->low, c->high));
+  if (c->use.bound()) c->use.setNumber(next);
+  c->shown = c->use.bound() ? format(c->def.picture, c->use) : std::to_string(next);
+  changed(number);
+  post(event::NewSelection, number);
+}
+
 void Window::userDragThumb(int number, int thumb) {
   if (Control* c = control(number)) {
     c->thumb = std::clamp(thumb, 0, 100);
@@ -469,6 +570,8 @@ void Window::userFocus(int number) {
 }
 
 void Window::userResize(Rect at) {
+  if (minW_ > 0) at.w = std::max(at.w, minW_);
+  if (minH_ > 0) at.h = std::max(at.h, minH_);
   at_ = at;
   post(event::Sized);
 }

@@ -91,7 +91,8 @@ enum class Kind {
 
 enum class StdAction { None, Close, Cut, Copy, Paste, PrintSetup, Tile, Cascade, ArrangeIcons, Help };
 
-enum class Cursor { Normal, Busy };
+// Point: the pointing hand over a control that can be clicked.
+enum class Cursor { Normal, Busy, Point };
 void setCursor(Cursor cursor);
 Cursor cursor();
 
@@ -134,12 +135,15 @@ struct ControlDef {
   bool disabled = false;
   bool readOnly = false;
   bool vscroll = false;       // a list's vertical scroll bar
+  bool hscroll = false;       // an image's horizontal scroll bar
   bool toolbar = false;       // the control sits in the window's tool bar
   Align align = Align::Default;
   Font font;
   int low = 0, high = 100, step = 1;   // spin box and progress bar range
   ListSource* from = nullptr;          // a list's rows
   std::string icon;                    // a button's icon name
+  int color = -1, fill = -1;           // a box's border and fill as 0xRRGGBB; -1 the default
+  Cursor cursor = Cursor::Normal;      // the mouse pointer over the control
   std::vector<ControlDef> children;    // a sheet's tabs, a tab's controls, a menu's items
 };
 
@@ -176,6 +180,10 @@ struct Control {
   int selected = 0;           // list: selected row (1..); sheet: selected tab (1..)
   int thumb = 0;              // list: scroll-bar thumb 0..100
   bool vscroll = false;
+  bool hscroll = false;
+  // An image: the size its picture is drawn at, in dialog units; the control
+  // scrolls over what does not fit. 0: the picture fills the control.
+  int extentW = 0, extentH = 0;
   int low = 0, high = 100;    // spin, progress
   std::vector<int> alerts;    // alerted key codes
   FieldRef use;
@@ -201,6 +209,9 @@ class Presenter {
   virtual void cursorChanged(Cursor) = 0;
   virtual void halted(std::string_view text) = 0;
   virtual void wake() = 0;                       // runtime threads can run
+  // The natural size of an image control's picture in dialog units as this
+  // presenter draws it; a zero size leaves it to the model (see imageSize).
+  virtual Rect imageSize(Window&, int /*number*/) { return {}; }
 };
 void setPresenter(Presenter* presenter);
 Presenter& presenter();
@@ -247,6 +258,12 @@ class Window {
   void setTimer(int hundredths);
   int timer() const { return timer_; }
 
+  // Controls made and removed while the window runs, under numbers of the
+  // program's choosing. create is false (and makes nothing) when the number is
+  // taken or not above 0; destroy removes every control numbered first..last.
+  bool create(int number, ControlDef definition);
+  void destroy(int first, int last = 0);
+
   // Controls, by number or equate. 0 when no control has the equate.
   int number(std::string_view equate) const;
   Control* control(int number);
@@ -266,6 +283,12 @@ class Window {
   void setVScroll(int number, bool on);
   void setRange(int number, int low, int high);
   void setGeometry(int number, Rect at);
+  void setHScroll(int number, bool on);
+  void setExtent(int number, int w, int h);
+  // The natural width and height of an image control's picture in dialog
+  // units: the presenter's measure, else, for a stored report page, its size at
+  // 96 dots an inch in the dialog units of the system font (6 x 13 pixels).
+  Rect imageSize(int number);
   // The rows a list can show, from its height.
   int visibleRows(int number) const;
 
@@ -293,10 +316,13 @@ class Window {
   void userSelect(int number, int row);                 // list row, sheet tab
   void userKey(int number, int keyCode, std::string_view character = {});
   void userScroll(int number, int scrollEvent);
+  // A spin box's arrows: `steps` steps up (negative: down) within its range,
+  // taken into its variable at once; a new-selection event.
+  void userSpin(int number, int steps);
   void userDragThumb(int number, int thumb);
   void userClose();
   void userFocus(int number);
-  void userResize(Rect at);
+  void userResize(Rect at);                             // kept at or above the minimum size
   void timerTick();                                     // one timer interval passed
 
  private:

@@ -59,8 +59,8 @@ class ListModel : public QAbstractTableModel {
       case Qt::AccessibleTextRole:
         return col < row.size() ? row[col] : QString();
       case Qt::TextAlignmentRole:
-        return QVariant::fromValue(col < columns_.size() ? alignmentOf(columns_[col].align)
-                                                         : alignmentOf(Align::Left));
+        return static_cast<int>(col < columns_.size() ? alignmentOf(columns_[col].align)
+                                                      : alignmentOf(Align::Left));
       default: return {};
     }
   }
@@ -68,7 +68,7 @@ class ListModel : public QAbstractTableModel {
     const auto col = static_cast<std::size_t>(section);
     if (orientation != Qt::Horizontal || col >= columns_.size()) return {};
     if (role == Qt::DisplayRole) return QString::fromStdString(columns_[col].header);
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignmentOf(columns_[col].headerAlign));
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(alignmentOf(columns_[col].headerAlign));
     return {};
   }
 
@@ -130,6 +130,7 @@ struct ListInput {
   std::function<void(int row, bool right)> click;        // row 1.., 0 below the rows
   std::function<void(int row)> doubleClick;
   std::function<void(int code, const std::string&)> key;
+  std::function<void()> resized;                         // the rows' room changed
 };
 
 class ListTable : public QTableView {
@@ -137,6 +138,14 @@ class ListTable : public QTableView {
   ListTable(QWidget* parent, ListInput input) : QTableView(parent), in_(std::move(input)) {}
 
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QTableView::resizeEvent(e);
+    in_.resized();
+  }
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    if (in_.resized) in_.resized();
+  }
   void keyPressEvent(QKeyEvent* e) override {
     const int code = keyCodeOf(*e);
     const bool plain = (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == 0 ||
@@ -340,6 +349,7 @@ class ListView : public ControlView {
     in.doubleClick = [this, n](int) {
       owner_.report([n](Window& w) { w.userKey(n, key::MouseLeft2); });
     };
+    in.resized = [this] { layoutRows(); };
     in.key = [this, n](int code, const std::string& ch) {
       owner_.report([n, code, ch](Window& w) { w.userKey(n, code, ch); });
     };
@@ -377,14 +387,18 @@ class ListView : public ControlView {
     layingOut_ = false;
   }
 
-  // Rows of 9 units, the header 10: as many rows fit as the model counts.
+  // Rows of 9 units, the header 10: as many rows fit as the model counts,
+  // rows a little lower where rounding leaves less room.
   void layoutRows() {
+    if (layingRows_) return;
+    layingRows_ = true;
     const int visible = std::max(1, owner_.window().visibleRows(number_));
-    const int headerHeight = withHeader_ ? owner_.units().y(10) : 0;
-    const int avail = box_->height() - 2 * table_->frameWidth() - headerHeight;
+    const int avail = table_->viewport()->height();
     int height = owner_.units().y(9);
     if (avail > 0 && visible * height > avail) height = std::max(1, avail / visible);
-    table_->verticalHeader()->setDefaultSectionSize(height);
+    if (table_->verticalHeader()->defaultSectionSize() != height)
+      table_->verticalHeader()->setDefaultSectionSize(height);
+    layingRows_ = false;
   }
 
   void barAction(int action) {
@@ -421,6 +435,7 @@ class ListView : public ControlView {
   bool withHeader_ = false;
   bool resized_ = false;      // the user set column widths of their own
   bool layingOut_ = false;
+  bool layingRows_ = false;
   int selected_ = 0;
   int shownSelected_ = -1;
   int thumb_ = 0;

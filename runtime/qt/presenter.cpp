@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
-#include <iostream>
 
 #include "runtime/qt/dialogs.h"
 #include "runtime/qt/window_view.h"
@@ -39,11 +39,19 @@ void QtPresenter::windowOpened(Window& window) {
   views_.push_back(view);
   window.view = view;
   if (def.frame && !frame_) frame_ = view;
+  else focused_ = view;   // opening gave it the focus
+}
+
+void QtPresenter::activated(WindowView* view) {
+  if (!view || view == focused_ || shuttingDown_) return;
+  focused_ = view;
+  QTimer::singleShot(0, view, [view] { view->report([](Window& w) { w.userFocus(0); }); });
 }
 
 void QtPresenter::forget(WindowView* view) {
   views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
   if (frame_ == view) frame_ = nullptr;
+  if (focused_ == view) focused_ = nullptr;
 }
 
 void QtPresenter::windowClosed(Window& window) {
@@ -89,11 +97,17 @@ QWidget* QtPresenter::dialogParent(ThreadId thread) const {
   return frame_ ? frame_->topWidget() : nullptr;
 }
 
+// The dialog is built after the turn, from the event loop: not on the asking
+// thread's stack, and only if it still waits by then.
 void QtPresenter::ask(PendingDialog& dialog) {
   if (shuttingDown_) return;
-  Applying applying(*this);
-  if (QWidget* shown = showDialog(*this, dialog, dialogParent(dialog.thread))) dialogs_.emplace_back(shown);
-  dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), nullptr), dialogs_.end());
+  PendingDialog* d = &dialog;
+  QTimer::singleShot(0, &context_, [this, d] {
+    const auto& waiting = pendingDialogs();
+    if (shuttingDown_ || std::find(waiting.begin(), waiting.end(), d) == waiting.end() || d->answered) return;
+    if (QWidget* shown = showDialog(*this, *d, dialogParent(d->thread))) dialogs_.emplace_back(shown);
+    dialogs_.erase(std::remove(dialogs_.begin(), dialogs_.end(), nullptr), dialogs_.end());
+  });
 }
 
 void QtPresenter::answer(PendingDialog* dialog, int code, const std::string& chosen) {
@@ -116,9 +130,9 @@ void QtPresenter::cursorChanged(Cursor cursor) {
   }
 }
 
-void QtPresenter::halted(std::string_view text) {
-  if (!text.empty()) std::cerr << text << std::endl;
-}
+// The halt itself has written its text to the error output; nothing is shown
+// that would wait for the user, since the program ends now.
+void QtPresenter::halted(std::string_view) {}
 
 // Never runs the threads here: this is called from inside them.
 void QtPresenter::wake() {

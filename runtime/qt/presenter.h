@@ -51,6 +51,10 @@ class QtPresenter : public rt::Presenter {
   // Answers a dialog if it still waits; then the threads run.
   void answer(PendingDialog* dialog, int code, const std::string& chosen = {});
 
+  // A window became the active one. When it is not the window the model last
+  // gave the focus (by opening it, or through this), it gains the focus.
+  void activated(WindowView* view);
+
   // Runs when the program has ended (after the turn in which it ended).
   void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
   // No turn is due and none ran for `quietMs`.
@@ -78,6 +82,7 @@ class QtPresenter : public rt::Presenter {
   bool shuttingDown_ = false;
   int busy_ = 0;
   WindowView* frame_ = nullptr;
+  WindowView* focused_ = nullptr;
   std::vector<WindowView*> views_;
   std::vector<QPointer<QWidget>> dialogs_;
   std::function<void()> ended_;

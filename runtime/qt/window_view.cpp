@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -102,7 +103,7 @@ void WindowView::buildHost() {
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     host_->setCentralWidget(area_);
     QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
-      if (WindowView* v = presenter_.viewOfSubWindow(sub)) v->activated();
+      if (WindowView* v = presenter_.viewOfSubWindow(sub)) presenter_.activated(v);
     });
   } else if (parentArea_) {
     host_ = new QMainWindow;
@@ -114,6 +115,7 @@ void WindowView::buildHost() {
     if (def.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (def.maximizeBox || def.resizable) flags |= Qt::WindowMaximizeButtonHint;
     sub_->setWindowFlags(flags);
+    sub_->setWindowIcon(sub_->style()->standardIcon(QStyle::SP_FileIcon));
     parentArea_->addSubWindow(sub_);
   } else {
     host_ = new FrameWindow(close);
@@ -328,7 +330,9 @@ void WindowView::applyGeometry() {
   QWidget* top = topWidget();
   if (shown.w != at.w || shown.h != at.h) {
     host_->adjustSize();
+    top->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     top->resize(top->sizeHint());
+    if (!def.resizable && sub_) top->setMaximumSize(top->size());   // no larger than defined
   }
   if (sub_ && parentArea_) {
     const QSize area = parentArea_->viewport()->size();
@@ -379,18 +383,6 @@ void WindowView::showHint(const QString& text) {
   }
   hint_ = text.toStdString();
   if (window_.statusText(1).empty()) zones_[0]->setText(text);
-}
-
-void WindowView::activated() {
-  if (firstActivation_) {   // opening the window already told the model
-    firstActivation_ = false;
-    return;
-  }
-  QTimer::singleShot(0, this, [this] {
-    const bool active = sub_ ? (parentArea_ && parentArea_->activeSubWindow() == sub_)
-                             : (host_ && host_->isActiveWindow());
-    if (active) report([](Window& w) { w.userFocus(0); });
-  });
 }
 
 int WindowView::numberOf(QObject* object) const {
@@ -470,7 +462,7 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       }
       break;
     case QEvent::WindowActivate:
-      if (object == host_ && !sub_ && !isFrame()) activated();
+      if (object == host_ && !sub_ && !isFrame()) presenter_.activated(this);
       break;
     default: break;
   }

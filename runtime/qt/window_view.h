@@ -64,8 +64,6 @@ class WindowView : public QObject {
   // The zone-1 text of the status bar that serves this window.
   void showHint(const QString& text);
 
-  // The user activated this window (another one was active before).
-  void activated();
   void setStatusZones(const std::vector<int>& widths);
 
  protected:
@@ -106,7 +104,6 @@ class WindowView : public QObject {
   QSize minShown_{-1, -1};
   std::string hint_;
   std::string shownTitle_;
-  bool firstActivation_ = true;
 };
 
 }  // namespace rt::qt

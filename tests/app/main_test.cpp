@@ -44,6 +44,7 @@ TEST(Main, StandardItemsActThroughThePlatformAndExitEndsTheProgram) {
   InitializeGlobals();
   rt::headless::Driver ui;
   ui.start(MAIN);
+  ui.use("Application");   // MAIN opens the about window (and maybe the user info form) beside it
   ui.press("?TILE");
   ui.press("?COPY");
   EXPECT_EQ(ui.standardActions(), (std::vector<rt::StdAction>{rt::StdAction::Tile, rt::StdAction::Copy}));

@@ -1,8 +1,6 @@
 // The fax manager peer: faxmng run through QProcess, watched on the bus.
 #include "tests/fax/fax_peer.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +10,8 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <filesystem>
+
 #include "runtime/dde.h"
 
 namespace faxtest {
@@ -19,15 +19,14 @@ namespace faxtest {
 namespace {
 
 const QString FaxManagerPath = QStringLiteral(ZENTIL_BINARY_DIR "/faxmng");
-const QString ServiceName = QStringLiteral("dde.FAXMNG");
-
-QDBusConnectionInterface* busNames() { return QDBusConnection::sessionBus().interface(); }
-
 }  // namespace
 
+// Asks for a topic no one serves: the fax manager, when there, answers that it
+// has no such topic, without a call reaching its log.
 bool faxServiceOnBus() {
-  QDBusConnectionInterface* names = busNames();
-  return names && names->isServiceRegistered(ServiceName).value();
+  int channel = rt::ddeOpen("FAXMNG", "PROBE");
+  if (channel >= 1) rt::ddeClose(channel);
+  return rt::lastError().code != rt::err::ServiceMissing;
 }
 
 bool waitForFaxService(bool wanted) {
@@ -40,11 +39,21 @@ bool waitForFaxService(bool wanted) {
   return true;
 }
 
+// The fax run starts the fax manager in its current folder: a faxmng
+// running there is the one to end.
 void endServingProgram() {
-  QDBusConnectionInterface* names = busNames();
-  if (!names || !faxServiceOnBus()) return;
-  const uint pid = names->servicePid(ServiceName).value();
-  if (pid > 0) ::kill(static_cast<pid_t>(pid), SIGTERM);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code e1, e2;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", e1);
+    const fs::path cwd = fs::read_symlink(entry.path() / "cwd", e2);
+    if (e1 || e2 || exe.filename() != "faxmng" || cwd != here) continue;
+    ::kill(static_cast<pid_t>(std::stoi(pid)), SIGTERM);
+  }
   waitForFaxService(false);
 }
 

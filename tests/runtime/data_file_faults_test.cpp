@@ -57,7 +57,7 @@ TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47) {
   for (const Case& c : cases) {
     DataFolder folder;
     if (c.sql) {
-      ASSERT_TRUE(rawExec("CUSTOMERS.db", "PRAGMA user_version = 1") || true);
+      rawExec("CUSTOMERS.db", "PRAGMA user_version = 1");   // a database file with no table yet
       sqlite3* db = nullptr;
       sqlite3_open("CUSTOMERS.db", &db);
       sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr);

@@ -1,0 +1,291 @@
+// The keyed-file driver on CUSTOMERS with 10,000 and 1,000,000 records: read
+// next and read previous in each order, set the order at a value, position
+// and re-read, and add with the numbering of a new record (read the highest
+// number, add) - each beside the raw SQLite C API doing the same reads and
+// writes in the same run. Prints ratio lines (ours against raw) and scale
+// lines (1,000,000 records against 10,000) through bench/ratio_lines.h.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "ratio_lines.h"
+#include "runtime/data_file.h"
+
+namespace {
+
+using Customers = rt::TypedFile<CustomersRecord>;
+constexpr int Small = 10000, Large = 1000000;
+constexpr int Samples = 4096;
+
+struct Order {
+  const char* name;      // in figure names
+  const char* key;       // "" = physical order
+  const char* column;    // for the raw statements
+};
+const Order orders[] = {{"PHYSICAL", "", "rowid"},
+                        {"PRI_CUSTOMERID", CUS_PRI_CUSTOMERID, "CUSTOMERID"},
+                        {"BYCOMPANY", CUS_BYCOMPANY, "COMPANY"},
+                        {"BYCONTACT", CUS_BYCONTACT, "CONTACT"},
+                        {"BYSTATE", CUS_BYSTATE, "STATE"}};
+
+struct Dataset {
+  int records = 0;
+  std::string folder;
+  std::unique_ptr<Customers> ours;
+  sqlite3* raw = nullptr;
+  std::vector<std::int64_t> rowids;              // a sample of records
+  std::vector<CustomersRecord> sampled;          // their values
+  std::vector<std::string> positions;            // their positions under the primary key
+};
+
+std::string folderFor(int records) {
+  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
+}
+
+bool prepare(Dataset& d, int records) {
+  d.records = records;
+  d.folder = folderFor(records);
+  if (!std::filesystem::exists(d.folder + "/CUSTOMERS.db")) {
+    std::string command = std::string(ZENTIL_DATAGEN) + " " + d.folder + " --customers " + std::to_string(records) +
+                          " --products 0 >&2";
+    if (std::system(command.c_str()) != 0) return false;
+  }
+  std::filesystem::current_path(d.folder);
+  d.ours = std::make_unique<Customers>(customersFileDesc());
+  if (!d.ours->open().ok()) return false;
+  if (sqlite3_open_v2("CUSTOMERS.db", &d.raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    return false;
+  sqlite3_exec(d.raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(d.raw, 5000);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> pick(1, records);
+  for (int i = 0; i < Samples; ++i) {
+    std::string pos = "P:" + std::to_string(pick(random));
+    if (!d.ours->reget(pos).ok()) continue;
+    d.rowids.push_back(std::stoll(pos.substr(2)));
+    d.sampled.push_back(d.ours->buffer());
+    d.positions.push_back(d.ours->position(CUS_PRI_CUSTOMERID));
+  }
+  return !d.rowids.empty();
+}
+
+sqlite3_stmt* statement(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql.c_str(), sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  return st;
+}
+
+template <int N>
+void loadText(sqlite3_stmt* st, int column, rt::Str<N>& into) {
+  int n = std::min(sqlite3_column_bytes(st, column), N);
+  std::memcpy(into.bytes.data(), sqlite3_column_text(st, column), static_cast<std::size_t>(n));
+  std::memset(into.bytes.data() + n, ' ', static_cast<std::size_t>(N - n));
+}
+
+// What a program using SQLite directly would do with a row.
+void rawLoad(sqlite3_stmt* st, CustomersRecord& r) {
+  r.CUSTOMERID = sqlite3_column_int(st, 1);
+  loadText(st, 2, r.COMPANY);
+  loadText(st, 3, r.CONTACT);
+  loadText(st, 4, r.ADDRESS);
+  loadText(st, 5, r.CITY);
+  loadText(st, 6, r.STATE);
+  loadText(st, 7, r.ZIP);
+  r.PHONE = sqlite3_column_int64(st, 8);
+  r.FAX = sqlite3_column_int64(st, 9);
+  r.FAXRCPT = static_cast<Byte>(sqlite3_column_int(st, 10));
+}
+
+std::string orderBy(const Order& o, bool backward) {
+  const char* dir = backward ? " DESC" : "";
+  if (std::strcmp(o.column, "rowid") == 0) return std::string(" ORDER BY rowid") + dir;
+  return std::string(" ORDER BY ") + o.column + dir + ", rowid" + dir;
+}
+
+void oursRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
+  Customers& f = *d.ours;
+  f.setOrder(o.key);
+  for (auto _ : state) {
+    if (!(backward ? f.previous() : f.next()).ok()) f.setOrder(o.key);
+    benchmark::DoNotOptimize(f.buffer());
+  }
+}
+
+void rawRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
+  sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS" + orderBy(o, backward));
+  CustomersRecord r;
+  for (auto _ : state) {
+    if (sqlite3_step(st) != SQLITE_ROW) {
+      sqlite3_reset(st);
+      sqlite3_step(st);
+    }
+    rawLoad(st, r);
+    benchmark::DoNotOptimize(r);
+  }
+  sqlite3_finalize(st);
+}
+
+// The key value of sampled record i put into `r`.
+void setKey(const Order& o, CustomersRecord& r, const CustomersRecord& from) {
+  if (std::strcmp(o.column, "CUSTOMERID") == 0) r.CUSTOMERID = from.CUSTOMERID;
+  if (std::strcmp(o.column, "COMPANY") == 0) r.COMPANY = from.COMPANY;
+  if (std::strcmp(o.column, "CONTACT") == 0) r.CONTACT = from.CONTACT;
+  if (std::strcmp(o.column, "STATE") == 0) r.STATE = from.STATE;
+}
+
+void oursAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+  Customers& f = *d.ours;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    setKey(o, f.buffer(), d.sampled[i++ % d.sampled.size()]);
+    f.setOrderAt(o.key);
+    f.next();
+    benchmark::DoNotOptimize(f.buffer());
+  }
+}
+
+void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+  sqlite3_stmt* st = statement(d.raw, std::string("SELECT rowid, * FROM CUSTOMERS WHERE (") + o.column +
+                                          ", rowid) >= (?1, -9223372036854775807)" + orderBy(o, false) + " LIMIT 1");
+  bool text = std::strcmp(o.column, "CUSTOMERID") != 0;
+  CustomersRecord key, r;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    setKey(o, key, d.sampled[i++ % d.sampled.size()]);
+    if (text) {
+      std::string v = std::strcmp(o.column, "COMPANY") == 0 ? key.COMPANY.trimmed()
+                      : std::strcmp(o.column, "CONTACT") == 0 ? key.CONTACT.trimmed()
+                                                              : key.STATE.trimmed();
+      sqlite3_bind_text(st, 1, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_int64(st, 1, key.CUSTOMERID);
+    }
+    if (sqlite3_step(st) == SQLITE_ROW) rawLoad(st, r);
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(r);
+  }
+  sqlite3_finalize(st);
+}
+
+void oursReget(benchmark::State& state, Dataset& d) {
+  Customers& f = *d.ours;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.reget(d.positions[i++ % d.positions.size()]);
+    std::string pos = f.position(CUS_PRI_CUSTOMERID);
+    benchmark::DoNotOptimize(pos);
+  }
+}
+
+void rawReget(benchmark::State& state, Dataset& d) {
+  sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS WHERE rowid = ?1");
+  CustomersRecord r;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(st, 1, d.rowids[i++ % d.rowids.size()]);
+    if (sqlite3_step(st) == SQLITE_ROW) rawLoad(st, r);
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(r);
+  }
+  sqlite3_finalize(st);
+}
+
+void oursAdd(benchmark::State& state, Dataset& d) {
+  Customers& f = *d.ours;
+  const CustomersRecord model = d.sampled.front();
+  for (auto _ : state) {
+    f.setOrder(CUS_PRI_CUSTOMERID);
+    Long next = f.previous().ok() ? f.buffer().CUSTOMERID + 1 : 1;
+    f.buffer() = model;
+    f.buffer().CUSTOMERID = next;
+    if (!f.add().ok()) state.SkipWithError("add failed");
+  }
+}
+
+void rawAdd(benchmark::State& state, Dataset& d) {
+  sqlite3_stmt* last = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID DESC, rowid DESC LIMIT 1");
+  sqlite3_stmt* insert = statement(d.raw, "INSERT INTO CUSTOMERS VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  const CustomersRecord m = d.sampled.front();
+  CustomersRecord r;
+  for (auto _ : state) {
+    Long next = 1;
+    if (sqlite3_step(last) == SQLITE_ROW) {
+      rawLoad(last, r);
+      next = r.CUSTOMERID + 1;
+    }
+    sqlite3_reset(last);
+    sqlite3_bind_int(insert, 1, next);
+    std::string texts[] = {m.COMPANY.trimmed(), m.CONTACT.trimmed(), m.ADDRESS.trimmed(),
+                           m.CITY.trimmed(), m.STATE.trimmed(), m.ZIP.trimmed()};
+    for (int k = 0; k < 6; ++k)
+      sqlite3_bind_text(insert, k + 2, texts[k].data(), static_cast<int>(texts[k].size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 8, m.PHONE);
+    sqlite3_bind_int64(insert, 9, m.FAX);
+    sqlite3_bind_int(insert, 10, m.FAXRCPT);
+    if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(d.raw));
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(last);
+  sqlite3_finalize(insert);
+}
+
+template <class F>
+void add(const std::string& name, F f) {
+  benchmark::RegisterBenchmark(name.c_str(), f)->MinTime(0.4)->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Dataset sets[2];
+  int sizes[2] = {Small, Large};
+  for (int s = 0; s < 2; ++s) {
+    if (!prepare(sets[s], sizes[s])) {
+      std::fprintf(stderr, "cannot prepare %d customers in %s\n", sizes[s], folderFor(sizes[s]).c_str());
+      return 1;
+    }
+  }
+  std::vector<std::string> operations;
+  for (Dataset& d : sets) {
+    std::string n = "/" + std::to_string(d.records);
+    for (const Order& o : orders) {
+      for (bool backward : {false, true}) {
+        std::string op = std::string("data/") + (backward ? "previous/" : "next/") + o.name;
+        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { oursRead(s, d, o, backward); });
+        add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d, o, backward); });
+        operations.push_back(op);
+      }
+      if (!*o.key) continue;
+      std::string op = std::string("data/order-at-value/") + o.name;
+      add(op + n + "/ours", [&d, &o](benchmark::State& s) { oursAtValue(s, d, o); });
+      add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
+      operations.push_back(op);
+    }
+    add("data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { oursReget(s, d); });
+    add("data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
+    add("data/add-numbered" + n + "/ours", [&d](benchmark::State& s) { oursAdd(s, d); });
+    add("data/add-numbered" + n + "/raw", [&d](benchmark::State& s) { rawAdd(s, d); });
+    operations.push_back("data/position-and-reget");
+    operations.push_back("data/add-numbered");
+  }
+  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
+  for (std::size_t i = 0; i < operations.size() / 2; ++i) {
+    const std::string& op = operations[i];
+    auto small = seconds.find(op + "/" + std::to_string(Small) + "/ours");
+    auto large = seconds.find(op + "/" + std::to_string(Large) + "/ours");
+    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
+  }
+  for (Dataset& d : sets) sqlite3_close(d.raw);
+  return 0;
+}

@@ -1,0 +1,11 @@
+// The recipient chooser's customer list on the browse paging engine: every
+// customer in the physical order of CUSTOMERS (the order they were stored in),
+// with the company, contact, fax number and customer number as its columns.
+#pragma once
+#include "maintenance/paging.h"
+
+extern const PagingInstance RecipientCustomerList;
+
+// The thumb after a scroll step: it only tells whether the list stands at the
+// top (0), at the bottom (100) or in between (50), from the last read.
+void PlaceRecipientThumb(PagingState& page, int scrollEvent);

@@ -1,0 +1,322 @@
+// The browse procedure: entry and preparation, the event loop, refreshing in
+// the chosen order, the commands that call the update form, the list's menu
+// and alerted keys, and closing.
+#include "maintenance/browse.h"
+
+#include "app/files.h"
+#include "common/resize.h"
+#include "runtime/dialog.h"
+
+namespace {
+
+struct BrowseState {
+  BrowseState(const BrowseInstance& row, ProcedureWords entry)
+      : instance(row),
+        words(entry),
+        page(row.paging),
+        window(BrowseWindow(row, &page.rows, entry.ThisRequest == request::Select)) {
+    page.attach(window, {browse::List, browse::Change, browse::Delete});
+  }
+
+  const BrowseInstance& instance;
+  ProcedureWords words;
+  bool RefreshPending = false;
+  bool FirstRefreshDone = false;
+  bool filesOpened = false;
+  bool windowOpened = false;
+  Byte PreviousOrder = 0;
+  std::string PopupMenuText;
+  PagingState page;
+  rt::Window window;
+  ResizeRecord layout;
+  // Each command button's number, as its equate names it.
+  int close = window.number("?CLOSE");
+  int help = window.number("?HELP");
+
+  bool selectMode() const { return words.ThisRequest == request::Select; }
+  rt::DataFile& file() { return *instance.paging.file; }
+};
+
+// Tabs are tested from the highest down; everything else is the primary order.
+Byte OrderOfSelectedTab(BrowseState& b) {
+  int tab = b.window.control(browse::Sheet)->selected;
+  for (int i = static_cast<int>(b.instance.tabs.size()); i >= 2; --i)
+    if (tab == i) return b.instance.tabs[static_cast<std::size_t>(i - 1)].order;
+  return b.instance.primaryOrder;
+}
+
+void LoadHighlightedRow(BrowseState& b) {
+  if (b.page.PageRows > 0) RowToRecord(b.page, b.page.PageQueue.at(b.page.HighlightRow));
+}
+
+// The whole highlighted record, read under watch, into the record buffer.
+void FetchChosen(BrowseState& b) {
+  if (b.page.PageRows == 0) return;
+  int selected = b.window.control(browse::List)->selected;
+  b.page.HighlightRow = std::clamp<Long>(selected, 1, b.page.PageRows);
+  const PageRow& row = b.page.PageQueue.at(b.page.HighlightRow);
+  b.page.view.watch();
+  b.page.view.reget(row.position);
+}
+
+void ChooseOrder(BrowseState& b) {
+  PagingState& page = b.page;
+  b.PreviousOrder = page.ActiveOrder;
+  page.ActiveOrder = OrderOfSelectedTab(b);
+  if (page.ActiveOrder == b.PreviousOrder && !b.RefreshPending) {
+    LoadHighlightedRow(b);
+    return;
+  }
+  FetchChosen(b);
+  ReopenView(page);
+  if (b.PreviousOrder == 0 && !b.selectMode()) {
+    // The first refresh opens at the first record of the order.
+    page.PageQueue.clear();
+    page.PageRows = 0;
+    page.Rebuild = RebuildMode::FromStart;
+    RebuildPage(page);
+    PostSelectionOnce(page);
+  } else {
+    // The highlighted record (in select mode: the caller's) looked up in this order.
+    page.Locate = LocateMode::ByValue;
+    LocatePage(page);
+  }
+  LoadHighlightedRow(b);
+  BuildThumbStops(page);
+}
+
+void UpdateBrowse(BrowseState& b) {
+  if (b.window.acceptAllMode()) return;
+  ChooseOrder(b);
+  b.window.setThumb(browse::List, b.page.ThumbPos);
+  b.window.display();
+  b.RefreshPending = false;
+}
+
+void ShowListMenu(BrowseState& b) {
+  bool rows = b.page.PageRows > 0;
+  b.PopupMenuText = rows ? std::string("&Insert|&Change|&Delete|-|") + (b.selectMode() ? "&Select" : "~&Select")
+                         : "&Insert|~&Change|~&Delete|-|~&Select";
+  int chosen = rt::popup(b.PopupMenuText);
+  // The click is used up: a later selection must not open the menu again.
+  rt::setKeyCode(rt::key::None);
+  const int commands[] = {0, browse::Insert, browse::Change, browse::Delete, browse::Select};
+  if (chosen >= 1 && chosen <= 4) b.window.post(rt::event::Accepted, commands[chosen]);
+}
+
+void NewSelection(BrowseState& b) {
+  PagingState& page = b.page;
+  page.SelectionPosted = false;
+  if (rt::keyCode() == rt::key::MouseRight) {
+    ShowListMenu(b);
+    return;
+  }
+  if (page.PageRows == 0) return;
+  page.HighlightRow = std::clamp<Long>(b.window.control(browse::List)->selected, 1, page.PageRows);
+  LoadHighlightedRow(b);
+  bool scrollBar = b.window.control(browse::List)->vscroll;
+  if (page.PageRows == ListRows(page)) {
+    if (!scrollBar) b.window.setVScroll(browse::List, true);
+    ComputeThumbPos(page);
+  } else if (scrollBar) {
+    b.window.setVScroll(browse::List, false);
+  }
+  UpdateBrowse(b);
+}
+
+void AlertKeys(BrowseState& b) {
+  PagingState& page = b.page;
+  int key = rt::keyCode();
+  if (page.PageRows == 0) {
+    if (key == rt::key::Insert) b.window.post(rt::event::Accepted, browse::Insert);
+    PostSelectionOnce(page);
+    return;
+  }
+  switch (key) {
+    case rt::key::MouseLeft2:
+      if (b.selectMode()) {
+        b.window.post(rt::event::Accepted, browse::Select);
+        return;
+      }
+      b.window.post(rt::event::Accepted, browse::Change);
+      LoadHighlightedRow(b);
+      break;
+    case rt::key::Insert: b.window.post(rt::event::Accepted, browse::Insert); break;
+    case rt::key::Delete: b.window.post(rt::event::Accepted, browse::Delete); break;
+    case rt::key::CtrlEnter: b.window.post(rt::event::Accepted, browse::Change); break;
+    default: Locator(page, rt::keyChar()); break;
+  }
+  PostSelectionOnce(page);
+}
+
+// The form works on the file while the browse waits with its view closed.
+void RunUpdateForm(BrowseState& b) {
+  b.page.view.close();
+  SharedRequest = b.words.ThisRequest;
+  SharedNavigation = 0;
+  b.instance.updateForm();
+  b.words.ThisResponse = SharedResponse;
+  ReopenView(b.page);
+}
+
+void AfterEditing(BrowseState& b) {
+  BuildThumbStops(b.page);
+  PostSelectionOnce(b.page);
+  b.window.select(browse::List);
+  b.words.ThisRequest = b.words.EntryRequest;
+  b.words.ThisResponse = response::Cancelled;
+  UpdateBrowse(b);
+}
+
+// Insert and Change: a completed form's record is shown and highlighted; a
+// cancelled one leaves the page as it was.
+void InsertOrChange(BrowseState& b, Long request) {
+  if (request == request::Insert) b.file().clearRecord();
+  b.words.ThisRequest = request;
+  RunUpdateForm(b);
+  if (SharedResponse == response::Completed) {
+    b.page.Locate = LocateMode::ByPosition;
+    LocatePage(b.page);
+  } else {
+    b.page.Rebuild = RebuildMode::KeepHighlight;
+    RebuildPage(b.page);
+  }
+  AfterEditing(b);
+}
+
+// The form asks and deletes; the highlight then falls on the record that
+// followed the deleted one, or on the new last row.
+void Delete(BrowseState& b) {
+  b.words.ThisRequest = request::Delete;
+  RunUpdateForm(b);
+  if (SharedResponse == response::Completed && b.page.PageRows > 0) {
+    b.page.PageQueue.remove(b.page.HighlightRow);
+    --b.page.PageRows;
+  }
+  b.page.Rebuild = RebuildMode::KeepHighlight;
+  RebuildPage(b.page);
+  AfterEditing(b);
+}
+
+void Prepare(BrowseState& b) {
+  b.filesOpened = UseFile(b.file());
+  b.window.open();
+  b.windowOpened = true;
+  b.window.setMinimumSize(b.window.geometry().w, b.window.geometry().h);
+  CaptureLayout(b.layout, b.window, RulesByKind);
+  b.page.ProbeOnly = false;
+  b.page.PageRows = 0;
+  if (b.selectMode()) {
+    b.window.unhide(browse::Select);
+    b.window.enable(browse::Select);
+  } else {
+    b.window.hide(browse::Select);
+    b.window.disable(browse::Select);
+  }
+  for (int key : {rt::key::MouseLeft2, rt::key::Insert, rt::key::Delete, rt::key::CtrlEnter})
+    b.window.alert(browse::List, key);
+}
+
+void WindowEvent(BrowseState& b) {
+  switch (b.window.event()) {
+    case rt::event::CloseDown:
+      ReleaseLayout(b.layout);
+      break;
+    case rt::event::OpenWindow:
+      if (!b.FirstRefreshDone) {
+        UpdateBrowse(b);
+        b.FirstRefreshDone = true;
+      }
+      b.window.select(browse::List);
+      break;
+    case rt::event::GainFocus:
+      b.RefreshPending = true;
+      UpdateBrowse(b);
+      b.FirstRefreshDone = true;
+      break;
+    case rt::event::Sized:
+      ApplyResize(b.layout, b.window);
+      b.RefreshPending = true;
+      UpdateBrowse(b);   // the list may show another number of rows now
+      break;
+    case rt::event::Rejected:
+      rt::beep();
+      b.window.display(b.window.field());
+      b.window.select(b.window.field());
+      break;
+    default:
+      break;
+  }
+}
+
+void ListEvent(BrowseState& b) {
+  switch (int e = b.window.event()) {
+    case rt::event::NewSelection: NewSelection(b); break;
+    case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp: case rt::event::PageDown:
+    case rt::event::ScrollTop: case rt::event::ScrollBottom:
+      HandleScroll(b.page, e);
+      break;
+    case rt::event::ScrollDrag: HandleThumbDrag(b.page); break;
+    case rt::event::AlertKey: AlertKeys(b); break;
+    default: break;
+  }
+}
+
+void ControlEvent(BrowseState& b) {
+  int control = b.window.field();
+  if (control == browse::List) {
+    ListEvent(b);
+    return;
+  }
+  if (control == browse::Sheet) {
+    switch (b.window.event()) {
+      case rt::event::Accepted: case rt::event::NewSelection: case rt::event::TabChanging:
+      case rt::event::Selected:
+        UpdateBrowse(b);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (b.window.event() != rt::event::Accepted) return;
+  if (control == browse::Select) {
+    FetchChosen(b);
+    b.words.ThisResponse = response::Completed;
+    b.window.post(rt::event::CloseWindow);
+  } else if (control == browse::Insert) {
+    FetchChosen(b);
+    InsertOrChange(b, request::Insert);
+  } else if (control == browse::Change) {
+    FetchChosen(b);
+    InsertOrChange(b, request::Change);
+  } else if (control == browse::Delete) {
+    FetchChosen(b);
+    Delete(b);
+  } else if (control == b.close) {
+    FetchChosen(b);
+    b.words.ThisResponse = response::Cancelled;
+    b.window.post(rt::event::CloseWindow);
+  } else if (control == b.help) {
+    FetchChosen(b);   // the help itself is the button's standard action
+  }
+}
+
+void Closing(BrowseState& b) {
+  ReleaseFile(b.file(), b.filesOpened);
+  if (b.windowOpened) b.window.close();
+  b.page.view.close();
+  LeaveProcedure(b.words);
+}
+
+}  // namespace
+
+void RunBrowse(const BrowseInstance& instance) {
+  BrowseState b(instance, EnterProcedure());
+  Prepare(b);
+  while (b.window.accept()) {
+    WindowEvent(b);
+    ControlEvent(b);
+  }
+  Closing(b);
+}

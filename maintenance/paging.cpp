@@ -1,0 +1,282 @@
+// The paging engine: the view, reading rows at either end of the page,
+// scrolling, locating and rebuilding the page.
+#include "maintenance/paging.h"
+
+#include <algorithm>
+
+#include "common/standard_message.h"
+#include "maintenance/paging_fields.h"
+
+namespace {
+
+constexpr Long ViewOpenError = 36;
+constexpr Long RecordRetrievalError = 35;
+
+std::vector<int> fieldIndexes(const rt::FileDesc& desc, const std::vector<std::string>& names) {
+  std::vector<int> out;
+  for (const std::string& name : names) out.push_back(desc.fieldIndex(name));
+  return out;
+}
+
+bool forward(const PagingState& page) { return page.ReadDirection == direction::Forward; }
+
+void setEditing(PagingState& page, bool on) {
+  if (page.controls.change) page.window->enable(page.controls.change, on);
+  if (page.controls.remove) page.window->enable(page.controls.remove, on);
+}
+
+void emptyPage(PagingState& page) {
+  page.PageQueue.clear();
+  page.PageRows = 0;
+}
+
+}  // namespace
+
+PagingState::PagingState(const PagingInstance& row)
+    : instance(row),
+      view(*row.file, row.viewFields),
+      rows(PageQueue,
+           [this](PageRow& r, int column) -> rt::FieldRef {
+             if (column < 1 || column > static_cast<int>(viewFieldIndex.size())) return {};
+             return instance.file->desc().field(r.record.data(), viewFieldIndex[static_cast<std::size_t>(column - 1)]);
+           }),
+      viewFieldIndex(fieldIndexes(row.file->desc(), row.viewFields)) {
+  const rt::FileDesc& desc = row.file->desc();
+  for (const PagingOrder& order : row.orders) {
+    ThumbTable table;
+    if (order.keyField) {
+      const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.fieldIndex(order.keyField))];
+      table.numeric = f.type != rt::FieldType::String;
+      table.text.fill(std::string(static_cast<std::size_t>(f.size), ' '));
+    }
+    ThumbStops.push_back(table);
+  }
+}
+
+void PagingState::attach(rt::Window& w, PagingControls c) {
+  window = &w;
+  controls = c;
+}
+
+const PagingOrder& ActiveKey(PagingState& page) {
+  for (const PagingOrder& order : page.instance.orders)
+    if (order.order == page.ActiveOrder) return order;
+  return page.instance.orders.front();
+}
+
+ThumbTable& ActiveStops(PagingState& page) {
+  for (std::size_t i = 0; i < page.instance.orders.size(); ++i)
+    if (page.instance.orders[i].order == page.ActiveOrder) return page.ThumbStops[i];
+  return page.ThumbStops.front();
+}
+
+rt::FieldRef KeyField(PagingState& page) {
+  const rt::FileDesc& desc = page.instance.file->desc();
+  return desc.field(page.instance.file->record(), desc.fieldIndex(ActiveKey(page).keyField));
+}
+
+int ListRows(PagingState& page) { return page.window->visibleRows(page.controls.list); }
+
+void ReopenView(PagingState& page) {
+  page.view.close();
+  if (!page.view.setOrder(ActiveKey(page).key).ok()) StandardMessage(ViewOpenError);
+  if (!page.view.open().ok()) StandardMessage(ViewOpenError);
+}
+
+void RecordToRow(PagingState& page, PageRow& row) {
+  const rt::FileDesc& desc = page.instance.file->desc();
+  row.record.assign(desc.recordSize, 0);
+  CopyFields(desc, page.instance.file->record(), row.record.data(), page.viewFieldIndex);
+  row.position = page.view.position();
+}
+
+void RowToRecord(PagingState& page, const PageRow& row) {
+  CopyFields(page.instance.file->desc(), const_cast<unsigned char*>(row.record.data()), page.instance.file->record(),
+             page.viewFieldIndex);
+}
+
+bool ReadRows(PagingState& page) {
+  const int shown = ListRows(page);
+  std::string boundary;
+  if (page.PageRows > 0) {
+    boundary = page.PageQueue.at(forward(page) ? page.PageRows : 1).position;
+    page.view.reset(boundary);
+    page.SkipBoundary = true;
+  } else {
+    page.SkipBoundary = false;
+  }
+  while (page.RowsWanted > 0) {
+    rt::Status s = forward(page) ? page.view.next() : page.view.previous();
+    if (s.code == rt::err::NoRecord) break;
+    if (!s.ok()) {
+      StandardMessage(RecordRetrievalError, page.instance.fileText);
+      page.window->post(rt::event::CloseWindow);
+      return false;
+    }
+    if (page.SkipBoundary) {
+      page.SkipBoundary = false;
+      if (page.view.position() == boundary) continue;   // the boundary row itself, read again
+    }
+    if (!page.ProbeOnly) {
+      while (page.PageRows >= shown && page.PageRows > 0) {
+        page.PageQueue.remove(forward(page) ? 1 : page.PageRows);
+        --page.PageRows;
+      }
+      PageRow row;
+      RecordToRow(page, row);
+      if (forward(page))
+        page.PageQueue.add(row);
+      else
+        page.PageQueue.insert(1, row);
+      ++page.PageRows;
+    }
+    --page.RowsWanted;
+  }
+  page.ProbeOnly = false;
+  return true;
+}
+
+void StepOne(PagingState& page) {
+  if (page.ScrollRequest == rt::event::ScrollUp) {
+    if (page.HighlightRow > 1) {
+      --page.HighlightRow;
+      return;
+    }
+    page.ReadDirection = direction::Backward;
+  } else {
+    if (page.HighlightRow < page.PageRows) {
+      ++page.HighlightRow;
+      return;
+    }
+    page.ReadDirection = direction::Forward;
+  }
+  page.RowsWanted = 1;
+  ReadRows(page);
+}
+
+void StepPage(PagingState& page) {
+  bool up = page.ScrollRequest == rt::event::PageUp;
+  page.RowsWanted = ListRows(page);
+  page.ReadDirection = up ? direction::Backward : direction::Forward;
+  if (!ReadRows(page)) return;
+  if (page.RowsWanted == 0) return;   // a whole page: the same row shows the record a page further
+  if (up)
+    page.HighlightRow = std::max<Long>(1, page.HighlightRow - page.RowsWanted);
+  else
+    page.HighlightRow = std::min<Long>(page.PageRows, page.HighlightRow + page.RowsWanted);
+}
+
+void JumpToEnd(PagingState& page) {
+  bool top = page.ScrollRequest == rt::event::ScrollTop;
+  emptyPage(page);
+  ReopenView(page);
+  page.RowsWanted = ListRows(page);
+  page.ReadDirection = top ? direction::Forward : direction::Backward;
+  if (!ReadRows(page)) return;
+  page.HighlightRow = top ? 1 : page.PageRows;
+}
+
+void HandleScroll(PagingState& page, int scrollEvent) {
+  if (page.PageRows == 0) return;
+  page.ScrollRequest = scrollEvent;
+  switch (scrollEvent) {
+    case rt::event::ScrollUp: case rt::event::ScrollDown: StepOne(page); break;
+    case rt::event::PageUp: case rt::event::PageDown: StepPage(page); break;
+    case rt::event::ScrollTop: case rt::event::ScrollBottom: JumpToEnd(page); break;
+    default: break;
+  }
+  page.window->setSelected(page.controls.list, page.HighlightRow);
+  PostSelectionOnce(page);
+}
+
+void FetchChosen(PagingState& page) {
+  if (page.PageRows == 0) return;
+  page.HighlightRow = std::clamp<Long>(page.window->control(page.controls.list)->selected, 1, page.PageRows);
+  page.view.watch();
+  page.view.reget(page.PageQueue.at(page.HighlightRow).position);
+}
+
+void PostSelectionOnce(PagingState& page) {
+  if (page.SelectionPosted) return;
+  page.SelectionPosted = true;
+  page.window->post(rt::event::NewSelection, page.controls.list);
+}
+
+void LocatePage(PagingState& page) {
+  const char* key = ActiveKey(page).key;
+  page.view.close();
+  // The physical order has no key value to look up: by value too, the page
+  // starts at the file's current record, when there is one.
+  const bool physical = *key == '\0';
+  const bool atRecord = page.Locate == LocateMode::ByPosition ||
+                        (physical && !page.instance.file->position(key).empty());
+  rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file->keyPosition(key)) : page.view.setOrderAt(key);
+  if (!s.ok()) StandardMessage(ViewOpenError);
+  if (!page.view.open().ok()) StandardMessage(ViewOpenError);
+  emptyPage(page);
+  // Probe for the record found, adding no row: the view stays on it.
+  page.RowsWanted = 1;
+  page.ReadDirection = direction::Forward;
+  page.ProbeOnly = true;
+  if (!ReadRows(page)) return;
+  page.Rebuild = page.RowsWanted == 1 ? RebuildMode::FromEnd : RebuildMode::FromLocate;
+  RebuildPage(page);
+  PostSelectionOnce(page);
+  page.Locate = LocateMode::None;
+}
+
+namespace {
+
+// Where the rebuilt page starts and which record it highlights.
+void anchorRebuild(PagingState& page) {
+  if (page.Rebuild == RebuildMode::FromLocate) {
+    page.KeptPosition = page.view.position();
+    page.view.reset(page.KeptPosition);
+  } else if (page.PageQueue.count() > 0) {
+    Long kept = page.HighlightRow >= 1 && page.HighlightRow <= page.PageQueue.count() ? page.HighlightRow
+                                                                                       : page.PageQueue.count();
+    page.KeptPosition = page.PageQueue.at(kept).position;
+    page.view.reset(page.PageQueue.at(1).position);
+  } else {
+    page.KeptPosition.clear();
+    ReopenView(page);
+  }
+}
+
+Long keptRow(PagingState& page) {
+  for (Long r = 1; r <= page.PageRows; ++r)
+    if (page.PageQueue.at(r).position == page.KeptPosition) return r;
+  return page.PageRows;
+}
+
+}  // namespace
+
+void RebuildPage(PagingState& page) {
+  rt::setCursor(rt::Cursor::Busy);
+  anchorRebuild(page);
+  emptyPage(page);
+  page.RowsWanted = ListRows(page);
+  page.ReadDirection = page.Rebuild == RebuildMode::FromEnd ? direction::Backward : direction::Forward;
+  bool readOk = ReadRows(page);
+  // The order ended before the page was full: fill it from the other side.
+  if (readOk && !page.KeptPosition.empty() && page.RowsWanted > 0) {
+    if (page.PageRows == 0) ReopenView(page);
+    page.ReadDirection = forward(page) ? direction::Backward : direction::Forward;
+    readOk = ReadRows(page);
+  }
+  if (page.PageRows == 0) {
+    page.instance.file->clearRecord();
+    page.HighlightRow = 0;
+    setEditing(page, false);
+  } else {
+    if (!page.KeptPosition.empty())
+      page.HighlightRow = keptRow(page);
+    else
+      page.HighlightRow = page.Rebuild == RebuildMode::FromEnd ? page.PageRows : 1;
+    page.window->setSelected(page.controls.list, page.HighlightRow);
+    RowToRecord(page, page.PageQueue.at(page.HighlightRow));
+    setEditing(page, true);
+  }
+  rt::setCursor(rt::Cursor::Normal);
+  page.Rebuild = RebuildMode::None;
+}

@@ -1,0 +1,131 @@
+// The browse paging engine: one page of rows of a data file, as many as the
+// list can show, moved over the file by reading records one at a time
+// forwards or backwards through a view in the order of the chosen key. Every
+// row carries its record's position, so the page can be anchored again on any
+// row after the file was closed, reopened or changed. The list's scroll thumb
+// stands for the key value of the highlighted record among 100 stops spread
+// between the first and the last record's key.
+//
+// At most one page of rows is ever in memory; no routine reads the whole file
+// or counts its records. The engine runs on its window's thread only.
+//
+// The routines are functions of one PagingState, which a browse (or the
+// recipient chooser) keeps for the life of its window; what differs between
+// its users is a PagingInstance row.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "runtime/data_file.h"
+#include "runtime/queue.h"
+#include "runtime/view.h"
+#include "runtime/window.h"
+
+// One sort order of a paged file: its number, its key and the key's field.
+// The physical order (the order records are stored in) has the key "" and no
+// key field (nullptr): it has no thumb stops, and locating by value places
+// the page at the file's current record (or at the start when there is none).
+struct PagingOrder {
+  Byte order;
+  const char* key;
+  const char* keyField;
+};
+
+struct PagingInstance {
+  rt::DataFile* file;
+  std::vector<std::string> viewFields;    // the list's columns, in order
+  std::vector<PagingOrder> orders;
+  const char* fileText;                   // names the file in the read-error message
+};
+
+// One row of the page: the view's fields at their places in an image of the
+// record, a byte nothing reads, and the record's position in the view.
+struct PageRow {
+  std::vector<unsigned char> record;
+  Byte mark = 0;
+  std::string position;
+};
+
+namespace direction {
+constexpr Byte Backward = 1, Forward = 2;
+}
+
+enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart, FromEnd };
+enum class LocateMode : Byte { None, ByValue, ByPosition };
+
+// The 100 key values of one order's thumb, of the key field's type.
+struct ThumbTable {
+  bool numeric = false;
+  std::array<std::string, 100> text;      // padded to the field's length
+  std::array<Long, 100> number{};
+};
+
+// The controls of the window the engine works on; 0 for one it lacks.
+struct PagingControls {
+  int list = 0;
+  int change = 0;
+  int remove = 0;
+};
+
+struct PagingState {
+  explicit PagingState(const PagingInstance& instance);
+  PagingState(const PagingState&) = delete;
+  PagingState& operator=(const PagingState&) = delete;
+  // The window is made after the state (its list shows the state's rows).
+  void attach(rt::Window& window, PagingControls controls);
+
+  const PagingInstance& instance;
+  rt::View view;
+  rt::Queue<PageRow> PageQueue;
+  rt::QueueList<PageRow> rows;            // PageQueue as the list's source
+  std::vector<int> viewFieldIndex;        // the columns' fields in the record
+  rt::Window* window = nullptr;
+  PagingControls controls;
+
+  Byte ActiveOrder = 0;
+  Long PageRows = 0;
+  Long HighlightRow = 0;
+  Long RowsWanted = 0;
+  Byte ReadDirection = direction::Forward;
+  bool ProbeOnly = false;
+  bool SkipBoundary = false;
+  std::string KeptPosition;               // empty: none
+  RebuildMode Rebuild = RebuildMode::None;
+  LocateMode Locate = LocateMode::None;
+  Long ScrollRequest = 0;
+  Byte ThumbPos = 0;
+  bool SelectionPosted = false;
+  std::vector<ThumbTable> ThumbStops;     // one per order of the instance
+};
+
+// The order in force and its key field in the file's record buffer.
+const PagingOrder& ActiveKey(PagingState& page);
+rt::FieldRef KeyField(PagingState& page);
+ThumbTable& ActiveStops(PagingState& page);
+int ListRows(PagingState& page);
+
+void ReopenView(PagingState& page);
+// Reads RowsWanted rows in ReadDirection from the page's boundary row (or
+// from wherever the view is, when the page is empty). False after a read
+// error, which has been reported and has asked the window to close.
+bool ReadRows(PagingState& page);
+void RecordToRow(PagingState& page, PageRow& row);
+void RowToRecord(PagingState& page, const PageRow& row);
+void StepOne(PagingState& page);
+void StepPage(PagingState& page);
+void JumpToEnd(PagingState& page);
+void LocatePage(PagingState& page);
+void RebuildPage(PagingState& page);
+void BuildThumbStops(PagingState& page);
+void PostSelectionOnce(PagingState& page);
+// The whole record of the list's selected row, read under watch, into the
+// record buffer (nothing when the page is empty); HighlightRow follows the list.
+void FetchChosen(PagingState& page);
+
+// Handlers of the list's events.
+void HandleScroll(PagingState& page, int scrollEvent);
+void ComputeThumbPos(PagingState& page);
+void HandleThumbDrag(PagingState& page);
+void Locator(PagingState& page, const std::string& character);

@@ -1,0 +1,48 @@
+// The locator: a character typed in the list moves to the records whose key
+// begins with it, one row further when the highlighted record begins with it
+// already and the next one does too.
+#include <cctype>
+#include <string>
+
+#include "maintenance/paging.h"
+
+namespace {
+
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The first character of the current record's key field; for a number, of the
+// number written as text.
+char firstKeyCharacter(PagingState& page) {
+  rt::FieldRef key = KeyField(page);
+  if (key.type == rt::FieldType::String) return upper(*static_cast<const char*>(key.at));
+  return upper(std::to_string(key.number()).front());
+}
+
+void putIntoKey(PagingState& page, const std::string& character) {
+  rt::FieldRef key = KeyField(page);
+  if (key.type == rt::FieldType::String) {
+    key.setText(character);   // followed by blanks
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(character.front());
+  key.setNumber(std::isdigit(c) && character.size() == 1 ? c - '0' : 0);
+}
+
+}  // namespace
+
+void Locator(PagingState& page, const std::string& character) {
+  if (character.empty() || page.PageRows == 0) return;
+  char typed = upper(character.front());
+  if (firstKeyCharacter(page) == typed) {
+    page.ScrollRequest = rt::event::ScrollDown;
+    StepOne(page);
+    RowToRecord(page, page.PageQueue.at(page.HighlightRow));
+  }
+  if (firstKeyCharacter(page) != typed) {
+    putIntoKey(page, character);
+    page.Locate = LocateMode::ByValue;
+    LocatePage(page);
+  } else {
+    page.window->setSelected(page.controls.list, page.HighlightRow);
+  }
+}

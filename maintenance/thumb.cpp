@@ -1,0 +1,100 @@
+// The browse thumb: building the stop tables of the order in force, placing
+// the thumb for the highlighted record, and locating the record a dragged
+// thumb stands for.
+#include <algorithm>
+#include <cctype>
+
+#include "common/standard_message.h"
+#include "maintenance/paging.h"
+#include "maintenance/thumb_stops.h"
+
+namespace {
+
+// Reads the first (forward) or last record of the order into the buffer;
+// false at the end of the order or after a reported read error.
+bool readEnd(PagingState& page, bool last) {
+  ReopenView(page);
+  rt::Status s = last ? page.view.previous() : page.view.next();
+  if (s.ok()) return true;
+  if (s.code != rt::err::NoRecord) {
+    StandardMessage(35, page.instance.fileText);
+    page.window->post(rt::event::CloseWindow);
+  }
+  return false;
+}
+
+std::string padded(std::string s, std::size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+}  // namespace
+
+void BuildThumbStops(PagingState& page) {
+  if (!readEnd(page, true)) return;
+  rt::FieldRef key = KeyField(page);
+  bool numeric = key.type != rt::FieldType::String;
+  std::string highText(static_cast<const char*>(key.at), numeric ? 0 : static_cast<std::size_t>(key.size));
+  std::int64_t highNumber = numeric ? key.number() : 0;
+  if (!readEnd(page, false)) return;
+  ThumbTable& stops = ActiveStops(page);
+  if (numeric) {
+    NumberStopsInit(static_cast<double>(key.number()), static_cast<double>(highNumber));
+    for (Long& stop : stops.number) stop = static_cast<Long>(NextNumberStop());
+  } else {
+    std::string lowText(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size));
+    StringStopsInit(lowText, highText, key.size);
+    for (std::string& stop : stops.text) stop = padded(NextStringStop(), static_cast<std::size_t>(key.size));
+  }
+}
+
+namespace {
+
+// Strings compare byte by byte, as unsigned characters.
+bool atLeast(std::string_view stop, std::string_view value) {
+  return !std::lexicographical_compare(stop.begin(), stop.end(), value.begin(), value.end(), [](char a, char b) {
+    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+  });
+}
+
+std::string upperCased(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void ComputeThumbPos(PagingState& page) {
+  rt::FieldRef key = KeyField(page);
+  const ThumbTable& stops = ActiveStops(page);
+  std::string value =
+      key.type == rt::FieldType::String ? upperCased(std::string(static_cast<const char*>(key.at), key.size)) : "";
+  int found = 0;
+  for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
+    bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= key.number()
+                                 : atLeast(stops.text[static_cast<std::size_t>(i - 1)], value);
+    if (reached) found = i;
+  }
+  // No stop qualifies: past the last one, which the list shows at the bottom.
+  page.ThumbPos = static_cast<Byte>(found == 1 ? 0 : found == 0 ? ThumbStopCount : found);
+}
+
+void HandleThumbDrag(PagingState& page) {
+  int p = page.window->control(page.controls.list)->thumb;
+  if (p <= 1) {
+    page.window->post(rt::event::ScrollTop, page.controls.list);
+    return;
+  }
+  if (p >= ThumbStopCount) {
+    page.window->post(rt::event::ScrollBottom, page.controls.list);
+    return;
+  }
+  const ThumbTable& stops = ActiveStops(page);
+  rt::FieldRef key = KeyField(page);
+  if (stops.numeric)
+    key.setNumber(stops.number[static_cast<std::size_t>(p - 1)]);
+  else
+    key.setText(stops.text[static_cast<std::size_t>(p - 1)]);
+  page.Locate = LocateMode::ByValue;
+  LocatePage(page);
+}

@@ -1,0 +1,296 @@
+// The update form procedure: preparation (reserving a new record, or
+// confirming and deleting), the event loop, saving, recalling a field from the
+// ditto copy, the close check and the return step.
+#include "maintenance/update_form.h"
+
+#include <cstring>
+
+#include "app/files.h"
+#include "common/resize.h"
+#include "common/standard_message.h"
+#include "maintenance/paging_fields.h"
+#include "runtime/dialog.h"
+
+namespace {
+
+enum Message : Long { RecordInsertError = 14, RecordUpdateError = 16, DeleteUpdateError = 18,
+                      DuplicateKeyError = 24, AutoIncrementError = 25, ConfirmDelete = 32,
+                      RecordRetrievalError = 35 };
+
+constexpr int AddAttemptsBeforeAsking = 3;
+
+struct FormState {
+  explicit FormState(const UpdateFormInstance& row)
+      : instance(row), RecordSnapshot(row.file->desc().recordSize, 0), window(UpdateFormWindow(row)) {}
+
+  const UpdateFormInstance& instance;
+  ProcedureWords words;
+  bool filesHeld = false;
+  bool windowOpen = false;
+  bool windowReady = false;
+  std::string FormTitle;
+  std::vector<unsigned char> RecordSnapshot;
+  Long newNumber = 0;
+  Long addAttempts = 0;
+  bool recordChanged = false;
+  Long updateResult = 0;
+  bool reserved = false;          // the reserved record is in the file and still ours
+  Long reservedNumber = 0;
+  ResizeRecord layout;
+  rt::Window window;
+
+  rt::DataFile& file() { return *instance.file; }
+  const rt::FileDesc& desc() { return instance.file->desc(); }
+  void* buffer() { return instance.file->record(); }
+  rt::FieldRef numberField() { return desc().field(buffer(), desc().fieldIndex(instance.numberField)); }
+  // The prompt of the number entry: selecting it focuses the entry.
+  int numberPrompt() { return window.number(PromptEquate(instance, instance.fields.front())); }
+};
+
+void TakeSnapshot(FormState& f) { std::memcpy(f.RecordSnapshot.data(), f.buffer(), f.RecordSnapshot.size()); }
+void RestoreSnapshot(FormState& f) { std::memcpy(f.buffer(), f.RecordSnapshot.data(), f.RecordSnapshot.size()); }
+
+// Unless a validate-all pass is under way, the controls show the buffer.
+void Refresh(FormState& f) {
+  if (!f.window.acceptAllMode()) f.window.display();
+}
+
+// Numbers a new record (highest + 1) and adds it with the caller's values.
+// A failed add reads the highest number again, so that a number another
+// station took meanwhile is skipped.
+void ReserveNewRecord(FormState& f) {
+  f.addAttempts = 0;
+  for (;;) {
+    f.file().setOrder(f.instance.primaryKey);
+    rt::Status highest = f.file().previous();
+    if (highest.ok()) {
+      f.newNumber = static_cast<Long>(f.numberField().number()) + 1;
+    } else if (highest.code == rt::err::NoRecord) {
+      f.newNumber = 1;
+    } else {
+      StandardMessage(RecordRetrievalError, f.instance.fileText);
+      f.window.post(rt::event::CloseWindow);
+      return;
+    }
+    RestoreSnapshot(f);
+    f.numberField().setNumber(f.newNumber);
+    TakeSnapshot(f);
+    if (f.file().add().ok()) {
+      f.reserved = true;
+      f.reservedNumber = f.newNumber;
+      return;
+    }
+    if (++f.addAttempts == AddAttemptsBeforeAsking) {
+      if (StandardMessage(AutoIncrementError) != rt::button::Retry) {
+        f.words.ThisResponse = response::Cancelled;
+        return;
+      }
+      f.addAttempts = 0;
+    }
+  }
+}
+
+void ConfirmAndDelete(FormState& f) {
+  if (StandardMessage(ConfirmDelete) != rt::button::Ok) return;
+  for (;;) {
+    f.words.ThisResponse = response::Cancelled;
+    rt::setCursor(rt::Cursor::Busy);
+    Long result = f.instance.deleteRecord();
+    rt::setCursor(rt::Cursor::Normal);
+    if (result == 0) {
+      f.words.ThisResponse = response::Completed;
+      return;
+    }
+    if (StandardMessage(DeleteUpdateError) != rt::button::Yes) return;
+  }
+}
+
+// False when the form ends here, without (or before) its window.
+bool Prepare(FormState& f) {
+  f.filesHeld = UseFile(f.file());
+  TakeSnapshot(f);
+  if (f.words.ThisRequest == request::Insert) {
+    f.words.ThisResponse = response::Completed;
+    ReserveNewRecord(f);
+    if (f.words.ThisResponse == response::Cancelled) return false;
+    f.words.ThisResponse = response::Cancelled;
+  }
+  if (f.words.ThisRequest == request::Delete) {
+    ConfirmAndDelete(f);
+    return false;
+  }
+  f.window.open();
+  f.windowOpen = true;
+  f.window.setMinimumSize(f.window.geometry().w, f.window.geometry().h);
+  CaptureLayout(f.layout, f.window, RulesByKind);
+  for (const FormField& field : f.instance.fields)
+    f.window.alert(f.window.number(EntryEquate(f.instance, field)), rt::key::CtrlQuote);
+  return true;
+}
+
+void SaveInsert(FormState& f) {
+  rt::Status s = f.file().put();
+  if (s.ok()) {
+    f.words.ThisResponse = response::Completed;
+    f.window.post(rt::event::CloseWindow);
+    return;
+  }
+  if (s.code == rt::err::DuplicateKey && f.file().duplicate(f.instance.primaryKey)) {
+    StandardMessage(DuplicateKeyError, f.instance.keyText);
+  } else {
+    rt::setLastError(s);
+    StandardMessage(RecordInsertError);
+  }
+  f.window.select(f.numberPrompt());
+  f.window.cycle();
+}
+
+void SaveChange(FormState& f) {
+  for (;;) {
+    f.words.ThisResponse = response::Cancelled;
+    rt::setCursor(rt::Cursor::Busy);
+    f.recordChanged = !SameRecord(f.desc(), f.buffer(), f.RecordSnapshot.data());
+    f.updateResult = f.recordChanged ? f.instance.updateRecord() : 0;
+    rt::setCursor(rt::Cursor::Normal);
+    if (f.updateResult == 0) {
+      f.words.ThisResponse = response::Completed;
+      f.window.post(rt::event::CloseWindow);
+      return;
+    }
+    if (f.updateResult == 1) {
+      Long answer = StandardMessage(RecordUpdateError);
+      if (answer == rt::button::Yes) continue;
+      if (answer == rt::button::No) {
+        f.window.post(rt::event::CloseWindow);
+        return;
+      }
+    }
+    // Cancelled, or the other station's version is shown now: the form stays.
+    f.window.display();
+    f.window.select(f.numberPrompt());
+    return;
+  }
+}
+
+void Save(FormState& f) {
+  std::memcpy(f.instance.ditto, f.buffer(), f.desc().recordSize);
+  if (f.words.ThisRequest == request::Insert)
+    SaveInsert(f);
+  else if (f.words.ThisRequest == request::Change)
+    SaveChange(f);
+}
+
+// Ctrl+': the focused entry's field as the last save attempt of this form had it.
+void RecallField(FormState& f) {
+  for (const FormField& field : f.instance.fields) {
+    if (f.window.number(EntryEquate(f.instance, field)) != f.window.focus()) continue;
+    int i = f.desc().fieldIndex(field.field);
+    CopyField(f.desc().field(f.instance.ditto, i), f.desc().field(f.buffer(), i));
+  }
+  f.window.display();
+}
+
+// An insert that was not saved takes its reserved record out again. The
+// buffer may show another number by now and the file's current record may
+// have moved, so the record is found by the number it was reserved under.
+void RemoveReservedRecord(FormState& f) {
+  std::vector<unsigned char> shown(f.RecordSnapshot.size());
+  std::memcpy(shown.data(), f.buffer(), shown.size());
+  f.numberField().setNumber(f.reservedNumber);
+  f.file().setOrderAt(f.instance.primaryKey);
+  if (f.file().next().ok() && f.numberField().number() == f.reservedNumber) f.file().remove();
+  f.reserved = false;
+  std::memcpy(f.buffer(), shown.data(), shown.size());
+}
+
+void CloseCheck(FormState& f) {
+  if (f.words.ThisResponse == response::Completed) return;
+  if (f.words.EntryRequest == request::Insert && f.reserved) RemoveReservedRecord(f);
+}
+
+void WindowEvent(FormState& f) {
+  switch (f.window.event()) {
+    case rt::event::AlertKey:
+      if (rt::keyCode() == rt::key::CtrlQuote) RecallField(f);
+      break;
+    case rt::event::CloseWindow:
+      CloseCheck(f);
+      break;
+    case rt::event::CloseDown:
+      CloseCheck(f);
+      ReleaseLayout(f.layout);
+      break;
+    case rt::event::OpenWindow:
+      if (!f.windowReady) {
+        Refresh(f);
+        f.windowReady = true;
+      }
+      f.window.select(f.numberPrompt());
+      break;
+    case rt::event::GainFocus:
+      Refresh(f);
+      f.windowReady = true;
+      break;
+    case rt::event::Sized:
+      ApplyResize(f.layout, f.window);
+      Refresh(f);
+      break;
+    case rt::event::Rejected:
+      rt::beep();
+      f.window.display(f.window.field());
+      f.window.select(f.window.field());
+      break;
+    case rt::event::Completed:
+      Save(f);
+      break;
+    default:
+      break;
+  }
+}
+
+void ControlEvent(FormState& f) {
+  int control = f.window.field();
+  int e = f.window.event();
+  if (control == f.window.number("?CURRENTTAB")) {
+    if (e == rt::event::Accepted || e == rt::event::NewSelection || e == rt::event::TabChanging ||
+        e == rt::event::Selected)
+      Refresh(f);
+    return;
+  }
+  if (e != rt::event::Accepted) return;
+  if (control == f.window.number("?OK")) {
+    f.window.selectAll();   // validates every entry, then the completed event saves
+  } else if (control == f.window.number("?CANCEL")) {
+    f.words.ThisResponse = response::Cancelled;
+    f.window.post(rt::event::CloseWindow);
+  }
+  // Help: the button's standard action is all.
+}
+
+void ReturnStep(FormState& f) {
+  ReleaseFile(f.file(), f.filesHeld);
+  if (f.windowOpen) f.window.close();
+  LeaveProcedure(f.words);
+}
+
+}  // namespace
+
+void RunUpdateForm(const UpdateFormInstance& instance) {
+  FormState f(instance);
+  if (!*instance.dittoCleared) {
+    ClearRecord(instance.file->desc(), instance.ditto);
+    *instance.dittoCleared = true;
+  }
+  f.words = EnterProcedure();
+  if (Prepare(f)) {
+    f.FormTitle = f.words.ThisRequest == request::Insert   ? instance.insertTitle
+                  : f.words.ThisRequest == request::Change ? instance.changeTitle
+                                                           : "";
+    if (!f.FormTitle.empty()) f.window.setTitle(f.FormTitle);
+    while (f.window.accept()) {
+      WindowEvent(f);
+      ControlEvent(f);
+    }
+  }
+  ReturnStep(f);
+}

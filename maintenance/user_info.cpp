@@ -1,0 +1,313 @@
+// VIEWUSERINFO: edits the one settings record of CONTROL. It looks the record
+// up itself, inserts it when the file holds none and changes it otherwise;
+// it remembers the last completed values for the recall key (Ctrl+') and the
+// place it was first shown for the rest of the run.
+#include "maintenance/user_info.h"
+
+#include <array>
+#include <string>
+
+#include "app/data.h"
+#include "app/files.h"
+#include "app/procedures.h"
+#include "common/standard_message.h"
+#include "maintenance/integrity.h"
+#include "maintenance/user_info_window.h"
+#include "runtime/dialog.h"
+#include "runtime/window.h"
+
+KeptWindowPosition UserInfoWindowPosition;
+
+namespace {
+
+// A check box and the three controls it governs.
+struct CheckBoxDependents {
+  const char* box;
+  std::array<const char*, 3> dependents;
+};
+const CheckBoxDependents checkBoxDependents[] = {
+    {"?CON:SELCOVERPAGE", {"?CON:COVERPAGEFILE", "?LOOKUPFILE", "?CON:COVERPAGEFILE:PROMPT"}},
+    {"?GLO:SELATTACH", {"?CON:ATTACHFILE", "?LOOKUPFILE:2", "?CON:ATTACHFILE:PROMPT"}},
+};
+const char* const checkBoxes[] = {"?CON:SELCOVERPAGE", "?CON:SELTEXTMESSAGE", "?GLO:SELATTACH", "?CON:HIGHRES",
+                                  "?CON:SHOWSENDSCREEN"};
+
+// The "..." buttons and the file field each fills.
+struct FileLookup {
+  const char* button;
+  const char* field;
+  const char* filter;
+};
+const FileLookup fileLookups[] = {
+    {"?LOOKUPFILE", "?CON:COVERPAGEFILE", "winfax cover page|*.cvp"},
+    {"?LOOKUPFILE:2", "?CON:ATTACHFILE", "Winfax Attachments|*.FXS"},
+};
+constexpr const char* FileLookupTitle = "Choose a File";
+constexpr int FileDialogOptions = 2;
+
+// The controls whose field Ctrl+' brings back from ControlDitto: every entry
+// and check box but "Send Attachment".
+const char* const recallControls[] = {
+    "?CON:USERNAME",     "?CON:COMPANYNAME",  "?CON:COMPANYADDRESS", "?CON:COMPANYCITY", "?CON:COMPANYSTATE",
+    "?CON:COMPANYZIP",   "?CON:COMPANYPHONE", "?CON:COMPANYFAX",     "?CON:SELCOVERPAGE", "?CON:COVERPAGEFILE",
+    "?CON:SELTEXTMESSAGE", "?CON:ATTACHFILE", "?CON:HIGHRES",        "?CON:SHOWSENDSCREEN"};
+
+struct FormState {
+  ControlRecord& CON = CONTROL.buffer();
+  ControlRecord savedCopy;
+  rt::Window window{UserInfoWindowDefinition(CON)};
+  ProcedureWords words;
+  bool filesOpened = false;
+  bool windowOpened = false;
+  bool refreshPending = false;
+  bool firstRefreshDone = false;
+  bool closeAgreed = false;
+  int userNamePrompt = window.number("?CON:USERNAME:PROMPT");
+  int sheet = window.number("?SHEET1");
+  int ok = window.number("?OK");
+  int cancel = window.number("?CANCEL");
+
+  // A form whose thread is discarded before its closing still lets the file go.
+  ~FormState() { ReleaseFile(CONTROL, filesOpened); }
+};
+
+bool IsOneOf(const rt::Window& window, int number, auto& equates) {
+  for (const char* equate : equates)
+    if (window.number(equate) == number) return true;
+  return false;
+}
+
+void Refresh(FormState& f) {
+  if (f.window.acceptAllMode()) return;
+  f.window.display();
+  f.refreshPending = false;
+}
+
+// A check box's field follows the box; a box with dependents shows them,
+// enabled while it is checked.
+void ApplyCheckBox(FormState& f, int box) {
+  rt::Control* c = f.window.control(box);
+  if (!c) return;
+  c->use.setNumber(c->checked ? 1 : 0);
+  for (const auto& d : checkBoxDependents) {
+    if (f.window.number(d.box) != box) continue;
+    for (const char* equate : d.dependents) {
+      int dependent = f.window.number(equate);
+      f.window.unhide(dependent);
+      f.window.enable(dependent, c->checked);
+    }
+  }
+}
+
+// The file-open dialog for a file field. The whole path chosen goes into the
+// field; a path too long for it is refused with the warning beep rather than
+// stored cut short, and a cancelled dialog changes nothing.
+void LookupFile(FormState& f, const FileLookup& lookup) {
+  rt::FieldRef field = f.window.control(lookup.field)->use;
+  rt::FileDialogRequest request{.title = FileLookupTitle, .fileName = field.text(), .filter = lookup.filter,
+                                .options = FileDialogOptions};
+  std::string chosen;
+  if (!rt::chooseFile(request, chosen)) return;
+  if (chosen.size() > static_cast<std::size_t>(field.size)) {
+    rt::beep();
+    return;
+  }
+  field.setText(chosen);
+  Refresh(f);
+}
+
+void OK(FormState& f) {
+  if (f.words.EntryRequest == request::Insert || f.words.EntryRequest == request::Change)
+    f.window.selectAll();
+  else
+    f.window.post(rt::event::Completed);
+}
+
+void StayOnForm(FormState& f) {
+  f.window.display();
+  f.window.select(f.userNamePrompt);
+}
+
+void SaveInsert(FormState& f) {
+  if (!CONTROL.add().ok()) {
+    StandardMessage(14);
+    f.window.select(f.userNamePrompt);
+    return;
+  }
+  f.words.ThisResponse = response::Completed;
+  f.window.post(rt::event::CloseWindow);
+}
+
+void SaveChange(FormState& f) {
+  for (;;) {
+    f.words.ThisResponse = response::Cancelled;
+    rt::setCursor(rt::Cursor::Busy);
+    int answer = f.CON == f.savedCopy ? 0 : UpdateControlRecord();
+    rt::setCursor(rt::Cursor::Normal);
+    if (answer == 0) {
+      f.words.ThisResponse = response::Completed;
+      f.window.post(rt::event::CloseWindow);
+      return;
+    }
+    if (answer != 1) {
+      // Another station changed the record: the form now shows its values.
+      StayOnForm(f);
+      return;
+    }
+    switch (StandardMessage(16)) {
+      case rt::button::Yes:
+        continue;
+      case rt::button::No:
+        f.window.post(rt::event::CloseWindow);
+        return;
+      default:
+        StayOnForm(f);
+        return;
+    }
+  }
+}
+
+void Save(FormState& f) {
+  ControlDitto = f.CON;
+  if (f.words.ThisRequest == request::Insert)
+    SaveInsert(f);
+  else
+    SaveChange(f);
+}
+
+// Whether the window may close now. Unsaved changes are asked about.
+bool CloseCheck(FormState& f) {
+  if (f.words.ThisResponse == response::Completed) return true;
+  if (f.CON == f.savedCopy) return true;
+  switch (StandardMessage(33)) {
+    case rt::button::Yes:
+      f.window.post(rt::event::Accepted, f.ok);
+      return false;
+    case rt::button::No:
+      return true;
+    default:
+      f.window.select(f.userNamePrompt);
+      return false;
+  }
+}
+
+// Ctrl+': the field of the control the key was pressed in comes back from the
+// values last completed.
+void RecallFromDitto(FormState& f, int number) {
+  if (!IsOneOf(f.window, number, recallControls)) return;
+  rt::Control* c = f.window.control(number);
+  const rt::FileDesc& desc = controlFileDesc();
+  for (int i = 0; i < static_cast<int>(desc.fields.size()); ++i) {
+    rt::FieldRef own = desc.field(&f.CON, i);
+    if (own.at != c->use.at) continue;
+    rt::FieldRef ditto = desc.field(&ControlDitto, i);
+    if (own.isNumber())
+      own.setNumber(ditto.number());
+    else
+      own.setText(ditto.text());
+  }
+  f.window.display(number);
+  // A recalled check box governs its dependents as a click would.
+  if (c->def.kind == rt::Kind::Check) ApplyCheckBox(f, number);
+}
+
+void Prepare(FormState& f) {
+  f.filesOpened = UseFile(CONTROL);
+  CONTROL.setOrder();
+  // Read under watch: a save then notices a change another station made meanwhile.
+  CONTROL.watch();
+  f.words.ThisRequest = CONTROL.next().ok() ? request::Change : request::Insert;
+  f.savedCopy = f.CON;
+
+  f.window.open();
+  f.windowOpened = true;
+  rt::Rect at = f.window.geometry();
+  if (UserInfoWindowPosition.set) {
+    f.window.setGeometry({UserInfoWindowPosition.x, UserInfoWindowPosition.y, at.w, at.h});
+  } else {
+    UserInfoWindowPosition = {at.x, at.y, true};
+  }
+  for (const char* box : checkBoxes) ApplyCheckBox(f, f.window.number(box));
+  for (const char* equate : recallControls) f.window.alert(f.window.number(equate), rt::key::CtrlQuote);
+}
+
+void HandleControlEvent(FormState& f) {
+  rt::Window& w = f.window;
+  int field = w.field();
+  if (field == f.sheet && (w.event() == rt::event::Accepted || w.event() == rt::event::NewSelection ||
+                           w.event() == rt::event::TabChanging)) {
+    Refresh(f);
+    return;
+  }
+  int accepted = w.accepted();
+  if (accepted == 0) return;
+  if (IsOneOf(w, accepted, checkBoxes)) {
+    ApplyCheckBox(f, accepted);
+    Refresh(f);
+    return;
+  }
+  for (const auto& lookup : fileLookups)
+    if (w.number(lookup.button) == accepted) LookupFile(f, lookup);
+  if (accepted == f.ok) OK(f);
+  if (accepted == f.cancel) {
+    f.words.ThisResponse = response::Cancelled;
+    w.post(rt::event::CloseWindow);
+  }
+}
+
+void Closing(FormState& f) {
+  ReleaseFile(CONTROL, f.filesOpened);
+  if (f.windowOpened) f.window.close();
+  LeaveProcedure(f.words);
+}
+
+}  // namespace
+
+void VIEWUSERINFO() {
+  FormState f;
+  if (!ControlDittoCleared) {
+    ControlDitto = ControlRecord{};
+    ControlDittoCleared = true;
+  }
+  f.words = EnterProcedure();
+  Prepare(f);
+  rt::Window& w = f.window;
+  while (w.accept()) {
+    switch (w.event()) {
+      case rt::event::OpenWindow:
+        if (!f.firstRefreshDone) {
+          Refresh(f);
+          f.firstRefreshDone = true;
+        }
+        w.select(f.userNamePrompt);
+        break;
+      case rt::event::GainFocus:
+        f.refreshPending = true;
+        Refresh(f);
+        break;
+      case rt::event::Rejected:
+        rt::beep();
+        w.display(w.field());
+        w.select(w.field());
+        break;
+      case rt::event::CloseWindow:
+        f.closeAgreed = CloseCheck(f);
+        if (!f.closeAgreed) w.cycle();
+        break;
+      case rt::event::CloseDown:
+        // A close request the check let through comes back as closing down.
+        if (!f.closeAgreed && !CloseCheck(f)) w.cycle();
+        break;
+      case rt::event::AlertKey:
+        if (rt::keyCode() == rt::key::CtrlQuote) RecallFromDitto(f, w.field());
+        break;
+      case rt::event::Completed:
+        Save(f);
+        break;
+      default:
+        HandleControlEvent(f);
+        break;
+    }
+  }
+  Closing(f);
+}

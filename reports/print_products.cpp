@@ -1,0 +1,37 @@
+// PRINTPRODUCTS: prints every product, ordered by name, as a paged report. The
+// pages are collected while the progress window runs, shown in the preview,
+// and printed only when the user chooses Print there.
+#include "app/data.h"
+#include "app/procedures.h"
+#include "reports/preview_queue.h"
+#include "reports/products_report_run.h"
+#include "reports/report_preview.h"
+
+namespace {
+
+// The finished report's pages, in order, into the preview's queue.
+void CollectPages(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
+  run.report.endPage();
+  for (const std::string& page : run.report.pages()) PreviewQueue.add(PreviewPageName(page));
+}
+
+void PreviewAndPrint(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
+  CollectPages(run, PreviewQueue);
+  REPORTPREVIEW(PreviewQueue);
+  if (SharedResponse == response::Completed) run.report.setFlushPreview(true);
+}
+
+}  // namespace
+
+void PRINTPRODUCTS() {
+  ProductsReportRun run(PrintProductsReport);
+  PreviewQueueType PreviewQueue;
+  ProcedureWords words = EnterProcedure();
+  TakeProducts(run);
+  words.ThisResponse = ProduceProductsReport(run);
+  if (words.ThisResponse == response::Completed) PreviewAndPrint(run, PreviewQueue);
+  CloseProductsReport(run);
+  PreviewQueue.clear();
+  ReleaseProducts(run);
+  LeaveProcedure(words);
+}

@@ -1,0 +1,196 @@
+// CheckOpenFile against real files, one test per way an open can end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "common/check_open_file.h"
+#include "runtime/file_share_lock.h"
+#include "runtime/data_folder.h"
+#include "runtime/headless/driver.h"
+#include "runtime/other_station.h"
+
+namespace {
+
+Customers* target = nullptr;
+void checkTarget() { CheckOpenFile(*target); }
+
+struct CheckOpenFileTest : ::testing::Test {
+  void SetUp() override {
+    InitializeGlobals();
+    target = &file;
+  }
+  // Runs CheckOpenFile on a runtime thread, answering its boxes in turn.
+  void run(std::vector<int> answers = {}) {
+    rt::headless::Driver ui;
+    ui.start(checkTarget);
+    for (int answer : answers) {
+      if (!ui.hasDialog()) break;
+      ui.answer(answer);
+    }
+    if (ui.hasDialog()) ui.answer(rt::button::Ok);
+    shown = ui.messagesShown();
+    halt = ui.haltText();
+    exitCode = ui.exitCode();
+  }
+  void makeFile(int records) {
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    for (Long id = 1; id <= records; ++id) {
+      file.buffer() = customer(id, "Company");
+      ASSERT_TRUE(file.add().ok());
+    }
+    file.close();
+  }
+  DataFolder folder;
+  Customers file{customersFileDesc()};
+  std::vector<rt::MessageBoxRequest> shown;
+  std::string halt;
+  int exitCode = -1;
+};
+
+TEST_F(CheckOpenFileTest, AMissingFileIsCreatedAndOpenedSilently) {
+  run();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(file.isOpen());
+  EXPECT_EQ(file.accessMode(), 0x42);
+  EXPECT_EQ(halt, "");
+}
+
+TEST_F(CheckOpenFileTest, AnOpenOrAlreadyOpenFileReturnsSilently) {
+  makeFile(1);
+  run();
+  EXPECT_TRUE(file.isOpen());
+  run();   // 52: already open
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(file.isOpen());
+}
+
+TEST_F(CheckOpenFileTest, ALockedFileIsOpenedOnceItsHolderLetsGo) {
+  makeFile(1);
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open(rt::access::Alone).ok()) return 1;
+    self.readyAndWait();
+    usleep(300 * 1000);
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  EXPECT_EQ(Customers(customersFileDesc()).open().code, rt::err::FileLocked);
+  std::thread letGo([&] { other.finish(); });
+  run();
+  letGo.join();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(file.isOpen());
+}
+
+TEST_F(CheckOpenFileTest, ALockedFileThatIsGoneWhenItsHolderLetsGoIsCreated) {
+  makeFile(1);
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open(rt::access::Alone).ok()) return 1;
+    self.readyAndWait();
+    usleep(200 * 1000);
+    mine.close();
+    unlink("CUSTOMERS.db");
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  std::thread letGo([&] { other.finish(); });
+  run();
+  letGo.join();
+  EXPECT_TRUE(shown.empty());
+  ASSERT_TRUE(file.isOpen());
+  std::int64_t n = -1;
+  file.count(n);
+  EXPECT_EQ(n, 0);
+}
+
+TEST_F(CheckOpenFileTest, NotADataFileEndsTheProgramWithInvalidFile) {
+  std::ofstream("CUSTOMERS.db") << "not a database, just text" << std::string(2000, '.');
+  run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Invalid File");
+  EXPECT_EQ(shown[0].text, "Error: (Invalid Data File (47)) accessing CUSTOMERS.  Press OK to end this application.");
+  EXPECT_EQ(halt, "Invalid File!");
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CheckOpenFileTest, DamagedKeysAreRebuiltOnYesKeepingEveryRecord) {
+  makeFile(300);
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYCOMPANY"));
+  run({rt::button::Yes});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Invalid Key");
+  EXPECT_EQ(shown[0].text, "CUSTOMERS key file is invalid.  Do you want to rebuild the key?");
+  EXPECT_EQ(halt, "");
+  ASSERT_TRUE(file.isOpen());
+  std::int64_t n = 0;
+  file.count(n);
+  EXPECT_EQ(n, 300);
+}
+
+TEST_F(CheckOpenFileTest, DamagedKeysEndTheProgramOnNo) {
+  makeFile(3);
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYSTATE"));
+  run({rt::button::No});
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(halt, "Invalid Key!");
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST_F(CheckOpenFileTest, AKeyRebuildThatFailsEndsTheProgram) {
+  makeFile(3);
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYSTATE"));
+  // Another station has the file open (reading is all it can do without the
+  // key), so it cannot be rebuilt.
+  OtherStation other([](OtherStation& self) {
+    rt::detail::ShareLock lock;
+    if (!lock.acquire("CUSTOMERS.db.lock", rt::access::Shared, false).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  run({rt::button::Yes});
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, "Key Rebuild Error");
+  EXPECT_EQ(shown[1].text, "Error: (File Is Locked (32)) repairing key for CUSTOMERS.  Press OK to end this application.");
+  EXPECT_EQ(halt, "Error Rebuilding Key!");
+  EXPECT_EQ(other.finish(), 0);
+}
+
+TEST_F(CheckOpenFileTest, AFileThatCannotBeCreatedEndsTheProgram) {
+  // Something that is no file stands where the new file is built.
+  ASSERT_EQ(mkdir(("CUSTOMERS.db.new." + std::to_string(getpid())).c_str(), 0755), 0);
+  run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "File Creation Error");
+  EXPECT_EQ(shown[0].text.rfind("Error: (", 0), 0u);
+  EXPECT_NE(shown[0].text.find(") creating CUSTOMERS.  Press OK to end this application."), std::string::npos);
+  EXPECT_EQ(halt, "File Creation Error!");
+}
+
+TEST_F(CheckOpenFileTest, ACreatedFileThatCannotBeOpenedEndsTheProgram) {
+  // A link to nowhere: the file looks missing, yet nothing can be put there.
+  ASSERT_EQ(symlink("/nonexistent/CUSTOMERS.db", "CUSTOMERS.db"), 0);
+  run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "File Creation Error");
+  EXPECT_EQ(shown[0].text, "Error: (File Not Found (2)) opening created file:CUSTOMERS.  Press OK to end this application.");
+  EXPECT_EQ(halt, "File Creation Error!");
+}
+
+TEST_F(CheckOpenFileTest, AnyOtherErrorShowsFileAccessErrorAndEndsWithDiskError) {
+  ASSERT_EQ(mkdir("CUSTOMERS.db", 0755), 0);
+  run();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "File Access Error");
+  EXPECT_EQ(shown[0].text.rfind("File (CUSTOMERS) could not be opened.  Error: ", 0), 0u) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(" (14)."), std::string::npos) << shown[0].text;
+  EXPECT_EQ(halt, "Disk Error");
+  EXPECT_EQ(exitCode, 0);
+}
+
+}  // namespace

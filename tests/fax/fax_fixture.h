@@ -1,0 +1,96 @@
+// What the fax tests share: each test in a fresh folder of its own (the data
+// files, faxmng.log and printed/ land there), the private session bus, the
+// headless driver, the stand-in fax manager as peer, and the data files
+// filled as a test needs them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "app/files.h"
+#include "fax/fax_queue.h"
+#include "runtime/headless/driver.h"
+#include "runtime/printer.h"
+#include "support/private_bus.h"
+#include "tests/fax/fax_peer.h"
+
+namespace faxtest {
+
+inline CustomersRecord customer(Long id, const char* company, const char* contact, std::int64_t fax) {
+  CustomersRecord r;
+  r.CUSTOMERID = id;
+  r.COMPANY = company;
+  r.CONTACT = contact;
+  r.FAX = fax;
+  return r;
+}
+
+inline ProductsRecord product(Long id, const char* name, std::int64_t price, const char* notes = "") {
+  ProductsRecord r;
+  r.PRODUCTSID = id;
+  r.PRODUCT = name;
+  r.NOTES = notes;
+  r.LISTPRICE = price;
+  return r;
+}
+
+// Writes `records` into a new data file `file`, in this order.
+template <class Rec>
+void fillFile(rt::TypedFile<Rec>& file, const std::vector<Rec>& records) {
+  ASSERT_TRUE(file.create().ok()) << rt::lastError().text;
+  ASSERT_TRUE(file.open().ok()) << rt::lastError().text;
+  for (const Rec& r : records) {
+    file.buffer() = r;
+    ASSERT_TRUE(file.add().ok()) << rt::lastError().text;
+  }
+  file.close();
+}
+
+class InFaxFolder : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::usePrivateBus()); }
+
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zentil-fax-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+    const char* path = std::getenv("PATH");
+    path_ = path ? path : "";
+    InitializeGlobals();
+    FaxQueue().clear();
+    rt::setPrinterName("Office");
+    ASSERT_FALSE(faxServiceOnBus()) << "a fax manager is left over";
+  }
+
+  void TearDown() override {
+    fax.stop();
+    endServingProgram();
+    ::setenv("PATH", path_.c_str(), 1);
+    EXPECT_EQ(CustomersUseCount, 0);
+    EXPECT_EQ(ProductsUseCount, 0);
+    std::filesystem::current_path(before_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // The PATH of a machine on which no fax manager can be found.
+  void noFaxManagerOnPath() { ::setenv("PATH", "/usr/bin:/bin", 1); }
+  // The PATH with the folder faxmng is built in.
+  void faxManagerOnPath() { ::setenv("PATH", (std::string(ZENTIL_BINARY_DIR) + ":" + path_).c_str(), 1); }
+
+  rt::headless::Driver ui;
+  FaxManagerPeer fax;
+  std::filesystem::path folder_;
+
+ private:
+  std::filesystem::path before_;
+  std::string path_;
+};
+
+}  // namespace faxtest

@@ -1,0 +1,104 @@
+// Test helpers for the browses and forms: filling the data files of a fresh
+// folder, reading the page's rows, and a fixture that runs a procedure
+// headless and lets go of the program's files afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "app/files.h"
+#include "maintenance/paging.h"
+#include "runtime/data_file.h"
+#include "runtime/headless/driver.h"
+#include "runtime/data_folder.h"
+
+inline CustomersRecord Customer(Long id, const std::string& company, const std::string& contact = "Ann",
+                                const std::string& state = "CA") {
+  CustomersRecord r;
+  r.CUSTOMERID = id;
+  r.COMPANY = company;
+  r.CONTACT = contact;
+  r.ADDRESS = "1 Main St";
+  r.CITY = "Springfield";
+  r.STATE = state;
+  r.ZIP = "12345";
+  r.PHONE = 5551234567;
+  r.FAX = 5557654321;
+  return r;
+}
+
+// Customers 1..n named "Company 001" ...
+inline std::vector<CustomersRecord> NumberedCustomers(int n) {
+  std::vector<CustomersRecord> out;
+  for (int i = 1; i <= n; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Company %03d", i);
+    out.push_back(Customer(i, name));
+  }
+  return out;
+}
+
+// Creates the file in the current folder with these records, and closes it.
+template <class Rec>
+void FillFile(rt::TypedFile<Rec>& file, const std::vector<Rec>& records) {
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open().ok());
+  ASSERT_TRUE(file.begin(5).ok());
+  for (const Rec& r : records) {
+    file.buffer() = r;
+    ASSERT_TRUE(file.add().ok()) << rt::lastError().text;
+  }
+  ASSERT_TRUE(file.commit().ok());
+  file.close();
+}
+
+inline void FillCustomers(const std::vector<CustomersRecord>& records) { FillFile(CUSTOMERS, records); }
+
+// A page row as the customers record it shows.
+inline CustomersRecord RowCustomer(const PageRow& row) {
+  CustomersRecord r;
+  std::memcpy(static_cast<void*>(&r), row.record.data(), sizeof r);
+  return r;
+}
+
+inline std::vector<Long> PageIds(PagingState& page) {
+  std::vector<Long> ids;
+  for (int r = 1; r <= page.PageQueue.count(); ++r) ids.push_back(RowCustomer(page.PageQueue.at(r)).CUSTOMERID);
+  return ids;
+}
+
+inline std::vector<Long> Range(Long from, Long to) {
+  std::vector<Long> out;
+  for (Long i = from; i <= to; ++i) out.push_back(i);
+  return out;
+}
+
+// Lets go of the program's files whatever a test left open.
+inline void ReleaseAllFiles() {
+  for (rt::DataFile* f : {static_cast<rt::DataFile*>(&CUSTOMERS), static_cast<rt::DataFile*>(&PRODUCTS),
+                          static_cast<rt::DataFile*>(&CONTROL)})
+    while (f->isOpen()) f->close();
+  CustomersUseCount = ProductsUseCount = ControlUseCount = 0;
+}
+
+// A fresh folder per test and a headless driver for one program.
+class HeadlessTest : public ::testing::Test {
+ protected:
+  HeadlessTest() {
+    InitializeGlobals();
+    ui.emplace();
+  }
+  ~HeadlessTest() override {
+    ui.reset();
+    ReleaseAllFiles();
+  }
+  rt::headless::Driver& driver() { return *ui; }
+
+  DataFolder folder;
+  std::optional<rt::headless::Driver> ui;
+};

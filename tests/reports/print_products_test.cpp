@@ -1,0 +1,261 @@
+// PRINTPRODUCTS: the progress window and its reading cycle, the pages of the
+// report, the preview, and printing only after Print.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "app/procedures.h"
+#include "runtime/headless/driver.h"
+#include "runtime/page.h"
+#include "tests/reports/report_fixture.h"
+
+namespace {
+
+using report_test::NumberedProducts;
+using report_test::Product;
+using report_test::WriteProducts;
+
+constexpr int FirstThumbnail = 204;
+
+class PrintProducts : public report_test::InFreshFolder {
+ protected:
+  void SetUp() override {
+    InFreshFolder::SetUp();
+    ProductsUseCount = 0;
+    ui_ = std::make_unique<rt::headless::Driver>();
+  }
+  void TearDown() override {
+    ui_.reset();   // ends the program and its threads while the folder is still there
+    while (PRODUCTS.isOpen()) PRODUCTS.close();
+    InFreshFolder::TearDown();
+  }
+  rt::headless::Driver& ui() { return *ui_; }
+
+  // Starts the report and runs it until the preview waits.
+  void RunToPreview() {
+    ui().start(PRINTPRODUCTS);
+    ui().runUntilIdle();
+    ASSERT_NE(ui().window(), nullptr);
+    ASSERT_EQ(ui().window()->title(), "Report Preview");
+  }
+
+  // The page files the preview shows, walked one at a time.
+  std::vector<std::string> PreviewedPages() {
+    rt::Window* w = ui().window();
+    const std::string status = w->statusText(2);
+    const int total = std::stoi(status.substr(status.rfind(' ') + 1));
+    std::vector<std::string> pages{w->control(FirstThumbnail)->text};
+    while (static_cast<int>(pages.size()) < total) {
+      ui().press("?NEXT");
+      pages.push_back(w->control(FirstThumbnail)->text);
+    }
+    return pages;
+  }
+
+  std::unique_ptr<rt::headless::Driver> ui_;
+};
+
+std::vector<std::string> TextsStarting(const std::string& page, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const rt::PageText& t : rt::pageTexts(page))
+    if (t.text.rfind(prefix, 0) == 0) found.push_back(t.text);
+  return found;
+}
+
+TEST_F(PrintProducts, ElevenProductsAPageNumberedAtTheFoot) {
+  struct Case { int products; std::vector<int> perPage; };
+  const Case cases[] = {
+      {1, {1}}, {12, {11, 1}}, {13, {11, 2}}, {25, {11, 11, 3}}, {26, {11, 11, 4}},
+      {100, {11, 11, 11, 11, 11, 11, 11, 11, 11, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.products << " products");
+    TearDown();
+    SetUp();
+    WriteProducts(NumberedProducts(c.products));
+    RunToPreview();
+    const std::vector<std::string> pages = PreviewedPages();
+    ASSERT_EQ(pages.size(), c.perPage.size());
+    int next = 1;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE(testing::Message() << "page " << p + 1);
+      const auto names = TextsStarting(pages[p], "Product ");
+      ASSERT_EQ(static_cast<int>(names.size()), c.perPage[p]);
+      for (const std::string& name : names) {
+        char expected[21];
+        std::snprintf(expected, sizeof expected, "Product %03d", next++);
+        EXPECT_EQ(name, expected);
+      }
+      EXPECT_EQ(TextsStarting(pages[p], "Report the Products File").size(), 1u);
+      // "pPage <<<#p": the number right-aligned in four places.
+      char number[12];
+      std::snprintf(number, sizeof number, "Page %4d", static_cast<int>(p + 1));
+      EXPECT_EQ(TextsStarting(pages[p], "Page "), std::vector<std::string>{number});
+    }
+    ui().press("?EXIT");
+    EXPECT_TRUE(ui().ended());
+  }
+}
+
+TEST_F(PrintProducts, ProductsComeInNameOrderIgnoringCaseWithLongNotesCut) {
+  const std::string longNotes(255, 'W');
+  WriteProducts({Product(1, "delta", longNotes), Product(2, "Alpha"), Product(3, "charlie"), Product(4, "Bravo"),
+                 Product(5, "echo")});
+  RunToPreview();
+  const std::string page = ui().window()->control(FirstThumbnail)->text;
+  std::vector<std::string> names;
+  for (const rt::PageText& t : rt::pageTexts(page))
+    for (const char* n : {"Alpha", "Bravo", "charlie", "delta", "echo"})
+      if (t.text == n) names.push_back(t.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Bravo", "charlie", "delta", "echo"}));
+  const auto notes = TextsStarting(page, "WWW");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_LT(notes[0].size(), longNotes.size());   // cut at the right edge of the line
+  EXPECT_GT(notes[0].size(), 40u);
+  ui().press("?EXIT");
+}
+
+TEST_F(PrintProducts, TheProgressWindowCountsTwentyFiveProductsATimerEvent) {
+  WriteProducts(NumberedProducts(100));
+  ui().start(PRINTPRODUCTS);
+  rt::Window* progress = ui().find("PRINTPRODUCTS$PROGRESSWINDOW");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->title(), "Generating Report");
+  EXPECT_EQ(ui().shown("?PROGRESS:USERSTRING"), "");
+  EXPECT_EQ(ui().shown("?PROGRESS:PCTTEXT"), "  1% Completed");   // the first product is read
+  ui().tick();
+  EXPECT_EQ(ui().shown("?PROGRESS:PCTTEXT"), " 26% Completed");
+  EXPECT_EQ(ui().control("?PROGRESS:THERMOMETER").use.number(), 26);
+  ui().tick();
+  ui().tick();
+  EXPECT_EQ(ui().shown("?PROGRESS:PCTTEXT"), " 76% Completed");
+  ui().tick();   // the last 25, and the read that finds no more
+  EXPECT_EQ(ui().window()->title(), "Report Preview");
+  EXPECT_EQ(ui().find("PRINTPRODUCTS$PROGRESSWINDOW"), nullptr);
+  ui().press("?EXIT");
+}
+
+TEST_F(PrintProducts, TwentyFiveProductsAreAllPrintedInTheFirstTimerEvent) {
+  WriteProducts(NumberedProducts(25));
+  ui().start(PRINTPRODUCTS);
+  ui().tick();
+  ASSERT_EQ(ui().window()->title(), "Report Preview");
+  EXPECT_EQ(PreviewedPages().size(), 3u);
+  ui().press("?EXIT");
+}
+
+TEST_F(PrintProducts, AnEmptyFileShowsNoPreviewAndAnswersCancelled) {
+  WriteProducts({});
+  ui().start(PRINTPRODUCTS);
+  ui().runUntilIdle();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_TRUE(ui().messagesShown().empty());
+  EXPECT_TRUE(printedJobs().empty());
+  EXPECT_EQ(ProductsUseCount, 0);
+  EXPECT_FALSE(PRODUCTS.isOpen());
+}
+
+TEST_F(PrintProducts, AMissingFileIsCreatedAndCountsAsEmpty) {
+  ui().start(PRINTPRODUCTS);
+  ui().runUntilIdle();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_TRUE(std::filesystem::exists("PRODUCTS.db"));
+}
+
+TEST_F(PrintProducts, CancelOrClosingTheProgressWindowPrintsNothing) {
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "close box");
+    TearDown();
+    SetUp();
+    WriteProducts(NumberedProducts(100));
+    ui().start(PRINTPRODUCTS);
+    ui().tick();
+    if (cancel) ui().press("?PROGRESS:CANCEL");
+    else ui().closeWindow();
+    ui().runUntilIdle();
+    EXPECT_TRUE(ui().ended());
+    EXPECT_EQ(SharedResponse, response::Cancelled);
+    EXPECT_TRUE(printedJobs().empty());
+    EXPECT_EQ(ProductsUseCount, 0);
+  }
+}
+
+TEST_F(PrintProducts, ClosingTheProgressWindowBeforeTheFirstCycleIsCancelled) {
+  // The first product has been read (the run looks complete so far) but
+  // nothing is printed yet: there is nothing to preview.
+  WriteProducts(NumberedProducts(3));
+  ui().start(PRINTPRODUCTS);
+  ui().closeWindow();
+  ui().runUntilIdle();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+}
+
+TEST_F(PrintProducts, ExitPrintsNothingAndPrintPrintsEveryPageOnce) {
+  WriteProducts(NumberedProducts(26));
+  RunToPreview();
+  ui().press("?EXIT");
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Completed);   // the products were read to the end
+  EXPECT_TRUE(printedJobs().empty());
+
+  RunToPreview();
+  ui().press("?PRINT");
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Completed);
+  const auto jobs = printedJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(report_test::PdfPages(jobs[0]), 3);
+  const std::string text = report_test::PdfText(jobs[0]);
+  EXPECT_EQ(report_test::Occurrences(text, "Report the Products File"), 3);
+  EXPECT_EQ(report_test::Occurrences(text, "Product 026"), 2);   // its name and its notes
+  for (int page = 1; page <= 3; ++page) {
+    const std::regex pageNumber("Page +" + std::to_string(page) + "\\b");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), pageNumber), std::sregex_iterator()), 1)
+        << "Page " << page;
+  }
+  EXPECT_NE(text.find("List Price"), std::string::npos);
+  EXPECT_NE(text.find("Notes of Product 001"), std::string::npos);
+}
+
+TEST_F(PrintProducts, TheToolbarPrintButtonPrintsAndTheCloseBoxDoesNot) {
+  WriteProducts(NumberedProducts(2));
+  RunToPreview();
+  ui().closeWindow();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_TRUE(printedJobs().empty());
+  RunToPreview();
+  ui().press("?PRINTBUTTON");
+  EXPECT_EQ(printedJobs().size(), 1u);
+}
+
+TEST_F(PrintProducts, AReadErrorEndsTheReportWithThePagesSoFar) {
+  WriteProducts(NumberedProducts(100));
+  ui().start(PRINTPRODUCTS);
+  ui().tick();          // 25 printed, the 26th read
+  PRODUCTS.close();     // the file goes away under the run
+  ui().tick();
+  ASSERT_TRUE(ui().hasDialog());
+  EXPECT_EQ(ui().message().caption, "Record Retrieval Error");
+  EXPECT_NE(ui().message().text.find("attempting to access a record from the Products file."), std::string::npos);
+  ui().answer(rt::button::Ok);
+  ui().runUntilIdle();
+  ASSERT_EQ(ui().window()->title(), "Report Preview");
+  const auto pages = PreviewedPages();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(TextsStarting(pages[2], "Product ").size(), 4u);   // products 23 to 26
+  ui().press("?EXIT");
+}
+
+TEST(ProductsToPrinter, TheFrameMenuItemStartsThePrintRun) {
+  EXPECT_EQ(ProcedureForMenuItem(-13), &PRINTPRODUCTS);
+}
+
+}  // namespace

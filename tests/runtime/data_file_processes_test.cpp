@@ -1,0 +1,157 @@
+// Other stations are other processes on the same folder: they see each other's
+// commits at once, a rewrite of a record changed elsewhere since it was read
+// under watch is 89, a second record with the same primary key is 40, access
+// modes that exclude each other are 32, and waiting for a transaction ends
+// at its timeout.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+
+#include "data_folder.h"
+#include "other_station.h"
+
+namespace {
+
+struct TwoStations : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+  }
+  DataFolder folder;
+  Customers file{customersFileDesc()};
+};
+
+// In a child: opens CUSTOMERS itself, finds customer `id` and applies `change`.
+int changeCustomer(Long id, void (*change)(CustomersRecord&)) {
+  Customers mine(customersFileDesc());
+  if (!mine.open().ok()) return 1;
+  mine.buffer().CUSTOMERID = id;
+  mine.setOrderAt(CUS_PRI_CUSTOMERID);
+  if (!mine.next().ok() || mine.buffer().CUSTOMERID != id) return 2;
+  change(mine.buffer());
+  return mine.put().ok() ? 0 : 3;
+}
+
+TEST_F(TwoStations, CommitsOfOneProcessAreSeenByTheOtherAtOnce) {
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(file.next().ok());
+  OtherStation other([](OtherStation&) {
+    Customers mine(customersFileDesc());
+    if (!mine.open().ok()) return 1;
+    mine.buffer() = customer(3, "Three");
+    if (!mine.add().ok()) return 2;
+    return changeCustomer(2, [](CustomersRecord& r) { r.COMPANY = "Two changed"; });
+  });
+  ASSERT_EQ(other.finish(), 0);
+  ASSERT_TRUE(file.next().ok());
+  EXPECT_EQ(file.buffer().COMPANY.trimmed(), "Two changed");
+  ASSERT_TRUE(file.next().ok());
+  EXPECT_EQ(file.buffer().CUSTOMERID, 3);
+}
+
+TEST_F(TwoStations, RewritingARecordChangedByAnotherProcessIs89AndTheReloadedOneGoesThrough) {
+  file.watch();
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(file.next().ok());
+  std::string pos = file.position(CUS_PRI_CUSTOMERID);
+  OtherStation other([](OtherStation&) { return changeCustomer(1, [](CustomersRecord& r) { r.CONTACT = "Theirs"; }); });
+  ASSERT_EQ(other.finish(), 0);
+  file.buffer().CITY = "Mine";
+  EXPECT_EQ(file.put().code, rt::err::RecordChanged);
+  EXPECT_EQ(rt::lastError().text, "Record Changed By Another Station");
+  file.watch();
+  ASSERT_TRUE(file.reget(pos).ok());
+  EXPECT_EQ(file.buffer().CONTACT.trimmed(), "Theirs");
+  file.buffer().CITY = "Mine";
+  EXPECT_TRUE(file.put().ok());
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || ' ' || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"),
+            "Theirs Mine");
+}
+
+TEST_F(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
+  OtherStation other([](OtherStation&) {
+    Customers mine(customersFileDesc());
+    if (!mine.open().ok()) return 1;
+    mine.buffer() = customer(5, "Theirs");
+    return mine.add().ok() ? 0 : 2;
+  });
+  ASSERT_EQ(other.finish(), 0);
+  file.buffer() = customer(5, "Mine");
+  EXPECT_EQ(file.add().code, rt::err::DuplicateKey);
+  EXPECT_TRUE(file.duplicate(CUS_PRI_CUSTOMERID));
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 5"), "Theirs");
+}
+
+int heldMode = 0;
+
+TEST(DataFileProcesses, AccessModesThatExcludeEachOtherAre32) {
+  struct Case {
+    int held, wanted, code;
+  } cases[] = {
+      {0x42, 0x42, 0},  {0x22, 0x42, 32}, {0x42, 0x22, 32}, {0x22, 0x22, 32}, {0x10, 0x42, 32},
+      {0x42, 0x10, 32}, {0x10, 0x10, 32}, {0x40, 0x22, 0},  {0x20, 0x20, 0},  {0x20, 0x42, 32},
+  };
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  for (const Case& c : cases) {
+    heldMode = c.held;
+    OtherStation other([](OtherStation& self) {
+      Customers mine(customersFileDesc());
+      if (!mine.open(heldMode).ok()) return 1;
+      self.readyAndWait();
+      return 0;
+    });
+    ASSERT_TRUE(other.awaitReady());
+    rt::Status s = file.open(c.wanted);
+    EXPECT_EQ(s.code, c.code) << std::hex << c.held << " held, " << c.wanted << " wanted";
+    if (s.code == 32) {
+      EXPECT_EQ(s.text, "File Is Locked");
+    }
+    file.close();
+    EXPECT_EQ(other.finish(), 0);
+  }
+}
+
+TEST(DataFileProcesses, AProcessKilledWhileHoldingAFileLeavesNoLockBehind) {
+  DataFolder folder;
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open(rt::access::Alone).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  EXPECT_EQ(file.open().code, rt::err::FileLocked);
+  kill(other.pid(), SIGKILL);
+  other.finish();
+  EXPECT_TRUE(file.open().ok());
+}
+
+TEST_F(TwoStations, WaitingForATransactionEndsAtItsTimeout) {
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
+    self.readyAndWait();
+    return mine.rollback().ok() ? 0 : 2;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(file.begin(1).code, rt::err::FileLocked);
+  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(waited, 0.9);
+  EXPECT_LT(waited, 3.0);
+  EXPECT_FALSE(file.inTransaction());
+  // Reading goes on meanwhile.
+  file.setOrder();
+  EXPECT_TRUE(file.next().ok());
+  EXPECT_EQ(other.finish(), 0);
+  EXPECT_TRUE(file.begin(1).ok());
+  EXPECT_TRUE(file.commit().ok());
+}
+
+}  // namespace

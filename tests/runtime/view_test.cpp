@@ -1,0 +1,127 @@
+// Views as the browse paging engine uses them: orders, key and view positions,
+// resets, the whole-record re-read, fields, filters, and the ends of an order.
+#include <gtest/gtest.h>
+
+#include "data_folder.h"
+#include "runtime/view.h"
+
+namespace {
+
+struct CustomersView : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    ASSERT_TRUE(addAll(file, customer(1, "Delta", "Dan"), customer(2, "alpha", "Al"), customer(3, "Delta", "Dora"),
+                       customer(4, "Charlie", "Cy"), customer(5, "delta", "Di"), customer(6, "Echo", "Ed")));
+    file.clearRecord();
+  }
+  Long id() { return file.buffer().CUSTOMERID; }
+  DataFolder folder;
+  Customers file{customersFileDesc()};
+  rt::View view{file, {"CUSTOMERID", "COMPANY", "CONTACT"}};
+};
+
+TEST_F(CustomersView, SetOrderStandsBeforeTheFirstForwardAndAfterTheLastBackward) {
+  ASSERT_TRUE(view.setOrder(CUS_BYCOMPANY).ok());
+  ASSERT_TRUE(view.open().ok());
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 2);
+  view.setOrder(CUS_BYCOMPANY);
+  ASSERT_TRUE(view.previous().ok());
+  EXPECT_EQ(id(), 6);
+  EXPECT_EQ(view.next().code, rt::err::NoRecord);
+  view.setOrder(CUS_BYCOMPANY);
+  EXPECT_TRUE(view.next().ok());
+  EXPECT_EQ(view.previous().code, rt::err::NoRecord);
+  view.close();
+  EXPECT_EQ(view.next().code, rt::err::DriverError);   // a closed view reads nothing
+}
+
+TEST_F(CustomersView, OrderAtValueStartsAtTheFirstRecordAtOrAfterTheBuffersKey) {
+  view.open();
+  file.buffer().COMPANY = "d";
+  ASSERT_TRUE(view.setOrderAt(CUS_BYCOMPANY).ok());
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 1);
+  file.buffer().CUSTOMERID = 4;
+  view.setOrderAt(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 4);
+}
+
+TEST_F(CustomersView, KeyPositionFindsTheExactRecordAmongDuplicates) {
+  view.open();
+  view.setOrder(CUS_PRI_CUSTOMERID);
+  for (int i = 0; i < 3; ++i) view.next();   // customer 3, the second "Delta"
+  std::string pos = file.keyPosition(CUS_BYCOMPANY);
+  view.close();
+  ASSERT_TRUE(view.resetKey(CUS_BYCOMPANY, pos).ok());
+  view.open();
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 3);
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 5);
+}
+
+TEST_F(CustomersView, ViewPositionsAreEqualForTheSameRecordAndResetStartsAtItInEitherDirection) {
+  view.setOrder(CUS_BYCOMPANY);
+  view.open();
+  std::vector<std::string> positions;
+  while (view.next().ok()) positions.push_back(view.position());
+  ASSERT_EQ(positions.size(), 6u);
+  view.setOrder(CUS_BYCOMPANY);
+  std::vector<std::string> backward;
+  while (view.previous().ok()) backward.insert(backward.begin(), view.position());
+  EXPECT_EQ(backward, positions);
+  for (bool forward : {true, false}) {
+    ASSERT_TRUE(view.reset(positions[3]).ok());
+    ASSERT_TRUE((forward ? view.next() : view.previous()).ok());
+    EXPECT_EQ(view.position(), positions[3]);
+    EXPECT_EQ(id(), 3);
+  }
+}
+
+TEST_F(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord) {
+  view.setOrder(CUS_PRI_CUSTOMERID);
+  view.open();
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(file.buffer().CONTACT.trimmed(), "Dan");
+  EXPECT_TRUE(file.buffer().CITY.blank());
+  ASSERT_TRUE(view.reget(view.position()).ok());
+  EXPECT_EQ(file.buffer(), customer(1, "Delta", "Dan"));
+}
+
+TEST_F(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
+  view.setFilterOn<CustomersRecord>([](const CustomersRecord& r) { return r.COMPANY.trimmed() == "Delta"; });
+  view.setOrder(CUS_PRI_CUSTOMERID);
+  view.open();
+  rt::View all(file);
+  all.setOrder(CUS_PRI_CUSTOMERID);
+  all.open();
+  file.setOrder(CUS_PRI_CUSTOMERID);
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 1);
+  ASSERT_TRUE(all.next().ok());
+  ASSERT_TRUE(all.next().ok());
+  EXPECT_EQ(id(), 2);
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 3);
+  EXPECT_EQ(view.next().code, rt::err::NoRecord);
+  ASSERT_TRUE(file.previous().ok());
+  EXPECT_EQ(id(), 6);
+}
+
+TEST_F(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
+  view.setOrder();
+  view.open();
+  view.next();
+  view.next();
+  std::string pos = file.position();
+  EXPECT_EQ(pos, "P:2");
+  view.setOrder();
+  ASSERT_TRUE(view.resetKey("", pos).ok());
+  ASSERT_TRUE(view.next().ok());
+  EXPECT_EQ(id(), 2);
+}
+
+}  // namespace
