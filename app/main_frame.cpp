@@ -45,7 +45,10 @@ struct MenuProcedure {
 // Fax -14, About -18.
 const std::vector<MenuProcedure> menuProcedures = {
     {-9, VIEWUSERINFO},
+    {-10, VIEWCUSTOMERS},
+    {-11, VIEWPRODUCTS},
     {-13, PRINTPRODUCTS},
+    {-14, FAXPRODUCTS},
     {-18, ABOUT},
 };
 

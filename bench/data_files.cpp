@@ -63,7 +63,9 @@ bool prepare(Dataset& d, int records) {
   if (!d.ours->open().ok()) return false;
   if (sqlite3_open_v2("CUSTOMERS.db", &d.raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
     return false;
-  sqlite3_exec(d.raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // The same connection settings as the driver's, so the figures compare the
+  // work done per operation.
+  sqlite3_exec(d.raw, "PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(d.raw, 5000);
   std::mt19937 random(7);
   std::uniform_int_distribution<std::int64_t> pick(1, records);

@@ -71,7 +71,7 @@ struct FormState {
   ~FormState() { ReleaseFile(CONTROL, filesOpened); }
 };
 
-bool IsOneOf(const rt::Window& window, int number, auto& equates) {
+bool IsOneOf(const rt::Window& window, int number, const auto& equates) {
   for (const char* equate : equates)
     if (window.number(equate) == number) return true;
   return false;

@@ -3,6 +3,7 @@
 // paging; the zoomed page is made once each time zoom mode begins.
 #include "reports/report_preview.h"
 
+#include <cmath>
 #include <string>
 
 #include "reports/preview_layout.h"
@@ -149,8 +150,8 @@ void ShowZoomedPage(Preview& p) {
   p.window.setStatusText(3, zoom.statusText);
   p.window.setText(pc::ZoomedPage, PageName(p, p.s.CurrentPage));
   p.window.setStatusText(2, PageStatusText(p.s.CurrentPage, p.s.TotalPages, 0));
-  p.window.setExtent(pc::ZoomedPage, static_cast<int>(p.s.PageWidth0 * p.s.ZoomFactor),
-                     static_cast<int>(p.s.PageHeight0 * p.s.ZoomFactor));
+  p.window.setExtent(pc::ZoomedPage, static_cast<int>(std::lround(p.s.PageWidth0 * p.s.ZoomFactor)),
+                     static_cast<int>(std::lround(p.s.PageHeight0 * p.s.ZoomFactor)));
   // Paging in zoom mode moves one page; the items say where it can go.
   EnablePaging(p, 0);
 }

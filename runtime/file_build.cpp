@@ -131,7 +131,7 @@ Status rebuildKeys(const Schema& schema, const std::string& path) {
   if (Status s = alone.acquire(lockPath(path), access::ReadWrite | access::DenyAll, true); !s.ok()) return s;
   Connection old;
   Status s = old.open(path, SQLITE_OPEN_READWRITE);
-  if (s.ok()) s = useSafeJournal(old.db, false);
+  if (s.ok()) s = configureConnection(old.db, false);
   if (s.ok()) s = checkShape(old.db, schema);
   if (!s.ok()) return s;
   std::string fresh = temporaryName(path, "rebuild");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 #include "runtime/file_engine.h"
@@ -12,17 +13,25 @@
 namespace rt::detail {
 namespace {
 
-constexpr auto FreshFor = std::chrono::milliseconds(10);
+constexpr std::int64_t FreshForMs = 10;
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 
 int batchSize(int run, bool quickScan) {
   if (run == 0) return 1;
   if (run == 1) return 16;
-  return quickScan ? 1024 : 256;
+  if (run == 2) return 256;
+  return quickScan ? 4096 : 1024;
 }
 
 }  // namespace
+
+// Milliseconds of a coarse monotonic clock: cheap enough to ask at every read.
+std::int64_t Cursor::now() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 Cursor::Cursor(const FileDesc& desc) : desc_(desc), size_(desc.recordSize) {}
 
@@ -52,59 +61,89 @@ void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
 
 Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }
 
+// Appends up to `limit` rows of the prepared, bound statement to the batch.
+int Cursor::append(FileEngine& engine, sqlite3_stmt* st, std::size_t limit) {
+  sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(limit));
+  int keyColumn = order_ >= 0 ? 1 + desc_.keys[static_cast<std::size_t>(order_)].field : 0;
+  int rc;
+  while (count_ < capacity_ && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    unsigned char* image = rows_.data() + count_ * size_;
+    std::memset(image, 0, size_);
+    loadRow(st, desc_, image);
+    rowids_[count_] = sqlite3_column_int64(st, 0);
+    if (textKey_) {
+      const unsigned char* k = sqlite3_column_text(st, keyColumn);
+      if (k) keyTexts_.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, keyColumn)));
+      keyEnds_[count_] = static_cast<std::uint32_t>(keyTexts_.size());
+    } else if (order_ >= 0) {
+      keyNumbers_[count_] = sqlite3_column_int64(st, keyColumn);
+    }
+    ++count_;
+  }
+  if (count_ >= capacity_) rc = SQLITE_DONE;
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  (void)engine;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 Status Cursor::fetch(FileEngine& engine, bool backward) {
-  sqlite3_stmt* st = engine.page(order_, backward);
-  if (!st) return engine.result(sqlite3_errcode(engine.db()));
-  bool text = order_ >= 0 && engine.schema.keyIsText(order_);
-  textKey_ = text;
+  textKey_ = order_ >= 0 && engine.schema.keyIsText(order_);
+  capacity_ = static_cast<std::size_t>(batchSize(run_, engine.quickScan));
+  if (rows_.size() < size_ * capacity_) rows_.resize(size_ * capacity_);
+  rowids_.resize(capacity_);
+  keyNumbers_.resize(capacity_);
+  keyEnds_.resize(capacity_);
+  keyTexts_.clear();
+  count_ = next_ = 0;
   // The bound: where the anchor stands, widened to take in the anchor's own
   // record when the cursor stands on it.
+  KeyValue bound = anchor_.value;
   std::int64_t rowid = anchor_.rowid;
   if (anchor_.kind == Kind::At) rowid += backward ? 1 : -1;
   if (anchor_.kind == Kind::Start) {
     rowid = backward ? Highest : Lowest;
-    if (!text) sqlite3_bind_int64(st, 1, backward ? Highest : Lowest);
-    else if (backward) sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
-    else sqlite3_bind_text(st, 1, "", 0, SQLITE_STATIC);
-  } else if (order_ >= 0) {
-    bindValue(st, 1, anchor_.value);
+    bound = {};
+    bound.isText = textKey_;
+    bound.number = backward ? Highest : Lowest;
   }
-  sqlite3_bind_int64(st, 2, rowid);
-  int limit = batchSize(run_, engine.quickScan);
-  sqlite3_bind_int(st, 3, limit);
-  if (rows_.size() < size_ * static_cast<std::size_t>(limit)) rows_.resize(size_ * static_cast<std::size_t>(limit));
-  rowids_.resize(static_cast<std::size_t>(limit));
-  keyNumbers_.resize(static_cast<std::size_t>(limit));
-  keyEnds_.resize(static_cast<std::size_t>(limit));
-  keyTexts_.clear();
-  int keyColumn = order_ >= 0 ? 1 + desc_.keys[static_cast<std::size_t>(order_)].field : 0;
-  std::size_t n = 0;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    unsigned char* image = rows_.data() + n * size_;
-    std::memset(image, 0, size_);
-    loadRow(st, desc_, image);
-    rowids_[n] = sqlite3_column_int64(st, 0);
-    if (text) {
-      const unsigned char* k = sqlite3_column_text(st, keyColumn);
-      if (k) keyTexts_.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, keyColumn)));
-      keyEnds_[n] = static_cast<std::uint32_t>(keyTexts_.size());
-    } else if (order_ >= 0) {
-      keyNumbers_[n] = sqlite3_column_int64(st, keyColumn);
+  auto bindBound = [&](sqlite3_stmt* st) {
+    if (bound.isText && anchor_.kind == Kind::Start && backward)
+      sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
+    else
+      bindValue(st, 1, bound);
+  };
+  int rc = SQLITE_OK;
+  if (order_ < 0) {
+    sqlite3_stmt* st = engine.page(order_, backward, false);
+    if (!st) return engine.result(sqlite3_errcode(engine.db()));
+    sqlite3_bind_int64(st, 2, rowid);
+    rc = append(engine, st, capacity_);
+  } else {
+    // Under a unique key no other record shares the value of one just read.
+    bool sameValueCanFollow =
+        !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && rowid > 0);
+    if (sameValueCanFollow) {
+      sqlite3_stmt* same = engine.page(order_, backward, true);
+      if (!same) return engine.result(sqlite3_errcode(engine.db()));
+      bindBound(same);
+      sqlite3_bind_int64(same, 2, rowid);
+      rc = append(engine, same, capacity_);
     }
-    ++n;
+    if (rc == SQLITE_OK && count_ < capacity_) {
+      sqlite3_stmt* beyond = engine.page(order_, backward, false);
+      if (!beyond) return engine.result(sqlite3_errcode(engine.db()));
+      bindBound(beyond);
+      rc = append(engine, beyond, capacity_ - count_);
+    }
   }
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_OK) {
     forgetBatch();
     return engine.result(rc);
   }
-  count_ = n;
-  next_ = 0;
   backward_ = backward;
   generation_ = engine.generation;
-  readAt_ = std::chrono::steady_clock::now();
+  readAt_ = now();
   ++run_;
   return Status::success();
 }
@@ -127,7 +166,7 @@ void Cursor::take(std::size_t row) {
 Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
   for (;;) {
     bool fresh = count_ > 0 && backward == backward_ && generation_ == engine.generation &&
-                 (engine.quickScan || std::chrono::steady_clock::now() - readAt_ < FreshFor);
+                 (engine.quickScan || now() - readAt_ < FreshForMs);
     if (!fresh || next_ >= count_) {
       if (backward != backward_ || !fresh) run_ = 0;
       if (Status s = fetch(engine, backward); !s.ok()) return s;

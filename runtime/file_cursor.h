@@ -1,11 +1,11 @@
 // A place in one order of a data file and the keyset reads that move it: each
-// read is one index seek `WHERE (key, rowid) > (?, ?) ... LIMIT n`, never an
-// OFFSET. A run of reads in one direction reads ahead in growing batches (1,
-// then 16, then 256 records) so that a sequential read streams; rows read
-// ahead are served only while they are fresh: younger than a few
-// milliseconds, and no write by this process since.
+// read seeks the key's index from the place (the records sharing its key
+// value beyond its rowid, then those beyond its value; see Schema::page),
+// never an OFFSET. A run of reads in one direction reads ahead in growing
+// batches (1, then 16, 256, 1024 records) so that a sequential read streams;
+// rows read ahead are served only while they are fresh: younger than 10 ms,
+// and no write by this process since.
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +13,8 @@
 
 #include "runtime/file_codec.h"
 #include "runtime/status.h"
+
+struct sqlite3_stmt;
 
 namespace rt::detail {
 
@@ -52,6 +54,8 @@ class Cursor {
   };
   void forgetBatch();
   Status fetch(FileEngine& engine, bool backward);
+  int append(FileEngine& engine, sqlite3_stmt* st, std::size_t limit);
+  static std::int64_t now();
   void take(std::size_t row);
 
   const FileDesc& desc_;
@@ -66,11 +70,11 @@ class Cursor {
   std::vector<std::int64_t> keyNumbers_;
   std::vector<std::uint32_t> keyEnds_;       // ends of each row's key text in keyTexts_
   std::string keyTexts_;
-  std::size_t count_ = 0, next_ = 0;
+  std::size_t count_ = 0, next_ = 0, capacity_ = 0;
   bool backward_ = false;
   bool textKey_ = false;
   std::uint64_t generation_ = 0;
-  std::chrono::steady_clock::time_point readAt_{};
+  std::int64_t readAt_ = 0;                  // ms, when the batch was read
   int run_ = 0;                              // batches read in this run
 };
 

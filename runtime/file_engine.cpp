@@ -23,7 +23,7 @@ constexpr int WriteWaitMs = DefaultWriteWaitSeconds * 1000;
 
 std::string lockPath(const std::string& dbPath) { return dbPath + ".lock"; }
 
-Status useSafeJournal(sqlite3* db, bool readOnly) {
+Status configureConnection(sqlite3* db, bool readOnly) {
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
   std::string mode;
@@ -40,6 +40,9 @@ Status useSafeJournal(sqlite3* db, bool readOnly) {
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
   }
   rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // Reads through a memory map: on a large file, records read in key order
+  // come from all over it, and the map spares a system call per page.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
   return fromSqlite(db, rc);
 }
 
@@ -64,7 +67,7 @@ Status FileEngine::open(const std::string& path, int accessMode) {
   if (s.ok()) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, WriteWaitMs);
-    s = useSafeJournal(db_, readOnly);
+    s = configureConnection(db_, readOnly);
   }
   if (s.ok()) s = checkShape(db_, schema);
   if (s.ok()) s = checkKeys(db_, schema);
@@ -73,7 +76,7 @@ Status FileEngine::open(const std::string& path, int accessMode) {
     return s;
   }
   access_ = accessMode;
-  pages_.assign(2 * (schema.desc.keys.size() + 1), nullptr);
+  pages_.assign(4 * (schema.desc.keys.size() + 1), nullptr);
   duplicates_.assign(schema.desc.keys.size(), nullptr);
   holders = 1;
   ++generation;
@@ -106,9 +109,9 @@ sqlite3_stmt* FileEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) 
   return slot;
 }
 
-sqlite3_stmt* FileEngine::page(int order, bool backward) {
-  return prepared(pages_[static_cast<std::size_t>(2 * (order + 1) + (backward ? 1 : 0))],
-                  schema.page(order, backward));
+sqlite3_stmt* FileEngine::page(int order, bool backward, bool sameValue) {
+  return prepared(pages_[static_cast<std::size_t>(4 * (order + 1) + (backward ? 2 : 0) + (sameValue ? 1 : 0))],
+                  schema.page(order, backward, sameValue));
 }
 sqlite3_stmt* FileEngine::byRowid() { return prepared(byRowid_, schema.byRowid()); }
 sqlite3_stmt* FileEngine::insert() { return prepared(insert_, schema.insert()); }

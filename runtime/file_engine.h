@@ -33,7 +33,7 @@ class FileEngine {
   int holders = 0;
 
   // Statements are prepared on first use and kept while the file is open.
-  sqlite3_stmt* page(int order, bool backward);
+  sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* byRowid();
   sqlite3_stmt* insert();
   sqlite3_stmt* update();
@@ -62,7 +62,7 @@ class FileEngine {
   sqlite3* db_ = nullptr;
   int access_ = 0;
   ShareLock lock_;
-  std::vector<sqlite3_stmt*> pages_;        // [order + 1][backward]
+  std::vector<sqlite3_stmt*> pages_;        // [order + 1][backward][sameValue]
   std::vector<sqlite3_stmt*> duplicates_;
   sqlite3_stmt* byRowid_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
@@ -83,7 +83,8 @@ Status createFile(const Schema& schema, const std::string& path);
 // atomically, holding it alone meanwhile.
 Status rebuildKeys(const Schema& schema, const std::string& path);
 
-// Fastens what a connection wrote: WAL journal, full syncs.
-Status useSafeJournal(sqlite3* db, bool readOnly);
+// A connection's settings: WAL journal and full syncs, so a commit survives a
+// crash; reads through a memory map.
+Status configureConnection(sqlite3* db, bool readOnly);
 
 }  // namespace rt::detail

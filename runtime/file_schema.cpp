@@ -85,13 +85,14 @@ std::vector<std::string> Schema::createIndexes() const {
   return out;
 }
 
-std::string Schema::page(int order, bool backward) const {
+std::string Schema::page(int order, bool backward, bool sameValue) const {
   std::string sql = "SELECT rowid, " + columns_ + " FROM " + table_;
   const char* cmp = backward ? " < " : " > ";
   const char* dir = backward ? " DESC" : "";
   if (order < 0) return sql + " WHERE rowid" + cmp + "?2 ORDER BY rowid" + dir + " LIMIT ?3";
   std::string k = keyColumn(order);
-  return sql + " WHERE (" + k + ", rowid)" + cmp + "(?1, ?2) ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
+  if (sameValue) return sql + " WHERE " + k + " = ?1 AND rowid" + cmp + "?2 ORDER BY rowid" + dir + " LIMIT ?3";
+  return sql + " WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
 }
 
 std::string Schema::byRowid() const {
@@ -127,8 +128,11 @@ std::string Schema::copyRows(const std::string& fromSchema) const {
 std::vector<std::string> seekingStatements(const Schema& schema) {
   std::vector<std::string> out;
   int keys = static_cast<int>(schema.desc.keys.size());
-  for (int order = -1; order < keys; ++order)
-    for (bool backward : {false, true}) out.push_back(schema.page(order, backward));
+  for (bool backward : {false, true}) {
+    out.push_back(schema.page(-1, backward, false));
+    for (int order = 0; order < keys; ++order)
+      for (bool same : {true, false}) out.push_back(schema.page(order, backward, same));
+  }
   out.push_back(schema.byRowid());
   for (int k = 0; k < keys; ++k) out.push_back(schema.duplicate(k));
   return out;

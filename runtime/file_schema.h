@@ -25,8 +25,13 @@ struct Schema {
   std::vector<std::string> createIndexes() const;
 
   // Keyset reads of up to ?3 records after (forward) or before (backward) the
-  // bound (?1 key value, ?2 rowid) in the order of `order` (-1: rowid).
-  std::string page(int order, bool backward) const;
+  // bound (?1 key value, ?2 rowid) in the order of `order`. A key's order is
+  // read in two seeks, each wholly on the index: the records that share the
+  // bound's key value, beyond its rowid (`sameValue`), then the records whose
+  // key lies beyond the value. (A row value `(key, rowid) > (?1, ?2)` would
+  // seek on the key only and step through all records of an equal key.) The
+  // physical order (-1) is one seek on the rowid.
+  std::string page(int order, bool backward, bool sameValue) const;
   std::string byRowid() const;               // ?1 rowid
   std::string insert() const;                // fields as ?1..?n
   std::string update() const;                // fields ?1..?n, rowid ?n+1

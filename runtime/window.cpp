@@ -101,6 +101,7 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
       c.text = d.text;
       c.enabled = !d.disabled;
       c.hidden = d.hidden;
+      c.use = d.use;   // a check item's mark
       int me = c.number;
       controls_.push_back(std::move(c));
       loadMenu(d.children, me);

@@ -4,11 +4,18 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QScrollArea>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <functional>
+
 #include "runtime/dialog.h"
+#include "runtime/page.h"
+#include "runtime/page_play.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/window_view.h"
 
@@ -37,6 +44,13 @@ class FrameView : public ControlView {
       case Kind::Box: {
         auto* f = new QFrame(container);
         f->setFrameStyle(QFrame::Box | QFrame::Plain);
+        QPalette colours = f->palette();
+        if (c.def.color >= 0) colours.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.def.color)));
+        if (c.def.fill >= 0) {
+          colours.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(c.def.fill)));
+          f->setAutoFillBackground(true);
+        }
+        f->setPalette(colours);
         widget_ = f;
         break;
       }
@@ -71,21 +85,32 @@ class FrameView : public ControlView {
   QFrame* line_ = nullptr;
 };
 
-// A picture file (a page of a report, a bitmap) drawn to fill the control.
+// A picture file drawn to fill the widget: a stored report page (kept in its
+// proportions, on white), an SVG drawing or a bitmap. Clicks go to `clicked`.
 class ImageWidget : public QWidget {
  public:
   explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
+  std::function<void()> clicked;
+
   void setFile(const QString& path) {
     if (path == path_) return;
     path_ = path;
     svg_.reset();
     image_ = QImage();
     picture_ = QPicture();
+    page_ = false;
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
       svg_ = std::make_unique<QSvgRenderer>(path);
+    } else if (rt::pageSize(path.toStdString()).valid() && picture_.load(path)) {
+      page_ = true;
     } else if (!image_.load(path)) {
       picture_.load(path);
     }
+    update();
+  }
+  void setFill(int rgb) {
+    if (rgb == fill_) return;
+    fill_ = rgb;
     update();
   }
   QSize naturalSize() const {
@@ -98,11 +123,18 @@ class ImageWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QRectF target(rect());
+    if (fill_ >= 0 || page_) p.fillRect(rect(), QColor::fromRgb(static_cast<QRgb>(fill_ >= 0 ? fill_ : 0xFFFFFF)));
     if (svg_ && svg_->isValid()) {
       svg_->render(&p, target);
     } else if (!image_.isNull()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(target, image_);
+    } else if (page_) {
+      const QRect b = picture_.boundingRect();
+      const double scale = std::min(target.width() / b.width(), target.height() / b.height());
+      p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+      p.translate((target.width() - b.width() * scale) / 2, (target.height() - b.height() * scale) / 2);
+      rt::playPage(p, picture_, scale);
     } else if (!picture_.isNull()) {
       const QRect b = picture_.boundingRect();
       if (b.width() > 0 && b.height() > 0) {
@@ -112,21 +144,42 @@ class ImageWidget : public QWidget {
       }
     }
   }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && clicked) clicked();
+    QWidget::mousePressEvent(e);
+  }
 
  private:
   QString path_;
   std::unique_ptr<QSvgRenderer> svg_;
   QImage image_;
   QPicture picture_;
+  bool page_ = false;
+  int fill_ = -1;
 };
 
+// An image control; with scroll bars it shows its picture at the control's
+// extent and scrolls over what does not fit.
 class ImageView : public ControlView {
  public:
-  ImageView(WindowView& owner, const Control& c, QWidget* container)
-      : ControlView(owner, c), image_(new ImageWidget(container)) {
+  ImageView(WindowView& owner, const Control& c, QWidget* container) : ControlView(owner, c) {
+    if (c.def.vscroll || c.def.hscroll) {
+      scroll_ = new QScrollArea(container);
+      scroll_->setFocusPolicy(Qt::NoFocus);
+      image_ = new ImageWidget(scroll_);
+      scroll_->setWidget(image_);
+    } else {
+      image_ = new ImageWidget(container);
+    }
     image_->setFocusPolicy(Qt::NoFocus);
+    const int n = number_;
+    image_->clicked = [this, n] {
+      const Control* now = owner_.window().control(n);
+      if (!now || std::find(now->alerts.begin(), now->alerts.end(), key::MouseLeft) == now->alerts.end()) return;
+      owner_.report([n](Window& w) { w.userKey(n, key::MouseLeft); });
+    };
   }
-  QWidget* widget() const override { return image_; }
+  QWidget* widget() const override { return scroll_ ? static_cast<QWidget*>(scroll_) : image_; }
   QWidget* focusTarget() const override { return nullptr; }
   QSize defaultSize(const Control&) const override {
     const QSize s = image_->naturalSize();
@@ -136,10 +189,19 @@ class ImageView : public ControlView {
  protected:
   void show(const Control& c) override {
     image_->setFile(QString::fromStdString(c.use.bound() && !c.shown.empty() ? c.shown : c.text));
+    image_->setFill(c.def.fill);
+    image_->setCursor(c.def.cursor == Cursor::Point ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!scroll_) return;
+    scroll_->setVerticalScrollBarPolicy(c.vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroll_->setHorizontalScrollBarPolicy(c.hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const bool extent = c.extentW > 0 && c.extentH > 0;
+    scroll_->setWidgetResizable(!extent);
+    if (extent) image_->setFixedSize(owner_.units().x(c.extentW), owner_.units().y(c.extentH));
   }
 
  private:
-  ImageWidget* image_;
+  QScrollArea* scroll_ = nullptr;
+  ImageWidget* image_ = nullptr;
 };
 
 }  // namespace

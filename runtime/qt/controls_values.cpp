@@ -4,6 +4,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <functional>
 
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/window_view.h"
@@ -13,10 +14,22 @@ namespace {
 
 int shownNumber(const Control& c) { return QString::fromStdString(c.shown).trimmed().toInt(); }
 
+// The arrows (and the arrow keys) step the model's value: a new selection,
+// unlike typing, which is taken when it ends.
+class ArrowSpinBox : public QSpinBox {
+ public:
+  explicit ArrowSpinBox(QWidget* parent) : QSpinBox(parent) {}
+  std::function<void(int)> stepped;
+  void stepBy(int steps) override {
+    if (stepped) stepped(steps);
+    else QSpinBox::stepBy(steps);
+  }
+};
+
 class SpinView : public ControlView, public Committing {
  public:
   SpinView(WindowView& owner, const Control& c, QWidget* container)
-      : ControlView(owner, c), spin_(new QSpinBox(container)) {
+      : ControlView(owner, c), spin_(new ArrowSpinBox(container)) {
     spin_->setKeyboardTracking(false);   // a value is taken when typing ends
     spin_->setSingleStep(std::max(1, c.def.step));
     spin_->setAlignment(Qt::AlignRight);
@@ -25,6 +38,9 @@ class SpinView : public ControlView, public Committing {
       const std::string t = std::to_string(value);
       owner_.report([n, t](Window& w) { w.userTyped(n, t); });
     });
+    spin_->stepped = [this, n](int steps) {
+      if (!owner_.report([n, steps](Window& w) { w.userSpin(n, steps); })) spin_->QSpinBox::stepBy(steps);
+    };
   }
   QWidget* widget() const override { return spin_; }
   QSize defaultSize(const Control&) const override {
@@ -41,7 +57,7 @@ class SpinView : public ControlView, public Committing {
   }
 
  private:
-  QSpinBox* spin_;
+  ArrowSpinBox* spin_;
 };
 
 // The rows of its source, first column, as the choices.

@@ -301,14 +301,7 @@ class ListView : public ControlView {
     layoutColumns();
     layoutRows();
 
-    selected_ = (c.selected >= 1 && c.selected <= rows_) ? c.selected : 0;
-    if (selected_ > 0) {
-      const QModelIndex index = model_.index(selected_ - 1, 0);
-      table_->selectionModel()->setCurrentIndex(
-          index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    } else {
-      table_->selectionModel()->clearSelection();
-    }
+    showSelected((c.selected >= 1 && c.selected <= rows_) ? c.selected : 0);
 
     if (paged_) {
       table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -345,6 +338,7 @@ class ListView : public ControlView {
           w.userSelect(n, row);
         });
       }
+      if (row > 0) showSelected(row);   // at once, as the model now holds it
     };
     in.doubleClick = [this, n](int) {
       owner_.report([n](Window& w) { w.userKey(n, key::MouseLeft2); });
@@ -354,6 +348,16 @@ class ListView : public ControlView {
       owner_.report([n, code, ch](Window& w) { w.userKey(n, code, ch); });
     };
     return in;
+  }
+
+  void showSelected(int row) {
+    selected_ = row;   // set first: the change of current row is no news then
+    if (row > 0) {
+      table_->selectionModel()->setCurrentIndex(model_.index(row - 1, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+      table_->selectionModel()->clearSelection();
+    }
   }
 
   std::vector<std::vector<QString>> snapshot(const Control& c) const {

@@ -58,6 +58,18 @@ void QtPresenter::windowClosed(Window& window) {
   WindowView* view = viewOf(window);
   if (!view) return;
   Applying applying(*this);
+  if (view == frame_) {
+    // The frame's area holds the child windows: they go first, and the model's
+    // later news of them finds no view.
+    std::vector<WindowView*> children;
+    for (WindowView* v : views_)
+      if (v->subWindow()) children.push_back(v);
+    for (WindowView* child : children) {
+      forget(child);
+      if (child->window().view == child) child->window().view = nullptr;
+      delete child;
+    }
+  }
   forget(view);
   if (window.view == view) window.view = nullptr;
   delete view;

@@ -78,9 +78,17 @@ WindowView::WindowView(QtPresenter& presenter, Window& window, QMdiArea* area)
     if (!isFrame()) host_->activateWindow();
   }
   focusControl(window_.focus());
+  // The model learns the size a window defined without one was given.
+  const Rect at = window_.geometry();
+  if (!isFrame() && (at.w <= 0 || at.h <= 0)) {
+    const Rect given{at.x, at.y, units_.unitsX(shownClient_.width()), units_.unitsY(shownClient_.height())};
+    shownAt_ = given;
+    window_.setGeometry(given);
+  }
 }
 
 WindowView::~WindowView() {
+  dying_ = true;   // what the widgets say while they go is not the user's
   QWidget* top = topWidget();
   watched_.clear();
   controls_.clear();
@@ -118,7 +126,10 @@ void WindowView::buildHost() {
     sub_->setWindowIcon(sub_->style()->standardIcon(QStyle::SP_FileIcon));
     parentArea_->addSubWindow(sub_);
   } else {
+    // A window of its own stays over the frame, when there is one.
     host_ = new FrameWindow(close);
+    if (WindowView* frame = presenter_.frame(); frame && frame->topWidget())
+      host_->setParent(frame->topWidget(), Qt::Dialog);
     host_->installEventFilter(this);   // activation of a window of its own
   }
   host_->setFont(font_);
@@ -320,12 +331,20 @@ void WindowView::applyGeometry() {
     return;
   }
 
+  // A window defined without a size takes three quarters of the room it opens in.
+  QSize sized = client;
+  if (sized.width() <= 0 || sized.height() <= 0) {
+    const QSize room = parentArea_ ? parentArea_->viewport()->size() * 3 / 4 : QSize(units_.x(300), units_.y(200));
+    if (sized.width() <= 0) sized.setWidth(std::max(room.width(), units_.x(120)));
+    if (sized.height() <= 0) sized.setHeight(std::max(room.height(), units_.y(80)));
+  }
+  shownClient_ = sized;
   auto* canvas = static_cast<Canvas*>(canvas_);
-  if (!client.isEmpty()) canvas->setHint(client);
+  canvas->setHint(sized);
   if (def.resizable) {
     canvas->setMinimumSize(units_.x(window_.minimumWidth()), units_.y(window_.minimumHeight()));
-  } else if (!client.isEmpty()) {
-    canvas->setFixedSize(client);
+  } else {
+    canvas->setFixedSize(sized);
   }
   QWidget* top = topWidget();
   if (shown.w != at.w || shown.h != at.h) {
@@ -359,6 +378,7 @@ void WindowView::applyTimer() {
 }
 
 void WindowView::focusControl(int number) {
+  if (!host_) return;
   ControlView* view = controlView(number);
   QWidget* target = view ? view->focusTarget() : nullptr;
   if (!target || target->hasFocus()) return;
@@ -366,7 +386,7 @@ void WindowView::focusControl(int number) {
 }
 
 bool WindowView::reporting() const {
-  return host_ && window_.isOpen() && !presenter_.applying();
+  return !dying_ && host_ && window_.isOpen() && !presenter_.applying();
 }
 
 bool WindowView::report(const std::function<void(Window&)>& input) {
@@ -438,6 +458,7 @@ bool WindowView::handleKey(int number, QKeyEvent& e) {
 }
 
 bool WindowView::eventFilter(QObject* object, QEvent* event) {
+  if (dying_) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
       if (const int n = numberOf(object)) return handleKey(n, *static_cast<QKeyEvent*>(event));
@@ -479,7 +500,8 @@ void WindowView::placeOnPages() {
 
 // The user changed the window's size: the model hears it in dialog units.
 void WindowView::userResized() {
-  if (!window_.definition().resizable || !reporting()) return;
+  if (!window_.definition().resizable || !reporting() || canvas_->size() == shownClient_) return;
+  shownClient_ = canvas_->size();
   Rect at = window_.geometry();
   const int w = units_.unitsX(canvas_->width());
   const int h = units_.unitsY(canvas_->height());

@@ -102,7 +102,9 @@ class WindowView : public QObject {
   int timerInterval_ = 0;
   Rect shownAt_{-1, -1, -1, -1};
   QSize minShown_{-1, -1};
+  QSize shownClient_;        // pixels of the client area as last shown or reported
   std::string hint_;
+  bool dying_ = false;
   std::string shownTitle_;
 };
 

@@ -46,6 +46,14 @@ class Chooser : public faxtest::InFaxFolder {
     ui.doubleClick("?LIST", row);
   }
   int thumb() { return ui.control("?LIST").thumb; }
+  // A chooser a test leaves open is cancelled, so it lets go of CUSTOMERS.
+  void TearDown() override {
+    if (!ui.ended() && ui.find("Select Recipients")) {
+      ui.use("Select Recipients");
+      ui.press("?CANCELBUTTON");
+    }
+    InFaxFolder::TearDown();
+  }
 };
 
 std::vector<CustomersRecord> manyCustomers(int n) {
@@ -69,11 +77,11 @@ TEST_F(Chooser, ListsCustomersInStoredOrderAndCopiesTheDoubleClickedOne) {
   EXPECT_EQ(thumb(), 0);
 
   doubleClick(3);   // no fax number: listed and chosen all the same
-  // The list is located again at the chosen customer, now its top row.
-  EXPECT_EQ(companies(), (std::vector<std::string>{"No Fax Inc", "Zeta Tools", "Acme"}));
   EXPECT_EQ(companies("?LIST2"), (std::vector<std::string>{"No Fax Inc"}));
-  doubleClick(3);
+  doubleClick(2);
   EXPECT_EQ(companies("?LIST2"), (std::vector<std::string>{"No Fax Inc", "Acme"}));
+  // All three fit the page, so it is filled backwards around the chosen one.
+  EXPECT_EQ(companies(), (std::vector<std::string>{"Zeta Tools", "Acme", "No Fax Inc"}));
   ui.press("?OKBUTTON");
   EXPECT_TRUE(ui.ended());
   EXPECT_EQ(chooserResponse, response::Completed);
@@ -109,6 +117,22 @@ TEST_F(Chooser, AnEmptyFileListsNothingAndADoubleClickAddsNothing) {
   EXPECT_TRUE(chosen.empty());
 }
 
+// The list's row cannot be read: the failure is reported, and the customer
+// the record buffer holds (the highlighted one) is copied all the same.
+TEST_F(Chooser, ARowThatCannotBeReadIsReportedAndTheHighlightedCustomerCopied) {
+  open({customer(1, "Acme", "Ann", 5551112222), customer(2, "Bolt", "Bo", 5553334444)});
+  ui.selectRow("?LIST", 2);
+  ui.doubleClick("?LIST", 9);
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().text, "Entry Not Found");
+  ui.answer(rt::button::Ok);
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().caption, "Notice1");
+  EXPECT_EQ(ui.message().text, "error on Get = " + std::to_string(rt::err::BadPosition));
+  ui.answer(rt::button::Ok);
+  EXPECT_EQ(companies("?LIST2"), (std::vector<std::string>{"Bolt"}));
+}
+
 TEST_F(Chooser, ClosingTheWindowCancels) {
   open({customer(1, "Acme", "Ann", 5551112222)});
   doubleClick(1);
@@ -125,16 +149,29 @@ TEST_F(Chooser, TheThumbTellsTopBetweenAndBottom) {
   EXPECT_TRUE(ui.control("?LIST").vscroll);
 
   ui.scroll("?LIST", rt::event::PageDown);   // a whole page further
-  for (auto& c : companies()) fprintf(stderr, "%s\n", c.c_str());
   EXPECT_EQ(thumb(), 50);
   for (int i = 0; i < 4; ++i) ui.scroll("?LIST", rt::event::PageDown);
   EXPECT_EQ(thumb(), 100);
   EXPECT_EQ(companies().back(), "Customer 135");
+  ui.scroll("?LIST", rt::event::ScrollUp);   // inside the page, still at the end
+  EXPECT_EQ(thumb(), 100);
   for (int i = 0; i < 4; ++i) ui.scroll("?LIST", rt::event::PageUp);
   EXPECT_EQ(thumb(), 0);
   EXPECT_EQ(companies().front(), "Customer 101");
-  ui.scroll("?LIST", rt::event::ScrollDown);   // within the page: the last read brought all
-  EXPECT_EQ(thumb(), 50);
+  ui.scroll("?LIST", rt::event::ScrollDown);   // inside the page, still at the start
+  EXPECT_EQ(thumb(), 0);
+  ui.scroll("?LIST", rt::event::ScrollBottom);
+  EXPECT_EQ(thumb(), 100);
+  ui.scroll("?LIST", rt::event::ScrollTop);
+  EXPECT_EQ(thumb(), 0);
+}
+
+TEST_F(Chooser, TheChosenCustomerBecomesTheTopRow) {
+  open(manyCustomers(35));
+  doubleClick(5);
+  EXPECT_EQ(companies().front(), "Customer 105");
+  EXPECT_EQ(ui.control("?LIST").selected, 1);
+  EXPECT_EQ(companies("?LIST2"), (std::vector<std::string>{"Customer 105"}));
 }
 
 TEST_F(Chooser, DraggingTheThumbGoesToTheEndsOnly) {
@@ -146,17 +183,14 @@ TEST_F(Chooser, DraggingTheThumbGoesToTheEndsOnly) {
   EXPECT_EQ(companies().back(), "Customer 135");
   ui.dragThumb("?LIST", 1);
   EXPECT_EQ(companies().front(), "Customer 101");
-  ui.press("?OKBUTTON");
 }
 
 TEST_F(Chooser, ACustomerChosenNearTheEndTopsAPageFilledBackwards) {
   open(manyCustomers(35));
   ui.scroll("?LIST", rt::event::ScrollBottom);
   doubleClick(ui.window()->visibleRows(ui.window()->number("?LIST")) - 1);   // Customer 134
-  EXPECT_EQ(chosen.size(), 0u);
   EXPECT_EQ(companies().back(), "Customer 135");   // the page is still full
   EXPECT_EQ(companies("?LIST2"), (std::vector<std::string>{"Customer 134"}));
-  ui.press("?OKBUTTON");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/data.h"
 #include "app/files.h"
+#include "app/procedures.h"
 #include "maintenance/paging.h"
 #include "runtime/data_file.h"
 #include "runtime/headless/driver.h"
@@ -101,4 +102,28 @@ class HeadlessTest : public ::testing::Test {
 
   DataFolder folder;
   std::optional<rt::headless::Driver> ui;
+};
+
+constexpr int ListRowsShown = 12;   // the browse's list, 124 units high under its header
+
+// The customers browse running as the program, on a file filled first.
+class CustomersBrowseTest : public HeadlessTest {
+ protected:
+  void Start(const std::vector<CustomersRecord>& records) {
+    FillCustomers(records);
+    driver().start(VIEWCUSTOMERS);
+    ASSERT_NE(driver().find("Browse the Customers File"), nullptr);
+  }
+  rt::Control& List() { return driver().control("?BROWSE:1"); }
+  std::vector<Long> ListIds() {
+    std::vector<Long> ids;
+    rt::ListSource* rows = List().from;
+    for (int r = 1; r <= rows->rowCount(); ++r) ids.push_back(static_cast<Long>(rows->cell(r, 1).number()));
+    return ids;
+  }
+  Long SelectedId() { return ListIds().at(static_cast<std::size_t>(List().selected - 1)); }
+  std::string Records(const std::string& sql = "SELECT group_concat(CUSTOMERID) FROM CUSTOMERS") {
+    return rawQuery("CUSTOMERS.db", sql);
+  }
+  std::string Title() { return driver().window()->title(); }
 };

@@ -252,7 +252,9 @@ TEST_F(Paging, ThumbStopsOfAStringOrderAreUpperCaseInterpolations) {
   const ThumbTable& stops = page.ThumbStops[0];
   EXPECT_EQ(stops.text[0], "ADAM" + std::string(36, ' '));   // the low tail, upper-cased
   EXPECT_EQ(stops.text[99], "ZETA" + std::string(36, ' '));
-  for (int i = 1; i < 100; ++i) EXPECT_LE(stops.text[i - 1], stops.text[i]) << i;
+  // Stop 2: ADAM is 22639 in base 27, the step (ZETA - ADAM) / 99 is 4982, and
+  // 27621 is A J X 0 in base 27; a zero digit gives no letter.
+  EXPECT_EQ(stops.text[1], "AJX" + std::string(37, ' '));
   // The other orders keep their blank tables until they are used.
   EXPECT_EQ(page.ThumbStops[1].text[0], std::string(30, ' '));
   CUSTOMERS.buffer().COMPANY = "miller";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <vector>
 
 #include "data_folder.h"
@@ -144,6 +145,15 @@ TEST(DataFileFaults, EverySeekingStatementIsAnIndexSearch) {
       EXPECT_EQ(plan.rfind("SEARCH", 0), 0u) << sql << "\n" << plan;
       EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
       EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+      // The rowid bound is part of the seek, not a filter over the records
+      // that share a key value (a unique key's value is one record already).
+      static const std::regex rowidBoundText(R"(rowid\)? [<>] \(?\?)");
+      bool rowidBound = std::regex_search(sql, rowidBoundText);
+      if (rowidBound && plan.find("USING INDEX CUS_PRI") == std::string::npos &&
+          plan.find("USING INDEX PRO_PRI") == std::string::npos) {
+        EXPECT_TRUE(plan.find("rowid>?") != std::string::npos || plan.find("rowid<?") != std::string::npos)
+            << sql << "\n" << plan;
+      }
     }
     sqlite3_close(db);
   }

@@ -271,6 +271,29 @@ TEST_F(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
   EXPECT_EQ(readAll(file, CUS_PRI_CUSTOMERID, true).front(), 3000);
 }
 
+TEST_F(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
+  file.begin(5);
+  for (Long id = 1; id <= 1500; ++id) {
+    file.buffer() = customer(id, id % 3 ? "Same" : "same", "x", id <= 700 ? "CA" : "NY");
+    ASSERT_TRUE(file.add().ok());
+  }
+  file.commit();
+  std::vector<Long> forward = readAll(file, CUS_BYSTATE);
+  std::vector<Long> backward = readAll(file, CUS_BYCOMPANY, true);
+  ASSERT_EQ(forward.size(), 1500u);
+  ASSERT_EQ(backward.size(), 1500u);
+  for (std::size_t i = 0; i < 1500; ++i) {
+    ASSERT_EQ(forward[i], static_cast<Long>(i + 1));
+    ASSERT_EQ(backward[i], static_cast<Long>(1500 - i));
+  }
+  file.setOrder(CUS_BYSTATE);
+  for (int i = 0; i < 800; ++i) file.next();
+  for (int i = 0; i < 150; ++i) file.previous();
+  EXPECT_EQ(file.buffer().CUSTOMERID, 650);
+  file.next();
+  EXPECT_EQ(file.buffer().CUSTOMERID, 651);
+}
+
 TEST_F(OpenCustomers, ReadAheadNeverServesARowThisProcessChangedOrDeleted) {
   ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C"), customer(4, "D")));
   rt::View view(file);

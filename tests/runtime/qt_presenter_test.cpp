@@ -203,6 +203,7 @@ class QtPresenter : public testing::Test {
     events.clear();
     titles = {"Customer", "Second"};
     opened = 0;
+    names.rows.resize(3);
     rt::qt::install();
     rt::beginProgram(program);
     ASSERT_TRUE(waitFor([] { return customerWindow() && customerWindow()->findChild<QLineEdit*>(); }));
@@ -317,6 +318,22 @@ TEST_F(QtPresenter, ListShowsItsRowsAndTurnsKeysAndClicksIntoEvents) {
   EXPECT_EQ(rt::keyCode(), rt::key::MouseLeft);
 }
 
+// A list holding more rows than fit (a text shown whole) scrolls itself.
+TEST_F(QtPresenter, ListWithMoreRowsThanFitScrollsThroughThemItself) {
+  rt::Window* w = modelWindow("Customer");
+  ASSERT_NE(w, nullptr);
+  const int n = w->number("?NAMES");
+  for (int i = 0; i < 7; ++i) names.rows.emplace_back("More " + std::to_string(i));
+  w->display(n);
+  ASSERT_EQ(list->model()->rowCount(), 10);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  QTest::keyClick(list, Qt::Key_End);
+  ASSERT_TRUE(waitFor([&] { return countEvents(rt::event::NewSelection, n) == 2; }));
+  EXPECT_EQ(w->control(n)->selected, 10);
+  EXPECT_FALSE(sawEvent(rt::event::ScrollBottom, n));
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(9, 0))));
+}
+
 TEST_F(QtPresenter, ActivatingAnotherChildWindowGainsItFocus) {
   rt::start(customer, 25000);
   ASSERT_TRUE(waitFor([] { return subWindow("Second") != nullptr; }));
@@ -357,7 +374,8 @@ TEST_F(QtPresenter, RightClickOnAListShowsThePopupMenuThatAnswersTheItemChosen) 
   for (QAction* a : popupMenu()->actions()) texts << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(texts, QStringList({"&Insert", "&Change", "-", "&Delete"}));
   EXPECT_FALSE(popupMenu()->actions()[1]->isEnabled());
-  popupMenu()->actions()[3]->trigger();
+  QMenu* menu = popupMenu();
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[3]).center());
   ASSERT_TRUE(waitFor([] { return popped != -1; }));
   EXPECT_EQ(popped, 3);   // separators are not counted
 
@@ -387,9 +405,11 @@ TEST_F(QtPresenter, FileDialogOffersTheFiltersAndAnswersTheFullPath) {
   }));
   EXPECT_EQ(fd->windowTitle(), "Pick a Cover Page");
   EXPECT_EQ(fd->nameFilters(), QStringList({"Cover Pages (*.cvp)", "All Files (*.*)"}));
-  fd->setDirectory(dir);
-  fd->selectFile(file);
-  fd->accept();
+  // The user types the file's path and presses Open.
+  auto* name = fd->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  name->setText(file);
+  static_cast<QDialog*>(fd)->accept();
   ASSERT_TRUE(waitFor([] { return fileChosen; }));
   EXPECT_EQ(QString::fromStdString(chosenFile), QFileInfo(file).absoluteFilePath());
   QDir(dir).removeRecursively();
@@ -399,6 +419,7 @@ TEST_F(QtPresenter, ResizingAResizableWindowTellsTheModelInDialogUnits) {
   rt::Window* w = modelWindow("Customer");
   ASSERT_NE(w, nullptr);
   const rt::Rect before = w->geometry();
+  EXPECT_FALSE(sawEvent(rt::event::Sized, 0));   // opening is no resize
   sub->resize(sub->width() + 120, sub->height() + 60);
   ASSERT_TRUE(waitFor([] { return sawEvent(rt::event::Sized, 0); }));
   EXPECT_GT(w->geometry().w, before.w + 40);

@@ -1,0 +1,342 @@
+// FAXPRODUCTS end to end, headless, with the stand-in fax manager as peer:
+// what reaches the fax manager (faxmng.log), every notice in its order, and
+// the report on the fax printer (a PDF in printed/winFax/).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/procedures.h"
+#include "runtime/dde.h"
+#include "runtime/headless/driver.h"
+#include "tests/fax/fax_fixture.h"
+#include "tests/runtime/report_support.h"
+
+namespace {
+
+using faxtest::customer;
+using faxtest::product;
+using Log = std::vector<std::string>;
+
+ControlRecord everyOption() {
+  ControlRecord con;
+  con.COMPANYPHONE = 5551234567;
+  con.SELCOVERPAGE = 1;
+  con.COVERPAGEFILE = "C:\\WINFAX\\COVER.CVP";
+  con.SELTEXTMESSAGE = 1;
+  con.HIGHRES = 1;
+  con.SHOWSENDSCREEN = 1;
+  con.SELATTACH = 1;
+  con.ATTACHFILE = "C:\\WINFAX\\PRICES.FXS";
+  return con;
+}
+
+// The office's number only: no option is on.
+ControlRecord noOption() {
+  ControlRecord con;
+  con.COMPANYPHONE = 5551234567;
+  return con;
+}
+
+const Log IdleThenTransmit = {"CONTROL Connect", "CONTROL Execute GoIdle", "CONTROL Disconnect", "TRANSMIT Connect"};
+const Log CloseThenActive = {"TRANSMIT Disconnect", "CONTROL Connect", "CONTROL Execute GoActive",
+                             "CONTROL Disconnect"};
+
+Log conversation(const Log& pokes) {
+  Log all = IdleThenTransmit;
+  for (const std::string& p : pokes) all.push_back("TRANSMIT Poke Sendfax " + p);
+  all.insert(all.end(), CloseThenActive.begin(), CloseThenActive.end());
+  return all;
+}
+
+class FaxRun : public faxtest::InFaxFolder {
+ protected:
+  void data(const ControlRecord& settings, const std::vector<CustomersRecord>& customers,
+            const std::vector<ProductsRecord>& products) {
+    faxtest::fillFile(CONTROL, {settings});
+    faxtest::fillFile(CUSTOMERS, customers);
+    faxtest::fillFile(PRODUCTS, products);
+  }
+  void standardData(const ControlRecord& settings) {
+    data(settings,
+         {customer(1, "Acme", "Ann Lee", 5557654321), customer(2, "Bolt Works", "Bo Chen", 4161234567)},
+         {product(1, "Anvil", 120, "Heavy"), product(2, "Bucket", 15), product(3, "Chisel", 9)});
+  }
+
+  // Starts the run and picks the customers on these rows of the chooser, one
+  // double click each, then presses OK (or Cancel).
+  void startAndChoose(const std::vector<int>& rows, bool ok = true) {
+    ui.start(FAXPRODUCTS);
+    ASSERT_NE(ui.find("Select Recipients"), nullptr);
+    ui.use("Select Recipients");
+    for (int row : rows) {
+      ui.selectRow("?LIST", row);
+      ui.doubleClick("?LIST", row);
+    }
+    ui.press(ok ? "?OKBUTTON" : "?CANCELBUTTON");
+    ui.use("");
+  }
+  void enterText(const std::string& text, bool ok = true) {
+    ASSERT_NE(ui.find("Enter Text For Cover Page"), nullptr);
+    ui.use("Enter Text For Cover Page");
+    ui.type("?GLO:TEXTMESSAGE", text);
+    ui.press(ok ? "?OKBUTTON" : "?CANCELBUTTON");
+    ui.use("");
+  }
+  // Runs the rest of the run, closing each notice as it comes: "caption|text".
+  std::vector<std::string> closeNotices() {
+    std::vector<std::string> seen;
+    for (;;) {
+      ui.runUntilIdle();
+      if (!ui.hasDialog()) break;
+      seen.push_back(ui.message().caption + "|" + ui.message().text);
+      ui.answer(rt::button::Ok);
+    }
+    return seen;
+  }
+  // The fax printer's jobs: PDF files in printed/winFax/.
+  std::vector<std::string> faxJobs() { return report_test::filesIn("printed/winFax"); }
+  std::string faxedText() {
+    auto jobs = faxJobs();
+    return jobs.empty() ? std::string() : report_test::pdfText("printed/winFax/" + jobs.front());
+  }
+};
+
+TEST_F(FaxRun, EveryOptionAndTwoRecipientsReachTheFaxManagerThenTheReportTheFaxPrinter) {
+  ASSERT_TRUE(fax.start());
+  ASSERT_FALSE(rt::printerQueueExists("winFax"));
+  standardData(everyOption());
+  startAndChoose({1, 2});
+  enterText("Dear customer,\nour new prices");
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
+
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"setcoverpage(\"C:\\\\WINFAX\\\\COVER.CVP\")",
+                          "fillcoverpage(\"Dear customer,\\nour new prices\")",
+                          "attach(\"C:\\\\WINFAX\\\\PRICES.FXS\")", "resolution(\"HIGH\")", "showsendscreen(\"1\")",
+                          "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)",
+                          "recipient(\"14161234567\",,,\"Bo Chen\",\"Bolt Works\",,,)"}));
+  ASSERT_EQ(faxJobs(), (std::vector<std::string>{"job-0001.pdf"}));
+  const std::string text = faxedText();
+  for (const char* name : {"Report the Products File", "Anvil", "Bucket", "Chisel"})
+    EXPECT_NE(text.find(name), std::string::npos) << name;
+  // The office printer is in force again; the run's text and recipients are gone.
+  EXPECT_EQ(rt::printerName(), "Office");
+  EXPECT_EQ(GLO.SAVEDPRINTER.trimmed(), "Office");
+  EXPECT_TRUE(GLO.TEXTMESSAGE.blank());
+}
+
+TEST_F(FaxRun, AFaxManagerThatCannotBeReachedFailsEveryStepAndTheReportIsStillFaxPrinted) {
+  noFaxManagerOnPath();
+  ControlRecord con = everyOption();
+  con.SELTEXTMESSAGE = 0;
+  standardData(con);
+  startAndChoose({1});
+  // Not reached: every conversation step fails on the channel that was never opened.
+  const std::string noChannel = std::to_string(rt::err::NoChannel);
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{
+                                "Notice!|Unable to start or convers with Winfax",
+                                "Notice!|DDE execute error = " + noChannel,
+                                "Notice!|DDE close error = " + noChannel,
+                                "Notice!|error sending coverpage data = " + noChannel,
+                                "Notice!|error sending attachment data = " + noChannel,
+                                "Notice!|error sending coverpage data = " + noChannel,
+                                "Notice!|error sending coverpage data = " + noChannel,
+                                "|error sending recipient data = " + noChannel,
+                                "|error closing DDE channel = " + noChannel,
+                                "|closed DDE channel",
+                                "|DDEexecute error = " + noChannel,
+                                "|error closing DDE channel = " + noChannel,
+                            }));
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(faxJobs().size(), 1u);
+  EXPECT_NE(faxedText().find("Chisel"), std::string::npos);
+  EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
+}
+
+TEST_F(FaxRun, AFaxManagerNotRunningIsStartedOnceAndThenTalkedTo) {
+  faxManagerOnPath();
+  standardData(noOption());
+  startAndChoose({2});
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
+  // The started fax manager runs in the data folder: its log is here.
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"resolution(\"LOW\")", "recipient(\"14161234567\",,,\"Bo Chen\",\"Bolt Works\",,,)"}));
+}
+
+TEST_F(FaxRun, ChooserCancelledOpensNothingAndPrintsNothing) {
+  ASSERT_TRUE(fax.start());
+  standardData(everyOption());
+  startAndChoose({1}, false);
+  EXPECT_TRUE(closeNotices().empty());
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
+  EXPECT_FALSE(std::filesystem::exists("printed"));
+  EXPECT_EQ(rt::printerName(), "Office");
+}
+
+// The run ends at once: no recipient, no report. The fax manager is not left
+// with an open send and idle: the send is closed and it is made active again.
+TEST_F(FaxRun, CoverTextCancelledAfterTheCoverPageEndsTheRunAndLeavesTheFaxManagerActive) {
+  ASSERT_TRUE(fax.start());
+  standardData(everyOption());
+  startAndChoose({1});
+  enterText("never sent", false);
+  EXPECT_TRUE(closeNotices().empty());
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(), conversation({"setcoverpage(\"C:\\\\WINFAX\\\\COVER.CVP\")"}));
+  EXPECT_FALSE(std::filesystem::exists("printed"));
+  EXPECT_TRUE(GLO.TEXTMESSAGE.blank());
+}
+
+TEST_F(FaxRun, OkWithNoRecipientStillSendsTheOptionsAndFaxPrints) {
+  ASSERT_TRUE(fax.start());
+  ControlRecord con = everyOption();
+  con.SELTEXTMESSAGE = 0;
+  standardData(con);
+  startAndChoose({});
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"setcoverpage(\"C:\\\\WINFAX\\\\COVER.CVP\")", "attach(\"C:\\\\WINFAX\\\\PRICES.FXS\")",
+                          "resolution(\"HIGH\")", "showsendscreen(\"1\")"}));
+  EXPECT_EQ(faxJobs().size(), 1u);
+}
+
+TEST_F(FaxRun, TheSameCustomerTwiceIsSentTwice) {
+  ASSERT_TRUE(fax.start());
+  standardData(noOption());
+  startAndChoose({2, 2});   // both customers fit the page, which stays as it is
+  closeNotices();
+  const std::string bolt = "recipient(\"14161234567\",,,\"Bo Chen\",\"Bolt Works\",,,)";
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(), conversation({"resolution(\"LOW\")", bolt, bolt}));
+}
+
+TEST_F(FaxRun, AnOptionByteOf2CountsAsOff) {
+  ASSERT_TRUE(fax.start());
+  ControlRecord con = everyOption();
+  con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.HIGHRES = con.SHOWSENDSCREEN = con.SELATTACH = 2;
+  standardData(con);
+  startAndChoose({});
+  closeNotices();
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(), conversation({"resolution(\"LOW\")"}));
+}
+
+// The saved copy holds 40 characters; the printer the user chose comes back whole.
+TEST_F(FaxRun, APrinterNameLongerThan40CharactersComesBackWhole) {
+  ASSERT_TRUE(fax.start());
+  const std::string office = "Office-Printer-On-The-Second-Floor-Next-To-The-Kitchen";
+  ASSERT_GT(office.size(), 40u);
+  rt::setPrinterName(office);
+  standardData(noOption());
+  startAndChoose({});
+  closeNotices();
+  EXPECT_EQ(faxJobs().size(), 1u);
+  EXPECT_EQ(GLO.SAVEDPRINTER.trimmed(), office.substr(0, 40));
+  EXPECT_EQ(rt::printerName(), office);
+}
+
+TEST_F(FaxRun, AnEmptyProductsFileSendsEverythingButPrintsNoPage) {
+  ASSERT_TRUE(fax.start());
+  data(noOption(), {customer(1, "Acme", "Ann Lee", 5557654321)}, {});
+  startAndChoose({1});
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
+  EXPECT_FALSE(std::filesystem::exists("printed"));
+  EXPECT_EQ(rt::printerName(), "Office");
+}
+
+// A double quote in a value would end its quoted argument: it is sent as an
+// apostrophe. Line breaks stay.
+TEST_F(FaxRun, DoubleQuotesInValuesCannotChangeTheCommand) {
+  ASSERT_TRUE(fax.start());
+  ControlRecord con = noOption();
+  con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.SELATTACH = 1;
+  con.COVERPAGEFILE = "C:\\A\"),attach(\"X.cvp";
+  con.ATTACHFILE = "B\".FXS";
+  data(con, {customer(1, "Say \"Hi\" Ltd", "Ann \"AL\" Lee", 5557654321)}, {product(1, "Anvil", 120)});
+  startAndChoose({1});
+  enterText("Dear \"Ann\",\nprices\")");
+  closeNotices();
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"setcoverpage(\"C:\\\\A'),attach('X.cvp\")", "fillcoverpage(\"Dear 'Ann',\\nprices')\")",
+                          "attach(\"B'.FXS\")", "resolution(\"LOW\")",
+                          "recipient(\"7654321\",,,\"Ann 'AL' Lee\",\"Say 'Hi' Ltd\",,,)"}));
+}
+
+TEST_F(FaxRun, RefusedPokesShowTheirNoticesAndTheRunGoesOn) {
+  ASSERT_TRUE(fax.start({"--refuse", "TRANSMIT Poke Sendfax recipient", "--refuse", "CONTROL Execute GoActive"}));
+  standardData(noOption());
+  startAndChoose({1});
+  const std::string refused = std::to_string(rt::err::ConversationRefused);
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|error sending recipient data = " + refused,
+                                                      "|closed DDE channel", "|DDEexecute error = " + refused}));
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(faxJobs().size(), 1u);
+}
+
+// A second run while one is under way would mix its options, cover text and
+// conversations with the first's: it says so and ends.
+void FrameStartingTwoRuns() {
+  rt::Window frame(rt::WindowDef{.structure = "TEST$FRAME", .title = "Frame"});
+  frame.open();
+  rt::start(FAXPRODUCTS, 25000);
+  rt::start(FAXPRODUCTS, 25000);
+  while (frame.accept()) {
+  }
+}
+
+TEST_F(FaxRun, ASecondRunWhileOneIsUnderWayIsHeldOff) {
+  ASSERT_TRUE(fax.start());
+  standardData(noOption());
+  ui.start(FrameStartingTwoRuns);
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().caption, "Notice!");
+  EXPECT_EQ(ui.message().text, "A fax is being sent. Wait until it is done before sending another.");
+  ui.answer(rt::button::Ok);
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  ui.use("Select Recipients");
+  ui.selectRow("?LIST", 1);
+  ui.doubleClick("?LIST", 1);
+  ui.press("?OKBUTTON");
+  ui.use("");
+  // While the fax report is being produced, a report another thread opens
+  // gets the office printer.
+  ui.settle();
+  ASSERT_TRUE(ui.hasDialog());   // "closed DDE channel"
+  ui.answer(rt::button::Ok);
+  ASSERT_NE(ui.find("Printing Report"), nullptr);
+  EXPECT_EQ(rt::printerName(), "Office");
+  closeNotices();
+  EXPECT_EQ(faxJobs().size(), 1u);
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
+  ui.find("Frame")->userClose();
+  ui.settle();
+  EXPECT_TRUE(ui.ended());
+}
+
+TEST_F(FaxRun, TheFramesProductsToFaxStartsARun) {
+  standardData(noOption());
+  ui.start(MAIN);
+  while (ui.hasDialog()) ui.answer(rt::button::Ok);   // whatever the about window says
+  ui.use("Application");
+  ui.press("?REPORTSPRODUCTSTOFAX");
+  ASSERT_NE(ui.find("Select Recipients"), nullptr);
+  ui.use("Select Recipients");
+  ui.press("?CANCELBUTTON");
+  EXPECT_EQ(ui.find("Select Recipients"), nullptr);
+  EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
+  ui.use("Application");
+  ui.press("?EXIT");
+  while (ui.hasDialog()) ui.answer(rt::button::Ok);
+  EXPECT_TRUE(ui.ended());
+}
+
+}  // namespace

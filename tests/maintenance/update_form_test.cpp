@@ -1,0 +1,219 @@
+// The customers update form, called from its browse on real files: numbering
+// and reserving new records, saving inserts and changes, a record changed by
+// another process, the failure messages, the ditto recall and resizing.
+#include <gtest/gtest.h>
+
+#include "browse_support.h"
+
+namespace {
+
+class UpdateForm : public CustomersBrowseTest {
+ protected:
+  std::string Count() { return Records("SELECT count(*) FROM CUSTOMERS"); }
+  void Refuse(const char* operation) {
+    ASSERT_TRUE(rawExec("CUSTOMERS.db", std::string("CREATE TRIGGER refuse BEFORE ") + operation +
+                                            " ON CUSTOMERS BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  }
+  void Allow() { ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP TRIGGER refuse")); }
+  // Answers the message shown now, which must have this caption.
+  void Answer(const char* caption, int button) {
+    ASSERT_TRUE(driver().hasDialog()) << "expected " << caption;
+    EXPECT_EQ(driver().message().caption, caption);
+    driver().answer(button);
+  }
+};
+
+TEST_F(UpdateForm, TheFormWindowAsDefined) {
+  Start(NumberedCustomers(2));
+  driver().press("?INSERT:3");
+  rt::Window* w = driver().window();
+  EXPECT_EQ(w->structure(), "UPDATECUSTOMERS$QUICKWINDOW");
+  EXPECT_EQ(w->title(), "Adding a Customers Record");
+  EXPECT_EQ(w->geometry(), (rt::Rect{-1, -1, 236, 168}));
+  const char* entries[] = {"?CUS:CUSTOMERID", "?CUS:COMPANY", "?CUS:CONTACT", "?CUS:ADDRESS", "?CUS:CITY",
+                           "?CUS:STATE",      "?CUS:ZIP",     "?CUS:PHONE",   "?CUS:FAX"};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(w->number(entries[i]), 4 + 2 * i) << entries[i];
+  EXPECT_EQ(w->number("?CUS:CUSTOMERID:PROMPT"), 3);
+  EXPECT_EQ(w->number("?OK"), 21);
+  EXPECT_EQ(w->number("?HELP"), 23);
+  EXPECT_EQ(w->focus(), 4);   // the number entry
+  driver().resize(472, 168);
+  EXPECT_EQ(driver().control("?CUS:COMPANY").at, (rt::Rect{128, 34, 328, 10}));
+  driver().press("?CANCEL");
+  driver().selectRow("?BROWSE:1", 2);
+  driver().press("?CHANGE:3");
+  EXPECT_EQ(Title(), "Changing a Customers Record");
+  EXPECT_EQ(driver().shown("?CUS:PHONE"), "(555)123-4567");
+}
+
+TEST_F(UpdateForm, InsertingIntoAnEmptyFileGivesNumberOne) {
+  Start({});
+  driver().press("?INSERT:3");
+  EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "         1");
+  EXPECT_EQ(Count(), "1");   // reserved at once
+  driver().type("?CUS:COMPANY", "Acme");
+  driver().type("?CUS:PHONE", "(555)000-1111");
+  driver().press("?OK");
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records("SELECT CUSTOMERID || ' ' || COMPANY || ' ' || PHONE FROM CUSTOMERS"), "1 Acme 5550001111");
+  EXPECT_EQ(ListIds(), std::vector<Long>{1});
+  EXPECT_TRUE(driver().control("?CHANGE:3").enabled);
+}
+
+TEST_F(UpdateForm, ANewNumberIsTheHighestPlusOneEvenWithGapsBelow) {
+  Start({Customer(2, "B"), Customer(9, "I")});
+  driver().press("?INSERT:3");
+  EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "        10");
+}
+
+TEST_F(UpdateForm, CancelAndTheCloseBoxTakeTheReservedRecordOutAgain) {
+  Start(NumberedCustomers(3));
+  driver().press("?INSERT:3");
+  EXPECT_EQ(Records(), "1,2,3,4");
+  driver().press("?CANCEL");
+  EXPECT_EQ(Records(), "1,2,3");
+  driver().press("?INSERT:3");
+  driver().closeWindow();
+  EXPECT_EQ(Records(), "1,2,3");
+  // With another number typed in, the reserved record is still the one taken out.
+  driver().press("?INSERT:3");
+  driver().type("?CUS:CUSTOMERID", "2");
+  driver().press("?CANCEL");
+  EXPECT_EQ(Records(), "1,2,3");
+  EXPECT_EQ(Records("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Company 002");
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+}
+
+TEST_F(UpdateForm, OkOnAChangeWithoutEditingWritesNothing) {
+  Start(NumberedCustomers(3));
+  driver().selectRow("?BROWSE:1", 2);
+  driver().press("?CHANGE:3");
+  // Had the form written, this change made meanwhile would be refused or lost.
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "UPDATE CUSTOMERS SET CONTACT = 'Other' WHERE CUSTOMERID = 2"));
+  driver().press("?OK");
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records("SELECT CONTACT FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Other");
+}
+
+TEST_F(UpdateForm, ADuplicateNumberIsReportedAndTheFormStaysOpen) {
+  Start(NumberedCustomers(3));
+  driver().press("?INSERT:3");
+  driver().type("?CUS:CUSTOMERID", "2");
+  driver().press("?OK");
+  ASSERT_TRUE(driver().hasDialog());
+  EXPECT_EQ(driver().message().text, "Adding this record creates a duplicate entry for the key:CUS:Pri:CustomerID");
+  Answer("Duplicate Key Error", rt::button::Ok);
+  EXPECT_EQ(Title(), "Adding a Customers Record");
+  EXPECT_EQ(driver().window()->focus(), driver().window()->number("?CUS:CUSTOMERID"));
+  driver().type("?CUS:CUSTOMERID", "9");
+  driver().press("?OK");
+  EXPECT_EQ(Records(), "1,2,3,9");
+  EXPECT_EQ(SelectedId(), 9);
+}
+
+TEST_F(UpdateForm, AChangeMadeElsewhereFirstIsShownAndOwnValuesCanBeRecalled) {
+  Start(NumberedCustomers(3));
+  driver().selectRow("?BROWSE:1", 2);
+  driver().press("?CHANGE:3");
+  driver().type("?CUS:COMPANY", "Mine");
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "UPDATE CUSTOMERS SET COMPANY = 'Theirs' WHERE CUSTOMERID = 2"));
+  driver().press("?OK");
+  Answer("Record Was Not Updated", rt::button::Ok);
+  EXPECT_EQ(Title(), "Changing a Customers Record");
+  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Theirs");
+  driver().focus("?CUS:COMPANY");
+  driver().key("?CUS:COMPANY", rt::key::CtrlQuote);
+  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Mine");
+  driver().press("?OK");
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Mine");
+}
+
+TEST_F(UpdateForm, DittoRecallGivesBlanksBeforeAnySaveAndThenTheLastSavedValue) {
+  CustomersDittoCleared = false;   // as at the start of a run
+  Start(NumberedCustomers(1));
+  driver().press("?INSERT:3");
+  driver().type("?CUS:COMPANY", "Typed");
+  driver().focus("?CUS:COMPANY");
+  driver().key("?CUS:COMPANY", rt::key::CtrlQuote);
+  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "");
+  driver().type("?CUS:COMPANY", "Acme");
+  driver().press("?OK");
+  driver().press("?INSERT:3");
+  driver().focus("?CUS:COMPANY");
+  driver().key("?CUS:COMPANY", rt::key::CtrlQuote);
+  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Acme");
+  // Elsewhere than in an entry only the redisplay happens.
+  driver().focus("?OK");
+  driver().key("?OK", rt::key::CtrlQuote);
+  EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "         3");
+}
+
+TEST_F(UpdateForm, ThreeFailedAddsAskWhetherToRetry) {
+  Start(NumberedCustomers(2));
+  Refuse("INSERT");
+  driver().press("?INSERT:3");
+  Answer("Auto Increment Error", rt::button::Retry);
+  Answer("Auto Increment Error", rt::button::Cancel);
+  EXPECT_EQ(Title(), "Browse the Customers File");   // the form never opened
+  EXPECT_EQ(Records(), "1,2");
+  EXPECT_EQ(driver().messagesShown().size(), 2u);
+}
+
+TEST_F(UpdateForm, AFailedRewriteOfTheNewRecordKeepsTheFormOpen) {
+  Start(NumberedCustomers(2));
+  driver().press("?INSERT:3");
+  Refuse("UPDATE");
+  driver().press("?OK");
+  Answer("Record Insert Error", rt::button::Ok);
+  EXPECT_EQ(Title(), "Adding a Customers Record");
+  driver().press("?CANCEL");
+  EXPECT_EQ(Records(), "1,2");
+}
+
+TEST_F(UpdateForm, AFailedUpdateAsksWhetherToSaveAgain) {
+  Start(NumberedCustomers(2));
+  driver().press("?CHANGE:3");
+  driver().type("?CUS:CONTACT", "New");
+  Refuse("UPDATE");
+  driver().press("?OK");
+  Answer("Update Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::Yes);         // tries again
+  Answer("Update Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::Cancel);      // stays
+  EXPECT_EQ(Title(), "Changing a Customers Record");
+  Allow();
+  driver().press("?OK");
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Records("SELECT CONTACT FROM CUSTOMERS WHERE CUSTOMERID = 1"), "New");
+  // No: the form closes cancelled and nothing is written.
+  driver().press("?CHANGE:3");
+  driver().type("?CUS:CONTACT", "Newer");
+  Refuse("UPDATE");
+  driver().press("?OK");
+  Answer("Update Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::No);
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records("SELECT CONTACT FROM CUSTOMERS WHERE CUSTOMERID = 1"), "New");
+}
+
+TEST_F(UpdateForm, AFailedDeleteAsksWhetherToTryAgain) {
+  Start(NumberedCustomers(2));
+  Refuse("DELETE");
+  driver().press("?DELETE:3");
+  Answer("Confirm Delete", rt::button::Ok);
+  Answer("Delete Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::Yes);
+  Answer("Delete Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::No);
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Records(), "1,2");
+  Allow();
+  driver().press("?DELETE:3");
+  Answer("Confirm Delete", rt::button::Ok);
+  EXPECT_EQ(Records(), "2");
+}
+
+}  // namespace
