@@ -3,6 +3,7 @@
 // appends it to FaxQueue(), which the list on the right shows. OK lets the fax
 // run go on; Cancel, or closing the window, ends it. Recipients chosen stay in
 // FaxQueue() either way: the fax run empties it when it ends.
+#include <algorithm>
 #include <string>
 
 #include "app/data.h"

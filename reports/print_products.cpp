@@ -9,14 +9,10 @@
 
 namespace {
 
-// The finished report's pages, in order, into the preview's queue.
-void CollectPages(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
-  run.report.endPage();
-  for (const std::string& page : run.report.pages()) PreviewQueue.add(PreviewPageName(page));
-}
-
+// The finished report's pages, in order, go to the preview; they are printed
+// when the report closes only if the user chose Print there.
 void PreviewAndPrint(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
-  CollectPages(run, PreviewQueue);
+  for (const std::string& page : run.report.pages()) PreviewQueue.add(PreviewPageName(page));
   REPORTPREVIEW(PreviewQueue);
   if (SharedResponse == response::Completed) run.report.setFlushPreview(true);
 }
@@ -29,7 +25,10 @@ void PRINTPRODUCTS() {
   ProcedureWords words = EnterProcedure();
   TakeProducts(run);
   words.ThisResponse = ProduceProductsReport(run);
-  if (words.ThisResponse == response::Completed) PreviewAndPrint(run, PreviewQueue);
+  if (words.ThisResponse == response::Completed) {
+    if (FinishLastPage(run).ok()) PreviewAndPrint(run, PreviewQueue);
+    else words.ThisResponse = response::Cancelled;   // the report cannot be shown
+  }
   CloseProductsReport(run);
   PreviewQueue.clear();
   ReleaseProducts(run);

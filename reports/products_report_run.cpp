@@ -155,6 +155,12 @@ Long ProduceProductsReport(ProductsReportRun& run) {
   return run.ThisResponse;
 }
 
+rt::Status FinishLastPage(ProductsReportRun& run) {
+  const rt::Status s = run.report.endPage();
+  if (!s.ok()) ShowReportFailure(s, "storing the last page");
+  return s;
+}
+
 rt::Status CloseProductsReport(ProductsReportRun& run) {
   rt::Status s;
   if (run.reportOpened) {

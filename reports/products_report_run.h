@@ -63,6 +63,8 @@ void TakeProducts(ProductsReportRun& run);
 // or the user cancels or closes it (cancelled); the file is in quick-scan mode
 // meanwhile. Returns the run's response.
 Long ProduceProductsReport(ProductsReportRun& run);
+// Finishes the report's last page; a failure to store it is shown.
+rt::Status FinishLastPage(ProductsReportRun& run);
 // Closes the report: its pages are printed when due (see runtime/report.h);
 // a failure to print is shown.
 rt::Status CloseProductsReport(ProductsReportRun& run);

@@ -136,7 +136,6 @@ class DataFile {
 
  private:
   friend class View;
-  friend struct detail::ThreadRecords;
   detail::ThreadRecord& thread();
   Status read(bool backward);
   Status notOpen() const;

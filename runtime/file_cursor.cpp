@@ -62,10 +62,10 @@ void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
 Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }
 
 // Appends up to `limit` rows of the prepared, bound statement to the batch.
-int Cursor::append(FileEngine& engine, sqlite3_stmt* st, std::size_t limit) {
+int Cursor::append(sqlite3_stmt* st, std::size_t limit) {
   sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(limit));
   int keyColumn = order_ >= 0 ? 1 + desc_.keys[static_cast<std::size_t>(order_)].field : 0;
-  int rc;
+  int rc = SQLITE_DONE;
   while (count_ < capacity_ && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     unsigned char* image = rows_.data() + count_ * size_;
     std::memset(image, 0, size_);
@@ -83,7 +83,6 @@ int Cursor::append(FileEngine& engine, sqlite3_stmt* st, std::size_t limit) {
   if (count_ >= capacity_) rc = SQLITE_DONE;
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
-  (void)engine;
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
@@ -118,7 +117,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
     sqlite3_stmt* st = engine.page(order_, backward, false);
     if (!st) return engine.result(sqlite3_errcode(engine.db()));
     sqlite3_bind_int64(st, 2, rowid);
-    rc = append(engine, st, capacity_);
+    rc = append(st, capacity_);
   } else {
     // Under a unique key no other record shares the value of one just read.
     bool sameValueCanFollow =
@@ -128,13 +127,13 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
       if (!same) return engine.result(sqlite3_errcode(engine.db()));
       bindBound(same);
       sqlite3_bind_int64(same, 2, rowid);
-      rc = append(engine, same, capacity_);
+      rc = append(same, capacity_);
     }
     if (rc == SQLITE_OK && count_ < capacity_) {
       sqlite3_stmt* beyond = engine.page(order_, backward, false);
       if (!beyond) return engine.result(sqlite3_errcode(engine.db()));
       bindBound(beyond);
-      rc = append(engine, beyond, capacity_ - count_);
+      rc = append(beyond, capacity_ - count_);
     }
   }
   if (rc != SQLITE_OK) {

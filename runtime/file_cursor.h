@@ -54,7 +54,7 @@ class Cursor {
   };
   void forgetBatch();
   Status fetch(FileEngine& engine, bool backward);
-  int append(FileEngine& engine, sqlite3_stmt* st, std::size_t limit);
+  int append(sqlite3_stmt* st, std::size_t limit);
   static std::int64_t now();
   void take(std::size_t row);
 

@@ -5,18 +5,10 @@
 
 #include <limits>
 
-#include "runtime/file_cursor.h"
-#include "runtime/file_engine.h"
 #include "runtime/file_errors.h"
-#include "runtime/file_threads.h"
+#include "runtime/file_records.h"
 
 namespace rt {
-
-namespace detail {
-void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid);
-int orderOf(const FileDesc& desc, std::string_view key);
-Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
-}  // namespace detail
 
 namespace {
 

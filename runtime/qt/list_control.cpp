@@ -168,7 +168,13 @@ class ListTable : public QTableView {
         in_.scroll(scroll);
       } else {
         rt::setKeyCode(code);
-        QTableView::keyPressEvent(e);   // moves the selection; the model hears of it
+        // Home and End go to the first and last row, as Ctrl+Home and Ctrl+End do in a table.
+        if (e->key() == Qt::Key_Home || e->key() == Qt::Key_End) {
+          QKeyEvent rows(e->type(), e->key(), e->modifiers() | Qt::ControlModifier);
+          QTableView::keyPressEvent(&rows);
+        } else {
+          QTableView::keyPressEvent(e);   // moves the selection; the model hears of it
+        }
       }
       return;
     }

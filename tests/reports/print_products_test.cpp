@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -11,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/procedures.h"
 #include "runtime/headless/driver.h"
+#include "reports/products_report_run.h"
 #include "runtime/page.h"
 #include "tests/reports/report_fixture.h"
 
@@ -252,6 +255,66 @@ TEST_F(PrintProducts, AReadErrorEndsTheReportWithThePagesSoFar) {
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(TextsStarting(pages[2], "Product ").size(), 4u);   // products 23 to 26
   ui().press("?EXIT");
+}
+
+TEST_F(PrintProducts, AReportThatCannotOpenEndsCancelledAfterSayingWhy) {
+  WriteProducts(NumberedProducts(3));
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", "/nonexistent-zentil-folder", 1);   // no page folder can be made
+  ui().start(PRINTPRODUCTS);
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  ASSERT_TRUE(ui().hasDialog());
+  EXPECT_EQ(ui().message().caption, "Report Error");
+  EXPECT_NE(ui().message().text.find("opening the report"), std::string::npos);
+  ui().answer(rt::button::Ok);
+  ui().runUntilIdle();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+}
+
+std::string printerDuringRun;
+
+// The fax run's use of the engine: no preview, the fax printer for the run.
+void FaxRun() {
+  ProductsReportRun run(FaxProductsReport);
+  ProcedureWords words = EnterProcedure();
+  TakeProducts(run);
+  words.ThisResponse = ProduceProductsReport(run);
+  printerDuringRun = rt::printerName();
+  CloseProductsReport(run);
+  ReleaseProducts(run);
+  LeaveProcedure(words);
+}
+
+TEST_F(PrintProducts, TheFaxRunPrintsTheSameReportToTheFaxPrinterAndPutsThePrinterBack) {
+  WriteProducts(NumberedProducts(26));
+  ui().start(FaxRun);
+  EXPECT_EQ(ui().window()->title(), "Printing Report");
+  EXPECT_EQ(ui().window()->structure(), "FAXPRODUCTS$PROGRESSWINDOW");
+  ui().runUntilIdle();
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Completed);
+  // The report took the fax printer as it opened; the user's printer is in
+  // force again at once for anything else printed meanwhile.
+  EXPECT_EQ(printerDuringRun, report_test::TestPrinter);
+  EXPECT_EQ(rt::printerName(), report_test::TestPrinter);
+  EXPECT_EQ(GLO.SAVEDPRINTER.trimmed(), report_test::TestPrinter);
+  std::vector<std::filesystem::path> jobs;
+  for (const auto& e : std::filesystem::directory_iterator(rt::printedFolder("winFax"))) jobs.push_back(e.path());
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(report_test::PdfPages(jobs[0]), 3);
+  EXPECT_EQ(report_test::Occurrences(report_test::PdfText(jobs[0]), "Report the Products File"), 3);
+}
+
+TEST_F(PrintProducts, AFaxRunOfAnEmptyFileLeavesThePrinterAlone) {
+  WriteProducts({});
+  ui().start(FaxRun);
+  ui().runUntilIdle();
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_EQ(printerDuringRun, report_test::TestPrinter);
+  EXPECT_FALSE(std::filesystem::exists(rt::printedFolder("winFax")));
 }
 
 TEST(ProductsToPrinter, TheFrameMenuItemStartsThePrintRun) {

@@ -1,0 +1,393 @@
+// The customers browse driven headless on 10,000 and 1,000,000 customers:
+// opening it to its first page, a line down on the bottom row, a page down,
+// to the bottom, a typed letter, the thumb dragged to 37 and a tab switch -
+// each beside the raw SQLite C API reading the same rows in the same run.
+// The file is held open for the whole run, as when another window uses it,
+// so that opening the browse is its own work and not the database's.
+//
+// Prints `NAME ratio=R ours=T1 raw=T2` (seconds per operation), `NAME
+// scale=S small=T1 large=T2` (1,000,000 records against 10,000), and the heap
+// the browse holds after all of its operations, for both files.
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "app/files.h"
+#include "app/procedures.h"
+#include "ratio_lines.h"
+#include "runtime/headless/driver.h"
+#include "runtime/platform.h"
+
+namespace {
+
+constexpr int Small = 10000, Large = 1000000;
+constexpr int PageRows = 12;   // the browse's list shows twelve rows
+
+std::string folderFor(int records) {
+  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
+}
+
+bool prepareFolder(int records) {
+  std::string folder = folderFor(records);
+  if (!std::filesystem::exists(folder + "/CUSTOMERS.db")) {
+    std::string command = std::string(ZENTIL_DATAGEN) + " " + folder + " --customers " + std::to_string(records) +
+                          " --products 0 >&2";
+    if (std::system(command.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+// ---- raw: what a program on SQLite alone reads for the same screens ---------
+
+struct Raw {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* firstById = nullptr;     // a page from the start
+  sqlite3_stmt* afterId = nullptr;       // the rows after a number
+  sqlite3_stmt* lastById = nullptr;      // a page from the end
+  sqlite3_stmt* atCompany = nullptr;     // the rows from a company name on
+  sqlite3_stmt* lastByCompany = nullptr;
+  sqlite3_stmt* byRowid = nullptr;
+  std::string folder;
+
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    return st;
+  }
+  bool open(int records) {
+    folder = folderFor(records);
+    if (sqlite3_open_v2((folder + "/CUSTOMERS.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+      return false;
+    sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    firstById = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID LIMIT ?1");
+    afterId = prepare("SELECT rowid, * FROM CUSTOMERS WHERE CUSTOMERID >= ?1 ORDER BY CUSTOMERID LIMIT ?2");
+    lastById = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID DESC LIMIT ?1");
+    atCompany = prepare(
+        "SELECT rowid, * FROM CUSTOMERS WHERE (COMPANY, rowid) >= (?1, -9223372036854775807) "
+        "ORDER BY COMPANY, rowid LIMIT ?2");
+    lastByCompany = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY COMPANY DESC, rowid DESC LIMIT 1");
+    byRowid = prepare("SELECT rowid, * FROM CUSTOMERS WHERE rowid = ?1");
+    return true;
+  }
+};
+
+template <int N>
+void loadText(sqlite3_stmt* st, int column, rt::Str<N>& into) {
+  int n = std::min(sqlite3_column_bytes(st, column), N);
+  std::memcpy(into.bytes.data(), sqlite3_column_text(st, column), static_cast<std::size_t>(n));
+  std::memset(into.bytes.data() + n, ' ', static_cast<std::size_t>(N - n));
+}
+
+struct RawRow {
+  CustomersRecord record;
+  std::int64_t rowid = 0;
+};
+
+// Steps a bound statement to its end, keeping each row as a page row.
+int readRows(sqlite3_stmt* st, std::vector<RawRow>& page) {
+  page.clear();
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    RawRow row;
+    row.rowid = sqlite3_column_int64(st, 0);
+    row.record.CUSTOMERID = sqlite3_column_int(st, 1);
+    loadText(st, 2, row.record.COMPANY);
+    loadText(st, 3, row.record.CONTACT);
+    loadText(st, 4, row.record.ADDRESS);
+    loadText(st, 5, row.record.CITY);
+    loadText(st, 6, row.record.STATE);
+    loadText(st, 7, row.record.ZIP);
+    row.record.PHONE = sqlite3_column_int64(st, 8);
+    row.record.FAX = sqlite3_column_int64(st, 9);
+    page.push_back(row);
+  }
+  sqlite3_reset(st);
+  return static_cast<int>(page.size());
+}
+
+int readLimited(sqlite3_stmt* st, int limit, std::vector<RawRow>& page) {
+  sqlite3_bind_int(st, 1, limit);
+  return readRows(st, page);
+}
+
+int readAfterId(Raw& raw, Long id, int limit, std::vector<RawRow>& page) {
+  sqlite3_bind_int64(raw.afterId, 1, id);
+  sqlite3_bind_int(raw.afterId, 2, limit);
+  return readRows(raw.afterId, page);
+}
+
+int readAtCompany(Raw& raw, const std::string& company, int limit, std::vector<RawRow>& page) {
+  sqlite3_bind_text(raw.atCompany, 1, company.data(), static_cast<int>(company.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(raw.atCompany, 2, limit);
+  return readRows(raw.atCompany, page);
+}
+
+// The last and the first record of an order: the thumb's two reads.
+void readEndsById(Raw& raw, std::vector<RawRow>& page) {
+  readLimited(raw.lastById, 1, page);
+  readLimited(raw.firstById, 1, page);
+}
+
+void readEndsByCompany(Raw& raw, std::vector<RawRow>& page) {
+  readRows(raw.lastByCompany, page);
+  readAtCompany(raw, "", 1, page);
+}
+
+void rawOpen(benchmark::State& state, Raw& raw) {
+  std::vector<RawRow> page;
+  for (auto _ : state) {
+    readLimited(raw.firstById, PageRows, page);                   // the first page
+    readAfterId(raw, page.front().record.CUSTOMERID, 1, page);    // found again when the window gains focus
+    readAfterId(raw, page.front().record.CUSTOMERID, PageRows, page);
+    readEndsById(raw, page);                                      // the thumb, twice
+    readEndsById(raw, page);
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawLineDown(benchmark::State& state, Raw& raw, int records) {
+  std::vector<RawRow> page;
+  Long last = PageRows;   // the bottom row
+  for (auto _ : state) {
+    if (last > records - 2) last = PageRows;
+    readAfterId(raw, last + 1, 1, page);
+    if (!page.empty()) last = page.front().record.CUSTOMERID;
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawPageDown(benchmark::State& state, Raw& raw, int records) {
+  std::vector<RawRow> page;
+  Long last = 0;
+  for (auto _ : state) {
+    if (last > records - 2 * PageRows) last = 0;
+    readAfterId(raw, last + 1, PageRows, page);
+    last = page.back().record.CUSTOMERID;
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawToBottom(benchmark::State& state, Raw& raw) {
+  std::vector<RawRow> page;
+  for (auto _ : state) {
+    readLimited(raw.lastById, PageRows, page);
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawTypedLetter(benchmark::State& state, Raw& raw) {
+  std::vector<RawRow> page;
+  int i = 0;
+  for (auto _ : state) {
+    std::string letter = ++i % 2 ? "M" : "G";
+    readAtCompany(raw, letter, 1, page);             // the probe
+    readAtCompany(raw, letter, PageRows, page);      // the page from the record found
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawThumbTo37(benchmark::State& state, Raw& raw, int records) {
+  std::vector<RawRow> page;
+  Long stop = static_cast<Long>(1 + 36 * ((records - 1) / 99.0));
+  for (auto _ : state) {
+    readAfterId(raw, stop, 1, page);
+    readAfterId(raw, stop, PageRows, page);
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawTabSwitch(benchmark::State& state, Raw& raw) {
+  std::vector<RawRow> page;
+  readLimited(raw.firstById, 1, page);
+  RawRow shown = page.front();
+  bool byCompany = false;
+  for (auto _ : state) {
+    byCompany = !byCompany;
+    sqlite3_bind_int64(raw.byRowid, 1, shown.rowid);
+    readRows(raw.byRowid, page);   // the highlighted record, whole
+    if (byCompany) {
+      std::string company = page.front().record.COMPANY.trimmed();
+      readAtCompany(raw, company, 1, page);
+      readAtCompany(raw, company, PageRows, page);
+      readEndsByCompany(raw, page);
+    } else {
+      Long id = page.front().record.CUSTOMERID;
+      readAfterId(raw, id, 1, page);
+      readAfterId(raw, id, PageRows, page);
+      readEndsById(raw, page);
+    }
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+// ---- ours: the browse itself -------------------------------------------------
+
+// The browse open on one file, the file held by the bench for the whole run.
+struct Session {
+  explicit Session(int records) {
+    std::filesystem::current_path(folderFor(records));
+    InitializeGlobals();
+    CUSTOMERS.open();
+    CustomersUseCount = 1;
+  }
+  ~Session() {
+    CUSTOMERS.close();
+    CustomersUseCount = 0;
+  }
+  void start() {
+    ui.start(VIEWCUSTOMERS);
+    ui.use("Browse the Customers File");
+  }
+  rt::Control& list() { return ui.control("?BROWSE:1"); }
+  Long rowId(int row) { return static_cast<Long>(list().from->cell(row, 1).number()); }
+  int rows() { return list().from->rowCount(); }
+  rt::headless::Driver ui;
+};
+
+void oursOpen(benchmark::State& state, int records) {
+  Session s(records);
+  for (auto _ : state) {
+    s.start();
+    s.ui.press("?CLOSE");
+  }
+}
+
+void oursLineDown(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  s.ui.scroll("?BROWSE:1", rt::event::PageDown);   // the highlight on the bottom row
+  for (auto _ : state) {
+    if (s.rowId(s.rows()) > records - 2) {
+      state.PauseTiming();
+      s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+      s.ui.scroll("?BROWSE:1", rt::event::PageDown);
+      state.ResumeTiming();
+    }
+    s.ui.scroll("?BROWSE:1", rt::event::ScrollDown);
+  }
+  s.ui.press("?CLOSE");
+}
+
+void oursPageDown(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  for (auto _ : state) {
+    if (s.rowId(s.rows()) > records - 2 * PageRows) {
+      state.PauseTiming();
+      s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+      state.ResumeTiming();
+    }
+    s.ui.scroll("?BROWSE:1", rt::event::PageDown);
+  }
+  s.ui.press("?CLOSE");
+}
+
+void oursToBottom(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  for (auto _ : state) s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
+  s.ui.press("?CLOSE");
+}
+
+void oursTypedLetter(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  s.ui.selectRow("?CURRENTTAB", 2);   // by company
+  int i = 0;
+  for (auto _ : state) {
+    const char* letter = ++i % 2 ? "m" : "g";
+    s.ui.key("?BROWSE:1", rt::key::of(letter[0]), letter);
+  }
+  s.ui.press("?CLOSE");
+}
+
+void oursThumbTo37(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  for (auto _ : state) s.ui.dragThumb("?BROWSE:1", 37);
+  s.ui.press("?CLOSE");
+}
+
+void oursTabSwitch(benchmark::State& state, int records) {
+  Session s(records);
+  s.start();
+  int tab = 1;
+  for (auto _ : state) {
+    tab = tab == 1 ? 2 : 1;
+    s.ui.selectRow("?CURRENTTAB", tab);
+  }
+  s.ui.press("?CLOSE");
+}
+
+// Heap in use while the browse is open, after every operation above.
+double browseHeapBytes(int records) {
+  Session s(records);
+  struct mallinfo2 before = mallinfo2();
+  s.start();
+  for (int i = 0; i < 50; ++i) s.ui.scroll("?BROWSE:1", rt::event::PageDown);
+  s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
+  s.ui.dragThumb("?BROWSE:1", 37);
+  s.ui.selectRow("?CURRENTTAB", 2);
+  s.ui.key("?BROWSE:1", rt::key::of('m'), "m");
+  struct mallinfo2 after = mallinfo2();
+  s.ui.press("?CLOSE");
+  return static_cast<double>(after.uordblks + after.hblkhd) - static_cast<double>(before.uordblks + before.hblkhd);
+}
+
+void add(const std::string& name, std::function<void(benchmark::State&)> f) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(f))->MinTime(0.3)->UseRealTime();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  rt::initPlatform(argc, argv);
+  static Raw raws[2];
+  const int sizes[2] = {Small, Large};
+  for (int i = 0; i < 2; ++i) {
+    if (!prepareFolder(sizes[i]) || !raws[i].open(sizes[i])) {
+      std::fprintf(stderr, "cannot prepare %d customers in %s\n", sizes[i], folderFor(sizes[i]).c_str());
+      return 1;
+    }
+  }
+  const char* operations[] = {"browse/open",        "browse/line-down", "browse/page-down", "browse/to-bottom",
+                              "browse/typed-letter", "browse/thumb-37",  "browse/tab-switch"};
+  for (int i = 0; i < 2; ++i) {
+    int n = sizes[i];
+    Raw& raw = raws[i];
+    std::string size = "/" + std::to_string(n);
+    add("browse/open" + size + "/ours", [n](benchmark::State& s) { oursOpen(s, n); });
+    add("browse/open" + size + "/raw", [&raw](benchmark::State& s) { rawOpen(s, raw); });
+    add("browse/line-down" + size + "/ours", [n](benchmark::State& s) { oursLineDown(s, n); });
+    add("browse/line-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawLineDown(s, raw, n); });
+    add("browse/page-down" + size + "/ours", [n](benchmark::State& s) { oursPageDown(s, n); });
+    add("browse/page-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawPageDown(s, raw, n); });
+    add("browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { oursToBottom(s, n); });
+    add("browse/to-bottom" + size + "/raw", [&raw](benchmark::State& s) { rawToBottom(s, raw); });
+    add("browse/typed-letter" + size + "/ours", [n](benchmark::State& s) { oursTypedLetter(s, n); });
+    add("browse/typed-letter" + size + "/raw", [&raw](benchmark::State& s) { rawTypedLetter(s, raw); });
+    add("browse/thumb-37" + size + "/ours", [n](benchmark::State& s) { oursThumbTo37(s, n); });
+    add("browse/thumb-37" + size + "/raw", [&raw, n](benchmark::State& s) { rawThumbTo37(s, raw, n); });
+    add("browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { oursTabSwitch(s, n); });
+    add("browse/tab-switch" + size + "/raw", [&raw](benchmark::State& s) { rawTabSwitch(s, raw); });
+  }
+  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
+  for (const char* op : operations) {
+    auto small = seconds.find(std::string(op) + "/" + std::to_string(Small) + "/ours");
+    auto large = seconds.find(std::string(op) + "/" + std::to_string(Large) + "/ours");
+    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
+  }
+  double heapSmall = browseHeapBytes(Small), heapLarge = browseHeapBytes(Large);
+  zbench::printScale("browse/heap-held", heapSmall, heapLarge);
+  for (Raw& raw : raws) sqlite3_close(raw.db);
+  return 0;
+}

@@ -1,0 +1,203 @@
+// The keyed-file driver's reads, positions and writes for the calling thread.
+#include "runtime/data_file.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "runtime/file_errors.h"
+#include "runtime/file_records.h"
+#include "runtime/threads.h"
+
+namespace rt {
+
+using detail::KeyValue;
+using detail::Position;
+using detail::ThreadRecord;
+
+namespace {
+
+Status unknownKey(std::string_view key) {
+  return detail::driverFailure(SQLITE_MISUSE, "no key named " + std::string(key));
+}
+
+}  // namespace
+
+Status DataFile::setOrder(std::string_view key) {
+  int order = detail::orderOf(desc_, key);
+  if (order == -2) return report(unknownKey(key));
+  if (!isOpen()) return report(notOpen());
+  thread().cursor.start(order);
+  return report(Status::success());
+}
+
+Status DataFile::setOrderAt(std::string_view key) {
+  int order = detail::orderOf(desc_, key);
+  if (order == -2) return report(unknownKey(key));
+  if (!isOpen()) return report(notOpen());
+  ThreadRecord& t = thread();
+  if (order < 0) {
+    t.cursor.start(order);
+  } else {
+    KeyValue v = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.buffer);
+    t.cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
+  }
+  return report(Status::success());
+}
+
+Status DataFile::resetToPosition(std::string_view key, std::string_view position) {
+  int order = detail::orderOf(desc_, key);
+  if (order == -2) return report(unknownKey(key));
+  if (!isOpen()) return report(notOpen());
+  return report(detail::placeAt(*engine_, thread().cursor, order, position));
+}
+
+Status DataFile::read(bool backward) {
+  if (!isOpen()) return report(notOpen());
+  ThreadRecord& t = thread();
+  Status s = t.cursor.read(*engine_, backward);
+  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.rowid());
+  return report(s);
+}
+
+Status DataFile::next() { return read(false); }
+Status DataFile::previous() { return read(true); }
+
+std::string DataFile::position(std::string_view key) {
+  ThreadRecord& t = thread();
+  int order = detail::orderOf(desc_, key);
+  if (order == -2 || t.rowid == 0 || !isOpen()) return {};
+  Position p{order, t.rowid, {}};
+  if (order >= 0) p.value = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.stored.data());
+  return detail::encodePosition(p);
+}
+
+std::string DataFile::keyPosition(std::string_view key) {
+  ThreadRecord& t = thread();
+  int order = detail::orderOf(desc_, key);
+  if (order == -2 || t.rowid == 0 || !isOpen()) return {};
+  Position p{order, t.rowid, {}};
+  if (order >= 0) p.value = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.buffer);
+  return detail::encodePosition(p);
+}
+
+Status DataFile::reget(std::string_view position) {
+  if (!isOpen()) return report(notOpen());
+  ThreadRecord& t = thread();
+  std::vector<unsigned char> image(desc_.recordSize, 0);
+  std::int64_t rowid = 0;
+  Status s = detail::loadAt(*engine_, position, image, rowid);
+  if (!s.ok()) {
+    t.rowid = 0;   // nothing is current, so a delete that follows deletes nothing
+    return report(s);
+  }
+  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), rowid);
+  return report(s);
+}
+
+// A write from a thread other than the one whose transaction is open would
+// join that transaction: it waits its turn as for another station.
+Status DataFile::writable() {
+  if (!isOpen()) return notOpen();
+  if (engine_->inTransaction() && engine_->transactionThread() != currentThread())
+    return detail::failure(err::FileLocked);
+  return Status::success();
+}
+
+Status DataFile::add() {
+  if (Status s = writable(); !s.ok()) return report(s);
+  ThreadRecord& t = thread();
+  sqlite3_stmt* st = engine_->insert();
+  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
+  detail::bindRecord(st, desc_, t.buffer);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  ++engine_->generation;
+  if (rc != SQLITE_DONE) return report(engine_->result(rc));
+  t.rowid = sqlite3_last_insert_rowid(engine_->db());
+  t.watching = false;
+  detail::keepAsStored(t, detail::allFieldSpans(desc_));
+  return report(Status::success());
+}
+
+Status DataFile::put() {
+  if (Status s = writable(); !s.ok()) return report(s);
+  ThreadRecord& t = thread();
+  if (t.rowid == 0) return report(detail::failure(err::NoRecord));
+  bool watched = t.watching && t.watchedRowid == t.rowid;
+  // The comparison and the write must see the same stored record: without a
+  // transaction of the caller's, they get one of their own.
+  bool own = watched && !engine_->inTransaction();
+  if (own) {
+    if (Status s = engine_->begin(DefaultWriteWaitSeconds, currentThread()); !s.ok()) return report(s);
+  }
+  Status s = watched ? detail::checkUnchanged(*engine_, t) : Status::success();
+  if (s.ok()) s = detail::rewrite(*engine_, t);
+  if (own) {
+    if (s.ok()) s = engine_->commit();
+    else engine_->rollback();
+  }
+  ++engine_->generation;
+  if (!s.ok()) return report(s);
+  t.watching = false;
+  detail::keepAsStored(t, detail::allFieldSpans(desc_));
+  return report(s);
+}
+
+Status DataFile::remove() {
+  if (Status s = writable(); !s.ok()) return report(s);
+  ThreadRecord& t = thread();
+  if (t.rowid == 0) return report(detail::failure(err::NoRecord));
+  sqlite3_stmt* st = engine_->remove();
+  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
+  sqlite3_bind_int64(st, 1, t.rowid);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  ++engine_->generation;
+  if (rc != SQLITE_DONE) return report(engine_->result(rc));
+  if (sqlite3_changes(engine_->db()) == 0) return report(detail::failure(err::NoRecord));
+  t.rowid = 0;
+  t.watching = false;
+  return report(Status::success());
+}
+
+bool DataFile::duplicate(std::string_view key) {
+  if (!isOpen()) return report(notOpen()), false;
+  int only = detail::orderOf(desc_, key);
+  if (only == -2) return report(unknownKey(key)), false;
+  ThreadRecord& t = thread();
+  for (std::size_t k = 0; k < desc_.keys.size(); ++k) {
+    if (only >= 0 ? static_cast<int>(k) != only : !desc_.keys[k].unique()) continue;
+    sqlite3_stmt* st = engine_->duplicate(static_cast<int>(k));
+    if (!st) continue;
+    KeyValue v = detail::fieldValue(desc_, desc_.keys[k].field, t.buffer);
+    detail::bindValue(st, 1, v);
+    sqlite3_bind_int64(st, 2, t.rowid);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc == SQLITE_ROW) return report(Status::success()), true;
+    if (rc != SQLITE_DONE) return report(engine_->result(rc)), false;
+  }
+  report(Status::success());
+  return false;
+}
+
+Status DataFile::count(std::int64_t& records) {
+  records = 0;
+  if (!isOpen()) return report(notOpen());
+  sqlite3_stmt* st = engine_->count();
+  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return report(rc == SQLITE_ROW ? Status::success() : engine_->result(rc));
+}
+
+void DataFile::watch() {
+  ThreadRecord& t = thread();
+  t.watchArmed = true;
+}
+
+}  // namespace rt
