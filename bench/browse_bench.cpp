@@ -364,7 +364,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2; ++i) {
     int n = sizes[i];
     Raw& raw = raws[i];
-    std::string size = "/" + std::to_string(n);
+    std::string size = "/";
+    size += std::to_string(n);
     add("browse/open" + size + "/ours", [n](benchmark::State& s) { oursOpen(s, n); });
     add("browse/open" + size + "/raw", [&raw](benchmark::State& s) { rawOpen(s, raw); });
     add("browse/line-down" + size + "/ours", [n](benchmark::State& s) { oursLineDown(s, n); });

@@ -67,9 +67,9 @@ int Cursor::append(sqlite3_stmt* st, std::size_t limit) {
   int keyColumn = order_ >= 0 ? 1 + desc_.keys[static_cast<std::size_t>(order_)].field : 0;
   int rc = SQLITE_DONE;
   while (count_ < capacity_ && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    unsigned char* image = rows_.data() + count_ * size_;
-    std::memset(image, 0, size_);
-    loadRow(st, desc_, image);
+    // Images are zeroed when the batch grows; loading never touches the gaps
+    // between fields, so they stay zero for comparisons.
+    loadRow(st, desc_, rows_.data() + count_ * size_);
     rowids_[count_] = sqlite3_column_int64(st, 0);
     if (textKey_) {
       const unsigned char* k = sqlite3_column_text(st, keyColumn);
