@@ -47,7 +47,8 @@ PagingState::PagingState(const PagingInstance& row)
     if (order.keyField) {
       const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.fieldIndex(order.keyField))];
       table.numeric = f.type != rt::FieldType::String;
-      table.text.fill(std::string(static_cast<std::size_t>(f.size), ' '));
+      table.width = static_cast<std::size_t>(f.size);
+      table.texts.assign(table.width * table.number.size(), ' ');
     }
     ThumbStops.push_back(table);
   }
@@ -71,8 +72,10 @@ ThumbTable& ActiveStops(PagingState& page) {
 }
 
 rt::FieldRef KeyField(PagingState& page) {
+  const char* name = ActiveKey(page).keyField;
+  if (!name) return {};   // the physical order has no key field
   const rt::FileDesc& desc = page.instance.file->desc();
-  return desc.field(page.instance.file->record(), desc.fieldIndex(ActiveKey(page).keyField));
+  return desc.field(page.instance.file->record(), desc.fieldIndex(name));
 }
 
 int ListRows(PagingState& page) { return page.window->visibleRows(page.controls.list); }
@@ -100,11 +103,16 @@ bool ReadRows(PagingState& page) {
   std::string boundary;
   if (page.PageRows > 0) {
     boundary = page.PageQueue.at(forward(page) ? page.PageRows : 1).position;
-    page.view.reset(boundary);
-    page.SkipBoundary = true;
+    // A view still on the boundary record (the last read brought it) reads on
+    // from there as the reset would, without reading the boundary again.
+    bool onBoundary = page.view.isOpen() && page.view.position() == boundary;
+    if (!onBoundary) page.view.reset(boundary);
+    page.SkipBoundary = !onBoundary;
   } else {
     page.SkipBoundary = false;
   }
+  // The rows of a page come in one fetch rather than one and then a batch.
+  page.view.expect(page.RowsWanted + (page.SkipBoundary ? 1 : 0));
   while (page.RowsWanted > 0) {
     rt::Status s = forward(page) ? page.view.next() : page.view.previous();
     if (s.code == rt::err::NoRecord) break;

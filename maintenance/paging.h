@@ -15,6 +15,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/data.h"
@@ -55,11 +56,19 @@ constexpr Byte Backward = 1, Forward = 2;
 enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart, FromEnd };
 enum class LocateMode : Byte { None, ByValue, ByPosition };
 
-// The 100 key values of one order's thumb, of the key field's type.
+// The 100 key values of one order's thumb, of the key field's type. The
+// string stops lie one after the other in one text, each as wide as the field.
 struct ThumbTable {
   bool numeric = false;
-  std::array<std::string, 100> text;      // padded to the field's length
+  std::size_t width = 0;
+  std::string texts;
   std::array<Long, 100> number{};
+  // String stop i (from 0), and setting it padded or cut to the width.
+  std::string_view text(std::size_t i) const { return std::string_view(texts).substr(i * width, width); }
+  void setText(std::size_t i, std::string_view stop) {
+    std::string& t = texts;
+    for (std::size_t k = 0; k < width; ++k) t[i * width + k] = k < stop.size() ? stop[k] : ' ';
+  }
 };
 
 // The controls of the window the engine works on; 0 for one it lacks.
@@ -100,7 +109,8 @@ struct PagingState {
   std::vector<ThumbTable> ThumbStops;     // one per order of the instance
 };
 
-// The order in force and its key field in the file's record buffer.
+// The order in force and its key field in the file's record buffer (unbound
+// for the physical order).
 const PagingOrder& ActiveKey(PagingState& page);
 rt::FieldRef KeyField(PagingState& page);
 ThumbTable& ActiveStops(PagingState& page);

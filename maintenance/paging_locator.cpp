@@ -31,7 +31,7 @@ void putIntoKey(PagingState& page, const std::string& character) {
 }  // namespace
 
 void Locator(PagingState& page, const std::string& character) {
-  if (character.empty() || page.PageRows == 0) return;
+  if (character.empty() || page.PageRows == 0 || !KeyField(page).bound()) return;
   char typed = upper(character.front());
   if (firstKeyCharacter(page) == typed) {
     page.ScrollRequest = rt::event::ScrollDown;

@@ -23,14 +23,10 @@ bool readEnd(PagingState& page, bool last) {
   return false;
 }
 
-std::string padded(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
-
 }  // namespace
 
 void BuildThumbStops(PagingState& page) {
+  if (!KeyField(page).bound()) return;
   if (!readEnd(page, true)) return;
   rt::FieldRef key = KeyField(page);
   bool numeric = key.type != rt::FieldType::String;
@@ -44,7 +40,7 @@ void BuildThumbStops(PagingState& page) {
   } else {
     std::string lowText(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size));
     StringStopsInit(lowText, highText, key.size);
-    for (std::string& stop : stops.text) stop = padded(NextStringStop(), static_cast<std::size_t>(key.size));
+    for (std::size_t i = 0; i < stops.number.size(); ++i) stops.setText(i, NextStringStop());
   }
 }
 
@@ -66,13 +62,14 @@ std::string upperCased(std::string s) {
 
 void ComputeThumbPos(PagingState& page) {
   rt::FieldRef key = KeyField(page);
+  if (!key.bound()) return;
   const ThumbTable& stops = ActiveStops(page);
   std::string value =
       key.type == rt::FieldType::String ? upperCased(std::string(static_cast<const char*>(key.at), key.size)) : "";
   int found = 0;
   for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
     bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= key.number()
-                                 : atLeast(stops.text[static_cast<std::size_t>(i - 1)], value);
+                                 : atLeast(stops.text(static_cast<std::size_t>(i - 1)), value);
     if (reached) found = i;
   }
   // No stop qualifies: past the last one, which the list shows at the bottom.
@@ -91,10 +88,11 @@ void HandleThumbDrag(PagingState& page) {
   }
   const ThumbTable& stops = ActiveStops(page);
   rt::FieldRef key = KeyField(page);
+  if (!key.bound()) return;
   if (stops.numeric)
     key.setNumber(stops.number[static_cast<std::size_t>(p - 1)]);
   else
-    key.setText(stops.text[static_cast<std::size_t>(p - 1)]);
+    key.setText(stops.text(static_cast<std::size_t>(p - 1)));
   page.Locate = LocateMode::ByValue;
   LocatePage(page);
 }

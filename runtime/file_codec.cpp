@@ -129,10 +129,14 @@ void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {
 }
 
 std::string encodePosition(const Position& p) {
+  // Built by appending: GCC 12 warns falsely on chains of string + at -O3.
   std::string out;
-  if (p.order < 0) return "P:" + std::to_string(p.rowid);
-  out = "K" + std::to_string(p.order) + ":" + std::to_string(p.rowid) + ":";
-  if (!p.value.isText) return out + std::to_string(p.value.number);
+  if (p.order < 0) {
+    out.append("P:").append(std::to_string(p.rowid));
+    return out;
+  }
+  out.append("K").append(std::to_string(p.order)).append(":").append(std::to_string(p.rowid)).append(":");
+  if (!p.value.isText) return out.append(std::to_string(p.value.number));
   static const char hex[] = "0123456789ABCDEF";
   for (unsigned char c : p.value.text) {
     if (isPlain(c)) {

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -88,7 +89,10 @@ int Cursor::append(sqlite3_stmt* st, std::size_t limit) {
 
 Status Cursor::fetch(FileEngine& engine, bool backward) {
   textKey_ = order_ >= 0 && engine.schema.keyIsText(order_);
-  capacity_ = static_cast<std::size_t>(batchSize(run_, engine.quickScan));
+  int batch = batchSize(run_, engine.quickScan);
+  if (run_ == 0 && expected_ > 1) batch = std::min(expected_, 1024);
+  expected_ = 0;
+  capacity_ = static_cast<std::size_t>(batch);
   if (rows_.size() < size_ * capacity_) rows_.resize(size_ * capacity_);
   rowids_.resize(capacity_);
   keyNumbers_.resize(capacity_);

@@ -40,6 +40,9 @@ class Cursor {
   // end of the order. image() and rowid() then describe it until the next
   // read or positioning.
   Status read(FileEngine& engine, bool backward, const Filter* filter = nullptr);
+  // The next run of reads will want about `rows` records: its first batch
+  // brings that many at once instead of one (up to 1024).
+  void expect(int rows) { expected_ = rows; }
   const unsigned char* image() const { return image_; }
   std::int64_t rowid() const { return anchor_.rowid; }
   // The position of the record read last.
@@ -76,6 +79,7 @@ class Cursor {
   std::uint64_t generation_ = 0;
   std::int64_t readAt_ = 0;                  // ms, when the batch was read
   int run_ = 0;                              // batches read in this run
+  int expected_ = 0;                         // the first batch of the next run, when above 1
 };
 
 }  // namespace rt::detail

@@ -111,6 +111,8 @@ Status View::reset(std::string_view position) {
 
 Status View::reget(std::string_view position) { return file_.reget(position); }
 
+void View::expect(int rows) { parts_->cursor.expect(rows); }
+
 void View::setFilter(std::function<bool(const void* record)> keep) { filter_ = std::move(keep); }
 
 }  // namespace rt

@@ -51,6 +51,9 @@ class View {
   Status reget(std::string_view position);
   // The next read keeps the record as read for the change check of a put.
   void watch() { file_.watch(); }
+  // The next run of reads will want about `rows` records (a page): they are
+  // fetched together rather than one first and then a batch.
+  void expect(int rows);
 
   // Only records for which `keep` holds are read (none: every record).
   void setFilter(std::function<bool(const void* record)> keep);

@@ -76,7 +76,7 @@ TEST_F(Paging, AnEmptyFileGivesAnEmptyPageWithEditingOffAndBlankStops) {
   EXPECT_TRUE(CUSTOMERS.buffer().COMPANY.blank());
   page.ActiveOrder = 1;
   BuildThumbStops(page);
-  EXPECT_EQ(page.ThumbStops[0].text[50], std::string(40, ' '));
+  EXPECT_EQ(page.ThumbStops[0].text(50), std::string(40, ' '));
   Scroll(rt::event::PageDown);
   EXPECT_EQ(page.PageRows, 0);
 }
@@ -250,13 +250,13 @@ TEST_F(Paging, ThumbStopsOfAStringOrderAreUpperCaseInterpolations) {
   Open({Customer(1, "Adams"), Customer(2, "Miller"), Customer(3, "Zeta")}, 1);
   BuildThumbStops(page);
   const ThumbTable& stops = page.ThumbStops[0];
-  EXPECT_EQ(stops.text[0], "ADAM" + std::string(36, ' '));   // the low tail, upper-cased
-  EXPECT_EQ(stops.text[99], "ZETA" + std::string(36, ' '));
+  EXPECT_EQ(stops.text(0), "ADAM" + std::string(36, ' '));   // the low tail, upper-cased
+  EXPECT_EQ(stops.text(99), "ZETA" + std::string(36, ' '));
   // Stop 2: ADAM is 22639 in base 27, the step (ZETA - ADAM) / 99 is 4982, and
   // 27621 is A J X 0 in base 27; a zero digit gives no letter.
-  EXPECT_EQ(stops.text[1], "AJX" + std::string(37, ' '));
+  EXPECT_EQ(stops.text(1), "AJX" + std::string(37, ' '));
   // The other orders keep their blank tables until they are used.
-  EXPECT_EQ(page.ThumbStops[1].text[0], std::string(30, ' '));
+  EXPECT_EQ(page.ThumbStops[1].text(0), std::string(30, ' '));
   CUSTOMERS.buffer().COMPANY = "miller";
   ComputeThumbPos(page);
   EXPECT_GT(page.ThumbPos, 30);
@@ -266,7 +266,7 @@ TEST_F(Paging, ThumbStopsOfAStringOrderAreUpperCaseInterpolations) {
 TEST_F(Paging, WhenEveryKeyIsEqualTheStopsHoldThatValue) {
   Open({Customer(5, "Acme", "Ann", "CA"), Customer(5 + 1, "Acme", "Ann", "CA")}, 3);
   BuildThumbStops(page);
-  for (const std::string& stop : page.ThumbStops[2].text) EXPECT_EQ(stop, "CA");
+  for (std::size_t i = 0; i < 100; ++i) EXPECT_EQ(page.ThumbStops[2].text(i), "CA");
 }
 
 TEST_F(Paging, TypingALetterMovesToTheRecordsThatBeginWithIt) {
