@@ -111,8 +111,9 @@ bool ReadRows(PagingState& page) {
   } else {
     page.SkipBoundary = false;
   }
-  // The rows of a page come in one fetch rather than one and then a batch.
-  page.view.expect(page.RowsWanted + (page.SkipBoundary ? 1 : 0));
+  // The rows of a page come in one fetch rather than one and then a batch;
+  // a probe is followed by the page from the record it finds.
+  page.view.expect(page.ProbeOnly ? shown : page.RowsWanted + (page.SkipBoundary ? 1 : 0));
   while (page.RowsWanted > 0) {
     rt::Status s = forward(page) ? page.view.next() : page.view.previous();
     if (s.code == rt::err::NoRecord) break;

@@ -55,8 +55,18 @@ void Cursor::after(int order, const KeyValue& value, std::int64_t rowid) {
 }
 
 void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
+  // Back onto the record read last, while its batch is held: the next read in
+  // the batch's direction takes it from the batch again (one in the other
+  // direction, or of a stale batch, reads from the anchor as always).
+  bool onLastRead = order == order_ && next_ > 0 && next_ <= count_ && anchor_.kind == Kind::After &&
+                    anchor_.rowid == rowid && rowids_[next_ - 1] == rowid;
   order_ = order;
   anchor_ = {Kind::At, value, rowid};
+  if (onLastRead) {
+    --next_;
+    image_ = nullptr;
+    return;
+  }
   forgetBatch();
 }
 
@@ -124,8 +134,11 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
     rc = append(st, capacity_);
   } else {
     // Under a unique key no other record shares the value of one just read.
+    // From the start no record holds the bound, except the empty text that
+    // comes first in a text key.
     bool sameValueCanFollow =
-        !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && rowid > 0);
+        !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && rowid > 0) &&
+        !(anchor_.kind == Kind::Start && (backward || !textKey_));
     if (sameValueCanFollow) {
       sqlite3_stmt* same = engine.page(order_, backward, true);
       if (!same) return engine.result(sqlite3_errcode(engine.db()));
