@@ -86,10 +86,11 @@ void ReopenView(PagingState& page) {
   if (!page.view.open().ok()) StandardMessage(ViewOpenError);
 }
 
+// The row keeps an image of the whole buffer; only the view's fields in it
+// are ever read.
 void RecordToRow(PagingState& page, PageRow& row) {
-  const rt::FileDesc& desc = page.instance.file->desc();
-  row.record.assign(desc.recordSize, 0);
-  CopyFields(desc, page.instance.file->record(), row.record.data(), page.viewFieldIndex);
+  const unsigned char* buffer = static_cast<const unsigned char*>(page.instance.file->record());
+  row.record.assign(buffer, buffer + page.instance.file->desc().recordSize);
   row.position = page.view.position();
 }
 

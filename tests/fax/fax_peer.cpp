@@ -89,7 +89,7 @@ std::vector<std::string> FaxManagerPeer::log() {
   std::vector<std::string> lines;
   if (!f.open(QIODevice::ReadOnly)) return lines;
   for (const QByteArray& line : f.readAll().split('\n'))
-    if (!line.isEmpty()) lines.push_back(line.toStdString());
+    if (line.startsWith("CONTROL ") || line.startsWith("TRANSMIT ")) lines.push_back(line.toStdString());
   return lines;
 }
 

@@ -23,7 +23,8 @@ class FaxManagerPeer {
   // and waits until it serves the service.
   bool start(const std::vector<std::string>& options = {});
   void stop();
-  // The lines of faxmng.log in the current folder.
+  // The calls in faxmng.log in the current folder: the lines of its topics
+  // (its JOB lines, about submitting the send, are left out).
   static std::vector<std::string> log();
 
  private:

@@ -286,6 +286,18 @@ TEST_F(Paging, TypingALetterMovesToTheRecordsThatBeginWithIt) {
   EXPECT_EQ(HighlightedId(), 7);
 }
 
+TEST_F(Paging, ABlankKeyComesFirstFromEitherEnd) {
+  Open({Customer(1, "Beta"), Customer(2, ""), Customer(3, "Alpha"), Customer(4, ""), Customer(5, "Gamma"),
+        Customer(6, "Delta"), Customer(7, "Omega")},
+       1);
+  FirstPage();
+  EXPECT_EQ(PageIds(page), (std::vector<Long>{2, 4, 3, 1, 6}));
+  Scroll(rt::event::ScrollBottom);
+  EXPECT_EQ(PageIds(page), (std::vector<Long>{3, 1, 6, 5, 7}));
+  Scroll(rt::event::PageUp);   // two records back: the blank ones
+  EXPECT_EQ(PageIds(page), (std::vector<Long>{2, 4, 3, 1, 6}));
+}
+
 TEST_F(Paging, TypingADigitInTheNumericOrderLocatesThatNumber) {
   Open(NumberedCustomers(20));
   FirstPage();

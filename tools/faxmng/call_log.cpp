@@ -1,6 +1,8 @@
 // Appends the lines of the fax manager's log.
 #include "call_log.h"
 
+#include "tools/faxmng/one_line.h"
+
 bool CallLog::open(const QString& fileName) {
   file_.setFileName(fileName);
   return file_.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -12,13 +14,5 @@ void CallLog::write(const QString& line) {
 }
 
 QString CallLog::escaped(const QString& value) {
-  QString out;
-  out.reserve(value.size());
-  for (QChar c : value) {
-    if (c == u'\\') out += QStringLiteral("\\\\");
-    else if (c == u'\n') out += QStringLiteral("\\n");
-    else if (c == u'\r') out += QStringLiteral("\\r");
-    else out += c;
-  }
-  return out;
+  return QString::fromStdString(OneLine(value.toStdString()));
 }

@@ -7,22 +7,24 @@ ConversationTopic::ConversationTopic(QString topic, CallLog& log, QStringList re
 void ConversationTopic::Connect() { answer(QStringLiteral("Connect")); }
 
 void ConversationTopic::Execute(const QString& command) {
-  answer(QStringLiteral("Execute ") + CallLog::escaped(command));
+  if (answer(QStringLiteral("Execute ") + CallLog::escaped(command))) emit executed(command);
 }
 
 void ConversationTopic::Poke(const QString& item, const QString& value) {
-  answer(QStringLiteral("Poke ") + CallLog::escaped(item) + u' ' + CallLog::escaped(value));
+  if (answer(QStringLiteral("Poke ") + CallLog::escaped(item) + u' ' + CallLog::escaped(value)))
+    emit poked(item, value);
 }
 
 void ConversationTopic::Disconnect() { answer(QStringLiteral("Disconnect")); }
 
-void ConversationTopic::answer(const QString& call) {
+bool ConversationTopic::answer(const QString& call) {
   const QString line = topic_ + u' ' + call;
   log_.write(line);
   emit called();
   for (const QString& prefix : refusals_)
     if (line.startsWith(prefix)) {
       sendErrorReply(QStringLiteral("dde.Error.Refused"), QStringLiteral("refused: ") + line);
-      return;
+      return false;
     }
+  return true;
 }

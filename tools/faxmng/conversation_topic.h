@@ -2,7 +2,8 @@
 // with the interface dde.Conversation. Every call is written to the log as
 // "<topic> <method> <arguments>" and then answered; a call whose line starts
 // with one of the refusal prefixes is answered with the error dde.Error.Refused
-// (so clients' failure paths can be exercised).
+// (so clients' failure paths can be exercised). Calls that are answered
+// without an error are signalled on, for the fax job to be gathered from.
 #pragma once
 #include <QDBusContext>
 #include <QObject>
@@ -20,6 +21,8 @@ class ConversationTopic : public QObject, protected QDBusContext {
 
  signals:
   void called();
+  void executed(const QString& command);
+  void poked(const QString& item, const QString& value);
 
  public slots:
   void Connect();
@@ -28,7 +31,8 @@ class ConversationTopic : public QObject, protected QDBusContext {
   void Disconnect();
 
  private:
-  void answer(const QString& call);
+  // False when the call was refused.
+  bool answer(const QString& call);
 
   QString topic_;
   CallLog& log_;

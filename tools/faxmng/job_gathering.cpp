@@ -70,7 +70,9 @@ void JobGathering::take(std::string_view text) {
   const std::string value = command && !command->values.empty() ? command->values.front() : std::string();
   if (is("setcoverpage")) job_.coverPage = value;
   else if (is("fillcoverpage")) job_.coverText = value;
-  else if (is("attach")) job_.attachments.push_back(value);
+  else if (is("attach")) {
+    if (!value.empty()) job_.attachments.push_back(value);
+  }
   else if (is("resolution") && (sameWord(value, "HIGH") || sameWord(value, "LOW")))
     job_.highResolution = sameWord(value, "HIGH");
   else if (is("showsendscreen") && (value == "1" || value == "0")) job_.showSendScreen = value == "1";

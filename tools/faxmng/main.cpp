@@ -1,8 +1,10 @@
-// faxmng: the stand-in fax manager. It serves dde.FAXMNG on the session bus
-// with the topics CONTROL (commands such as GoIdle and GoActive) and TRANSMIT
-// (pokes of item Sendfax) and writes every call it receives to faxmng.log in
-// the current folder. It ends when its bus goes away, on SIGTERM or SIGINT,
-// or after --quit-after-idle seconds without a call.
+// faxmng: the fax manager. It serves dde.FAXMNG on the session bus with the
+// topics CONTROL (commands such as GoIdle and GoActive) and TRANSMIT (pokes
+// of item Sendfax), writes every call it receives to faxmng.log in the
+// current folder, and submits each completed send to a HylaFAX server through
+// sendfax (fax_sends.h). It ends when its bus goes away, on SIGTERM or
+// SIGINT, or after --quit-after-idle seconds without a call and with no job
+// left to submit.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,12 +12,15 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "call_log.h"
 #include "conversation_topic.h"
 #include "quit_signals.h"
+#include "tools/faxmng/fax_sends.h"
 
 namespace {
 
@@ -31,9 +36,25 @@ int fail(const QString& text) {
 struct Options {
   int quitAfterIdleSeconds = 0;   // 0: never
   QStringList refusals;
+  SubmissionSettings submission;
 };
 
-bool parseOptions(const QCoreApplication& app, Options& options) {
+bool positiveNumber(const QString& text, int& number) {
+  bool ok = false;
+  number = text.toInt(&ok);
+  return ok && number > 0;
+}
+
+// The HylaFAX server: --host, else HylaFAX's own FAXSERVER variable. It is
+// handed to sendfax as -h, as sendfax's configuration files win over FAXSERVER.
+std::string faxServer(const QCommandLineParser& parser, const QCommandLineOption& host) {
+  if (parser.isSet(host)) return parser.value(host).toStdString();
+  const char* fromEnvironment = std::getenv("FAXSERVER");
+  return fromEnvironment ? fromEnvironment : "";
+}
+
+// Empty when the options are good, else what is wrong with them.
+QString parseOptions(const QCoreApplication& app, Options& options) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Stand-in fax manager serving dde.FAXMNG."));
   parser.addHelpOption();
@@ -44,14 +65,27 @@ bool parseOptions(const QCoreApplication& app, Options& options) {
                             QStringLiteral("Answer every call whose log line starts with "
                                            "<prefix> with an error (may be repeated)."),
                             QStringLiteral("prefix"));
-  parser.addOption(idle);
-  parser.addOption(refuse);
+  QCommandLineOption host(QStringLiteral("host"),
+                          QStringLiteral("The HylaFAX server to submit to (default: $FAXSERVER, else "
+                                         "sendfax's own configuration)."),
+                          QStringLiteral("host[:port]"));
+  QCommandLineOption outbox(QStringLiteral("outbox"),
+                            QStringLiteral("Where jobs are kept until sent (default: outbox)."),
+                            QStringLiteral("folder"), QStringLiteral("outbox"));
+  QCommandLineOption pagesWait(QStringLiteral("pages-wait"),
+                               QStringLiteral("How long a completed send waits for its report to be "
+                                              "printed (default: 60)."),
+                               QStringLiteral("seconds"), QStringLiteral("60"));
+  parser.addOptions({idle, refuse, host, outbox, pagesWait});
   parser.process(app);
   options.refusals = parser.values(refuse);
-  if (!parser.isSet(idle)) return true;
-  bool ok = false;
-  options.quitAfterIdleSeconds = parser.value(idle).toInt(&ok);
-  return ok && options.quitAfterIdleSeconds > 0;
+  options.submission.host = faxServer(parser, host);
+  options.submission.outbox = parser.value(outbox).toStdString();
+  if (!positiveNumber(parser.value(pagesWait), options.submission.pagesWaitSeconds))
+    return QStringLiteral("--pages-wait needs a number of seconds above 0");
+  if (parser.isSet(idle) && !positiveNumber(parser.value(idle), options.quitAfterIdleSeconds))
+    return QStringLiteral("--quit-after-idle needs a number of seconds above 0");
+  return {};
 }
 
 }  // namespace
@@ -59,26 +93,38 @@ bool parseOptions(const QCoreApplication& app, Options& options) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Options options;
-  if (!parseOptions(app, options)) return fail(QStringLiteral("--quit-after-idle needs a number of seconds above 0"));
+  if (QString wrong = parseOptions(app, options); !wrong.isEmpty()) return fail(wrong);
 
   CallLog log;
   if (!log.open(LogFileName)) return fail(LogFileName + QStringLiteral(": ") + log.errorString());
+  FaxSends sends(log, options.submission);
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return fail(QStringLiteral("no session bus: ") + bus.lastError().message());
 
   QTimer idle;
   idle.setSingleShot(true);
-  QObject::connect(&idle, &QTimer::timeout, &app, &QCoreApplication::quit);
   auto stillWanted = [&] {
     if (options.quitAfterIdleSeconds > 0) idle.start(options.quitAfterIdleSeconds * 1000);
   };
+  QObject::connect(&idle, &QTimer::timeout, &app, [&] {
+    if (sends.busy()) stillWanted();
+    else app.quit();
+  });
 
   // The topics come first: once the name is on the bus, they answer.
   std::vector<std::unique_ptr<ConversationTopic>> topics;
   for (const char* name : {"CONTROL", "TRANSMIT"}) {
     topics.push_back(std::make_unique<ConversationTopic>(QString::fromLatin1(name), log, options.refusals));
     QObject::connect(topics.back().get(), &ConversationTopic::called, &app, stillWanted);
+    const bool control = std::string_view(name) == "CONTROL";
+    QObject::connect(topics.back().get(), &ConversationTopic::executed, &app, [&sends, control](const QString& c) {
+      if (control) sends.control(c.toStdString());
+    });
+    QObject::connect(topics.back().get(), &ConversationTopic::poked, &app,
+                     [&sends, control](const QString& item, const QString& value) {
+                       if (!control) sends.transmit(item.toStdString(), value.toStdString());
+                     });
     if (!bus.registerObject(QStringLiteral("/") + QString::fromLatin1(name), topics.back().get(),
                             QDBusConnection::ExportAllSlots))
       return fail(QStringLiteral("cannot serve topic ") + QString::fromLatin1(name));

@@ -1,0 +1,24 @@
+// From the calls of a send to a submitted fax job.
+#include "tools/faxmng/fax_sends.h"
+
+#include <utility>
+
+FaxSends::FaxSends(CallLog& log, SubmissionSettings settings) : submission_(log, std::move(settings)) {}
+
+FaxSends::~FaxSends() {
+  if (auto open = gathering_.begin()) submission_.keep(std::move(*open), "the fax manager ended during the send");
+}
+
+void FaxSends::control(const std::string& command) {
+  if (command == "GoIdle") {
+    if (auto open = gathering_.begin())
+      submission_.keep(std::move(*open), "a new send began before this one was made active");
+    submission_.sendBegins();
+  } else if (command == "GoActive") {
+    submission_.submit(gathering_.finish());
+  }
+}
+
+void FaxSends::transmit(const std::string& item, const std::string& value) {
+  if (item == "Sendfax") gathering_.take(value);
+}

@@ -1,0 +1,25 @@
+// Turns the fax manager's calls into fax jobs: CONTROL "GoIdle" begins a send,
+// each TRANSMIT poke of item "Sendfax" adds to it, CONTROL "GoActive" hands it
+// to the submission. Refused calls never get here.
+#pragma once
+#include <string>
+
+#include "tools/faxmng/job_gathering.h"
+#include "tools/faxmng/job_submission.h"
+
+class FaxSends {
+ public:
+  FaxSends(CallLog& log, SubmissionSettings settings);
+  // A send never made active is kept in the outbox; so is all that is not sent.
+  ~FaxSends();
+  FaxSends(const FaxSends&) = delete;
+  FaxSends& operator=(const FaxSends&) = delete;
+
+  void control(const std::string& command);
+  void transmit(const std::string& item, const std::string& value);
+  bool busy() const { return submission_.busy(); }
+
+ private:
+  JobSubmission submission_;
+  JobGathering gathering_;
+};

@@ -1,0 +1,287 @@
+// The queue of jobs, the wait for their pages and one sendfax call per
+// recipient, driven by the event loop so the conversations keep answering.
+#include "tools/faxmng/job_submission.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "call_log.h"
+#include "tools/faxmng/outbox.h"
+#include "tools/faxmng/printed_pages.h"
+#include "tools/faxmng/sendfax_arguments.h"
+
+namespace {
+
+constexpr int PollMs = 100;
+constexpr int SendfaxLimitMs = 5 * 60 * 1000;   // a sendfax that hangs must not hold every later job
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString line(const std::string& s) { return CallLog::escaped(q(s)); }
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string all;
+  for (const std::string& i : items) all += (all.empty() ? "" : " ") + i;
+  return all;
+}
+
+// What sendfax said when it failed: its error output, else its output, else how it ended.
+std::string failureText(QProcess& p) {
+  QString text = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  if (text.isEmpty()) text = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  if (!text.isEmpty()) return text.toStdString();
+  if (p.exitStatus() == QProcess::CrashExit) return "sendfax crashed";
+  return "sendfax ended with exit code " + std::to_string(p.exitCode());
+}
+
+}  // namespace
+
+struct JobSubmission::Work {
+  struct Waiting {
+    FaxJob job;
+    PrintedPages printed;
+    QElapsedTimer since;
+  };
+  // The job whose recipients are being submitted.
+  struct Current {
+    FaxJob job;
+    OutboxJob outbox;
+    bool inOutbox = false;
+    std::vector<std::vector<std::string>> arguments;   // per recipient; empty: not sendable
+    std::size_t next = 0;                              // the recipient sendfax is (or will be) sending
+    int submitted = 0;
+    int kept = 0;
+    std::string sendfax;
+  };
+
+  CallLog& log;
+  SubmissionSettings settings;
+  std::optional<PrintedPages> printedSinceBegin;
+  std::deque<Waiting> waiting;
+  std::set<std::string> taken;   // pages a job has already taken
+  std::optional<Current> current;
+  QTimer poll;
+  QTimer limit;
+  std::unique_ptr<QProcess> process;
+
+  Work(CallLog& l, SubmissionSettings s) : log(l), settings(std::move(s)) {
+    poll.setInterval(PollMs);
+    QObject::connect(&poll, &QTimer::timeout, [this] { lookForPages(); });
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [this] {
+      if (process) process->kill();
+    });
+  }
+
+  void write(const std::string& label, const std::string& text) {
+    log.write(QStringLiteral("JOB ") + q(label) + u' ' + line(text));
+  }
+
+  std::string recipientLabel(std::size_t i, const FaxJob& job) const {
+    return "recipient " + std::to_string(i + 1) + " " + job.recipients[i].number;
+  }
+
+  std::string keptWhere(const Current& c) const {
+    return c.inOutbox ? "kept in " + c.outbox.folder() : "not sent (the outbox could not be written)";
+  }
+
+  // A job is written to the outbox; on failure it goes on without one.
+  Current open(FaxJob job) {
+    Current c;
+    std::string error = c.outbox.make(settings.outbox);
+    c.inOutbox = error.empty();
+    if (c.inOutbox) {
+      std::vector<std::string> copies;
+      error = c.outbox.copyPages(job.pages, copies);
+      if (error.empty()) job.pages = copies;
+      else c.inOutbox = false;
+    }
+    if (c.inOutbox) {
+      error = c.outbox.writeJob(job);
+      c.inOutbox = error.empty();
+    }
+    if (!error.empty()) write(label(c), "outbox: " + error);
+    c.job = std::move(job);
+    return c;
+  }
+
+  void begins(const Current& c, const std::string& what) {
+    write(label(c), "begins: " + std::to_string(c.job.recipients.size()) + " recipients, " + what);
+    for (const std::string& command : c.job.notUnderstood) write(label(c), "not understood: " + command);
+  }
+
+  std::string label(const Current& c) const { return c.inOutbox ? c.outbox.number() : "----"; }
+
+  void keepRecipient(Current& c, std::size_t i, const std::string& reason) {
+    if (c.inOutbox) c.outbox.writeKept(static_cast<int>(i + 1), c.job.recipients[i], reason);
+    write(label(c), recipientLabel(i, c.job) + " " + keptWhere(c) + ": " + reason);
+    ++c.kept;
+  }
+
+  void done(Current& c) {
+    std::string summary = "done: " + std::to_string(c.submitted) + " submitted";
+    if (c.kept > 0) summary += ", " + std::to_string(c.kept) + " " + keptWhere(c);
+    if (c.inOutbox && c.outbox.removeWhenDone()) summary += ", " + c.outbox.folder() + " removed";
+    write(label(c), summary);
+  }
+
+  // A job none of whose recipients is sent.
+  void keepAll(FaxJob job, const std::string& reason) {
+    Current c = open(std::move(job));
+    begins(c, "no pages");
+    for (std::size_t i = 0; i < c.job.recipients.size(); ++i) keepRecipient(c, i, reason);
+    done(c);
+  }
+
+  void pump() {
+    if (current || waiting.empty()) {
+      poll.stop();
+      return;
+    }
+    if (!poll.isActive()) poll.start();
+    lookForPages();
+  }
+
+  void lookForPages() {
+    while (!current && !waiting.empty()) {
+      Waiting& head = waiting.front();
+      std::vector<std::string> pages = head.printed.newPages(taken);
+      if (!pages.empty()) {
+        taken.insert(pages.begin(), pages.end());
+        head.job.pages = std::move(pages);
+        FaxJob job = std::move(head.job);
+        waiting.pop_front();
+        begin(std::move(job));
+        break;
+      }
+      if (head.since.elapsed() < settings.pagesWaitSeconds * 1000LL) break;
+      FaxJob job = std::move(head.job);
+      waiting.pop_front();
+      keepAll(std::move(job), "no pages were printed to winFax within " +
+                                  std::to_string(settings.pagesWaitSeconds) + " s");
+    }
+    if (current || waiting.empty()) poll.stop();
+  }
+
+  void begin(FaxJob job) {
+    std::vector<std::string> printed = job.pages;
+    current = open(std::move(job));
+    Current& c = *current;
+    const std::string host = settings.host.empty() ? "sendfax's default host" : "host " + settings.host;
+    begins(c, host + ", pages " + joined(printed));
+    c.sendfax = QStandardPaths::findExecutable(QStringLiteral("sendfax")).toStdString();
+    c.arguments.resize(c.job.recipients.size());
+    for (std::size_t i = 0; i < c.job.recipients.size(); ++i) {
+      const FaxRecipient& r = c.job.recipients[i];
+      if (std::string reason = UnsendableReason(r); !reason.empty()) {
+        keepRecipient(c, i, reason);
+        continue;
+      }
+      c.arguments[i] = SendfaxArguments(c.job, r, settings.host);
+      if (c.inOutbox) c.outbox.writeArguments(static_cast<int>(i + 1), c.arguments[i]);
+      if (c.sendfax.empty()) {
+        keepRecipient(c, i, "no sendfax installed (HylaFAX's client, package hylafax-client)");
+        c.arguments[i].clear();
+      }
+    }
+    sendNext();
+  }
+
+  void sendNext() {
+    Current& c = *current;
+    while (c.next < c.arguments.size() && c.arguments[c.next].empty()) ++c.next;
+    if (c.next == c.arguments.size()) {
+      done(c);
+      current.reset();
+      pump();
+      return;
+    }
+    const std::vector<std::string>& args = c.arguments[c.next];
+    write(label(c), recipientLabel(c.next, c.job) + " " + CommandLineText("sendfax", args));
+    process = std::make_unique<QProcess>();
+    QStringList list;
+    for (const std::string& a : args) list << q(a);
+    process->setProgram(q(c.sendfax));
+    process->setArguments(list);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process.get(), &QProcess::finished, [this] { sendfaxEnded(); });
+    QObject::connect(process.get(), &QProcess::errorOccurred, [this](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) sendfaxEnded();
+    });
+    limit.start(SendfaxLimitMs);
+    process->start();
+  }
+
+  void sendfaxEnded() {
+    limit.stop();
+    Current& c = *current;
+    const std::size_t i = c.next;
+    QProcess& p = *process;
+    if (p.error() == QProcess::FailedToStart) {
+      keepRecipient(c, i, "cannot run " + c.sendfax + ": " + p.errorString().toStdString());
+    } else if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+      const std::string id = SendfaxJobId(p.readAllStandardOutput().toStdString());
+      if (c.inOutbox) c.outbox.sent(static_cast<int>(i + 1));
+      write(label(c), recipientLabel(i, c.job) + " submitted as job " + (id.empty() ? "(no id given)" : id));
+      ++c.submitted;
+    } else {
+      keepRecipient(c, i, failureText(p));
+    }
+    process.release()->deleteLater();   // its own signal is being delivered
+    ++c.next;
+    sendNext();
+  }
+
+  // The fax manager ends: nothing still to do is lost.
+  void keepWhatIsLeft() {
+    if (current) {
+      Current& c = *current;
+      if (process) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(2000);
+        keepRecipient(c, c.next, "the fax manager ended before sendfax finished");
+        ++c.next;
+      }
+      for (; c.next < c.arguments.size(); ++c.next)
+        if (!c.arguments[c.next].empty()) keepRecipient(c, c.next, "the fax manager ended before it was sent");
+      done(c);
+      current.reset();
+    }
+    while (!waiting.empty()) {
+      FaxJob job = std::move(waiting.front().job);
+      waiting.pop_front();
+      keepAll(std::move(job), "the fax manager ended before the report's pages were printed");
+    }
+  }
+};
+
+JobSubmission::JobSubmission(CallLog& log, SubmissionSettings settings)
+    : work_(std::make_unique<Work>(log, std::move(settings))) {}
+
+JobSubmission::~JobSubmission() { work_->keepWhatIsLeft(); }
+
+void JobSubmission::sendBegins() { work_->printedSinceBegin.emplace(work_->settings.pagesFolder); }
+
+void JobSubmission::submit(FaxJob job) {
+  Work& w = *work_;
+  PrintedPages printed = w.printedSinceBegin ? std::move(*w.printedSinceBegin) : PrintedPages(w.settings.pagesFolder);
+  w.printedSinceBegin.reset();
+  if (job.recipients.empty()) {
+    w.log.write(QStringLiteral("JOB nothing to send: no recipients"));
+    return;
+  }
+  w.waiting.push_back({std::move(job), std::move(printed), {}});
+  w.waiting.back().since.start();
+  w.pump();
+}
+
+void JobSubmission::keep(FaxJob job, const std::string& reason) { work_->keepAll(std::move(job), reason); }
+
+bool JobSubmission::busy() const { return work_->current.has_value() || !work_->waiting.empty(); }
