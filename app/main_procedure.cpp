@@ -47,6 +47,11 @@ void MAIN() {
         refresh();
         windowReady = true;
         break;
+      case rt::event::CloseDown:
+        // Every child window closes through its own closing first; one that
+        // refuses keeps the frame open.
+        if (!rt::closeOtherWindows(window)) window.cycle();
+        break;
       default:
         break;
     }

@@ -198,7 +198,9 @@ bool Window::accept() {
       deliver(p);
       return true;
     }
+    waiting_ = true;
     waitUntil([this] { return !queue_.empty() || acceptAll_ || !open_ || programEnded(); });
+    waiting_ = false;
     if (!open_ || programEnded()) return false;
   }
 }
@@ -581,6 +583,23 @@ void Window::timerTick() {
   if (!open_ || timer_ <= 0 || timerPending_) return;
   timerPending_ = true;
   post(event::Timer);
+}
+
+bool closeOtherWindows(const Window& keep) {
+  std::vector<Window*> others;
+  for (Window* w : windows)
+    if (w != &keep) others.push_back(w);
+  for (Window* w : others) w->post(event::CloseDown);
+  // Each window either closes or, having refused, waits idle for its next event.
+  auto settled = [&keep] {
+    for (Window* w : windows)
+      if (w != &keep && !w->idle()) return false;
+    return true;
+  };
+  waitUntil(settled);
+  for (Window* w : windows)
+    if (w != &keep) return false;
+  return true;
 }
 
 std::string accessibleName(const Window& window, const Control& control) {

@@ -227,6 +227,8 @@ class Window {
   void open();
   void close();
   bool isOpen() const { return open_; }
+  // The owning thread waits in accept() with nothing queued.
+  bool idle() const { return waiting_ && queue_.empty() && !acceptAll_; }
 
   // Ends the previous pass (a close that was not vetoed goes on to closing
   // down, then ends the loop), then waits for the next event. False when the
@@ -347,6 +349,7 @@ class Window {
   bool vetoed_ = false;
   bool open_ = false;
   bool closing_ = false;
+  bool waiting_ = false;
   bool acceptAll_ = false;
   std::size_t acceptAllNext_ = 0;
   std::vector<int> windowAlerts_;
@@ -356,6 +359,11 @@ class Window {
 
 // Every open window, oldest first.
 const std::vector<Window*>& openWindows();
+
+// Sends every open window but `keep` the closing-down event and waits until
+// each has closed or refused (vetoed its closing down). True when all closed.
+// The frame calls it before it closes, so no window is cut off mid-edit.
+bool closeOtherWindows(const Window& keep);
 
 // Runs on a control or window's accessible name: a window by its title, a
 // button or menu item by its text without the access mark, an entry by the

@@ -2,6 +2,9 @@
 // of their own, the right-click reset, and the end of the program with the frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/data.h"
 #include "app/main_frame.h"
 #include "app/procedures.h"
@@ -9,10 +12,17 @@
 
 namespace {
 
+// MAIN with an about text to show, run until its windows wait for the user.
+void startMain(rt::headless::Driver& ui) {
+  if (!std::filesystem::exists("zentil.txt")) std::ofstream("zentil.txt") << "Zentil\n";
+  ui.start(MAIN);
+  ui.runUntilIdle();
+}
+
 TEST(Main, OpensTheFrameWithItsWholeMenu) {
   InitializeGlobals();
   rt::headless::Driver ui;
-  ui.start(MAIN);
+  startMain(ui);
   rt::Window* frame = ui.find("Application");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->structure(), "MAIN$APPFRAME");
@@ -43,7 +53,7 @@ TEST(Main, OpensTheFrameWithItsWholeMenu) {
 TEST(Main, StandardItemsActThroughThePlatformAndExitEndsTheProgram) {
   InitializeGlobals();
   rt::headless::Driver ui;
-  ui.start(MAIN);
+  startMain(ui);
   ui.use("Application");   // MAIN opens the about window (and maybe the user info form) beside it
   ui.press("?TILE");
   ui.press("?COPY");
@@ -66,7 +76,7 @@ TEST(Main, AMenuItemStartsItsProcedureOnANewThreadEachTime) {
   InitializeGlobals();
   starts = 0;
   rt::headless::Driver ui;
-  ui.start(MAIN);
+  startMain(ui);
   int before = rt::threadCount();
   // Any procedure will do: start one the way a menu item does.
   rt::Window* frame = ui.find("Application");
@@ -86,8 +96,49 @@ TEST(Main, ARightClickAsLastKeyIsReset) {
   InitializeGlobals();
   rt::setKeyCode(rt::key::MouseRight);
   rt::headless::Driver ui;
-  ui.start(MAIN);
+  startMain(ui);
   EXPECT_EQ(rt::keyCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+bool childClosedDown = false;
+bool childRefuses = false;
+void childProcedure() {
+  rt::Window w(rt::WindowDef{.structure = "TEST$CHILD", .title = "Child"});
+  w.open();
+  while (w.accept()) {
+    if (w.event() == rt::event::CloseDown) {
+      childClosedDown = true;
+      if (childRefuses) {
+        childRefuses = false;
+        w.cycle();
+      }
+    }
+  }
+}
+
+TEST(Main, ClosingTheFrameClosesEveryChildThroughItsOwnClosingFirst) {
+  InitializeGlobals();
+  childClosedDown = false;
+  childRefuses = true;
+  rt::headless::Driver ui;
+  startMain(ui);
+  rt::start(childProcedure, ProcedureStackBytes);
+  ui.settle();
+  ui.use("Application");
+  // The child refuses once: the frame stays open with it.
+  ui.closeWindow();
+  EXPECT_TRUE(childClosedDown);
+  EXPECT_FALSE(ui.ended());
+  ASSERT_NE(ui.find("Child"), nullptr);
+  // Then it lets go, and the program ends.
+  childClosedDown = false;
+  ui.closeWindow();
+  EXPECT_TRUE(childClosedDown);
+  EXPECT_TRUE(ui.ended());
 }
 
 }  // namespace

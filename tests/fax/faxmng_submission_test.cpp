@@ -1,0 +1,254 @@
+// faxmng submitting sends through sendfax, end to end: faxmng runs as the fax
+// run's peer in the test's folder, and a stand-in sendfax on its PATH records
+// each call's arguments (sendfax-calls/1, 2, ... each argument ended by a NUL
+// byte) and answers as sendfax does, or fails as it does.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/procedures.h"
+#include "runtime/dde.h"
+#include "tests/fax/fax_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using faxtest::customer;
+using faxtest::product;
+using Args = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+const char* const Page = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+const char* const Unreachable = "Can not reach service hylafax at host \"fax.example\".";
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write(const fs::path& file, const std::string& content, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+  fs::permissions(file, perms);
+}
+
+Args nulSeparated(const std::string& text) {
+  Args args;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+    args.push_back(text.substr(at, end - at));
+  return args;
+}
+
+class FaxmngSubmission : public faxtest::InFaxFolder {
+ protected:
+  void TearDown() override {
+    ::unsetenv("FAXSERVER");
+    faxtest::InFaxFolder::TearDown();
+  }
+
+  // PATH holds only a folder with the stand-in sendfax (or, with no
+  // stand-in, nothing: no sendfax is installed). Set before faxmng starts.
+  void sendfaxOnPath(bool fails) {
+    const fs::path bin = folder_ / "bin";
+    std::string script =
+        "#!/bin/sh\n"
+        "n=1\n"
+        "while [ -e sendfax-calls/$n ]; do n=$((n+1)); done\n"
+        "/bin/mkdir -p sendfax-calls\n"
+        "printf '%s\\0' \"$@\" > sendfax-calls/$n\n";
+    script += fails ? std::string("echo '") + Unreachable + "' >&2\nexit 255\n"
+                    : "echo \"request id is $((40+n)) (group id $((40+n))) for host localhost (1 file)\"\n";
+    write(bin / "sendfax", script, fs::perms::owner_all);
+    ::setenv("PATH", bin.c_str(), 1);
+  }
+  void noSendfaxOnPath() {
+    fs::create_directories(folder_ / "empty");
+    ::setenv("PATH", (folder_ / "empty").c_str(), 1);
+  }
+
+  // What the stand-in was called with, call by call.
+  std::vector<Args> sendfaxCalls() {
+    std::vector<Args> calls;
+    for (int n = 1; fs::exists(folder_ / "sendfax-calls" / std::to_string(n)); ++n)
+      calls.push_back(nulSeparated(read(folder_ / "sendfax-calls" / std::to_string(n))));
+    return calls;
+  }
+
+  // faxmng's JOB lines, once `jobs` jobs are done (or after 15 s).
+  Lines jobLines(int jobs = 1) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+      Lines lines;
+      int done = 0;
+      std::ifstream in(folder_ / "faxmng.log");
+      for (std::string line; std::getline(in, line);)
+        if (line.starts_with("JOB ")) {
+          lines.push_back(line);
+          done += line.find(" done: ") != std::string::npos || line.starts_with("JOB nothing to send");
+        }
+      if (done >= jobs || clock.elapsed() > 15000) return lines;
+      QThread::msleep(50);
+    }
+  }
+
+  // A send as a client makes it; the report's page is printed during the send.
+  void send(const std::vector<std::string>& pokes, bool printPage = true) {
+    int control = rt::ddeOpen("FAXMNG", "CONTROL");
+    ASSERT_GE(control, 1) << rt::lastError().text;
+    EXPECT_TRUE(rt::ddeExecute(control, "GoIdle").ok());
+    rt::ddeClose(control);
+    int transmit = rt::ddeOpen("FAXMNG", "TRANSMIT");
+    for (const std::string& p : pokes) EXPECT_TRUE(rt::ddePoke(transmit, "Sendfax", p).ok()) << p;
+    rt::ddeClose(transmit);
+    if (printPage) write(folder_ / "printed/winFax/job-0001.pdf", Page);
+    control = rt::ddeOpen("FAXMNG", "CONTROL");
+    EXPECT_TRUE(rt::ddeExecute(control, "GoActive").ok());
+    rt::ddeClose(control);
+  }
+
+  std::string outboxCopy() const { return (folder_ / "outbox/job-0001/report-1.pdf").string(); }
+};
+
+// The fax run of the program with every option, to the customers Ann Lee
+// (dialled locally) and Bo Chen (long distance), through the HylaFAX server
+// named by FAXSERVER.
+TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) {
+  sendfaxOnPath(false);
+  ::setenv("FAXSERVER", "fax.example", 1);
+  ASSERT_TRUE(fax.start());
+  ControlRecord con;
+  con.COMPANYPHONE = 5551234567;
+  con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.HIGHRES = con.SHOWSENDSCREEN = con.SELATTACH = 1;
+  con.COVERPAGEFILE = "/srv/fax/cover.ps";
+  con.ATTACHFILE = "/srv/fax/terms.pdf";
+  faxtest::fillFile(CONTROL, {con});
+  faxtest::fillFile(CUSTOMERS, {customer(1, "Acme", "Ann Lee", 5557654321),
+                                customer(2, "Bolt Works", "Bo Chen", 4161234567)});
+  faxtest::fillFile(PRODUCTS, {product(1, "Anvil", 120), product(2, "Bucket", 15)});
+
+  ui.start(FAXPRODUCTS);
+  ui.use("Select Recipients");
+  for (int row : {1, 2}) {
+    ui.selectRow("?LIST", row);
+    ui.doubleClick("?LIST", row);
+  }
+  ui.press("?OKBUTTON");
+  ui.use("Enter Text For Cover Page");
+  ui.type("?GLO:TEXTMESSAGE", "Dear customer,\nour new prices");
+  ui.press("?OKBUTTON");
+  ui.use("");
+  for (ui.runUntilIdle(); ui.hasDialog(); ui.runUntilIdle()) ui.answer(rt::button::Ok);
+  ASSERT_TRUE(ui.ended());
+
+  const Lines lines = jobLines();
+  const Args common = {"-h", "fax.example", "-m", "-C", "/srv/fax/cover.ps", "-c", "Dear customer,\nour new prices"};
+  auto to = [&](const char* company, const char* destination) {
+    Args args = common;
+    args.insert(args.end(), {"-x", company, "-d", destination, "--", outboxCopy(), "/srv/fax/terms.pdf"});
+    return args;
+  };
+  EXPECT_EQ(sendfaxCalls(), (std::vector<Args>{to("Acme", "Ann Lee@7654321"), to("Bolt Works", "Bo Chen@14161234567")}));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "JOB 0001 begins: 2 recipients, host fax.example, pages printed/winFax/job-0001.pdf");
+  EXPECT_EQ(lines[1].rfind("JOB 0001 recipient 1 7654321 sendfax -h fax.example -m -C /srv/fax/cover.ps -c "
+                           "'Dear customer,\\nour new prices' -x Acme -d 'Ann Lee@7654321' -- ", 0),
+            0u)
+      << lines[1];
+  EXPECT_EQ(lines[2], "JOB 0001 recipient 1 7654321 submitted as job 41");
+  EXPECT_EQ(lines[4], "JOB 0001 recipient 2 14161234567 submitted as job 42");
+  EXPECT_EQ(lines[5], "JOB 0001 done: 2 submitted, " + (fs::path("outbox") / "job-0001").string() + " removed");
+  EXPECT_FALSE(fs::exists(folder_ / "outbox/job-0001"));
+  // The run's own calls are in the log as before.
+  EXPECT_EQ(faxtest::FaxManagerPeer::log().size(), 18u);
+}
+
+// Values as a client may send them: each reaches sendfax as one argument.
+TEST_F(FaxmngSubmission, QuotesSpacesAndLeadingDashesReachSendfaxAsOneArgumentEach) {
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start({"--host", "-fax host"}));
+  send({"setcoverpage(\"-C my cover.ps\")", "fillcoverpage(\"-n \"quoted\" it's $(id) `x`; rm -rf ~\")",
+        "attach(\"-rf *\")", "resolution(\"LOW\")",
+        "recipient(\"+1 (416) 555-1234\",,,\"-Ann 'AL' O'Neil\",\"-x Say 'Hi'; echo >x\",,,)"});
+  jobLines();
+  EXPECT_EQ(sendfaxCalls(), (std::vector<Args>{{"-h", "-fax host", "-l", "-C", "-C my cover.ps", "-c",
+                                                "-n \"quoted\" it's $(id) `x`; rm -rf ~", "-x",
+                                                "-x Say 'Hi'; echo >x", "-d", "-Ann 'AL' O'Neil@+1 (416) 555-1234",
+                                                "--", outboxCopy(), "-rf *"}}));
+  EXPECT_FALSE(fs::exists(folder_ / "x"));
+}
+
+TEST_F(FaxmngSubmission, AFailedSubmissionKeepsTheJobInTheOutboxWithSendfaxsMessage) {
+  sendfaxOnPath(true);
+  ASSERT_TRUE(fax.start());
+  send({"resolution(\"HIGH\")", "recipient(\"555-CALL\",,,\"Ann Lee\",\"Acme\",,,)",
+        "recipient(\"7654321\",,,\"Bo Chen\",\"Bolt Works\",,,)", "dial(\"5551234\")"});
+  const Lines lines = jobLines();
+  const std::string kept = "kept in " + (fs::path("outbox") / "job-0001").string();
+  EXPECT_EQ(lines, (Lines{
+                       "JOB 0001 begins: 2 recipients, sendfax's default host, pages printed/winFax/job-0001.pdf",
+                       "JOB 0001 not understood: dial(\"5551234\")",
+                       "JOB 0001 recipient 1 555-CALL " + kept + ": not a fax number: 555-CALL",
+                       "JOB 0001 recipient 2 7654321 sendfax -m -n -x 'Bolt Works' -d 'Bo Chen@7654321' -- " +
+                           outboxCopy(),
+                       "JOB 0001 recipient 2 7654321 " + kept + ": " + Unreachable,
+                       "JOB 0001 done: 0 submitted, 2 " + kept,
+                   }));
+  // Everything to send it again is in the outbox.
+  const fs::path job = folder_ / "outbox/job-0001";
+  EXPECT_EQ(read(job / "report-1.pdf"), Page);
+  EXPECT_EQ(nulSeparated(read(job / "recipient-2.args")), sendfaxCalls().at(0));
+  EXPECT_NE(read(job / "recipient-2.txt").find(std::string("kept: ") + Unreachable), std::string::npos);
+  EXPECT_NE(read(job / "recipient-1.txt").find("kept: not a fax number"), std::string::npos);
+  EXPECT_NE(read(job / "job.txt").find("resolution: high"), std::string::npos);
+}
+
+TEST_F(FaxmngSubmission, WithNoSendfaxInstalledTheJobIsKeptAndTheLogSaysSo) {
+  noSendfaxOnPath();
+  ASSERT_TRUE(fax.start());
+  send({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"});
+  const Lines lines = jobLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "JOB 0001 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0001").string() +
+                          ": no sendfax installed (HylaFAX's client, package hylafax-client)");
+  EXPECT_EQ(nulSeparated(read(folder_ / "outbox/job-0001/recipient-1.args")),
+            (Args{"-l", "-n", "-x", "Acme", "-d", "Ann Lee@7654321", "--", outboxCopy()}));
+}
+
+// Sends that cannot be submitted are kept: no pages printed in time, the fax
+// manager ending while a send waits for its pages. One without recipients
+// has nothing to keep.
+TEST_F(FaxmngSubmission, SendsWithoutPagesAreKeptAndOnesWithoutRecipientsSendNothing) {
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start({"--pages-wait", "1"}));
+  send({"resolution(\"LOW\")"});
+  send({"recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}, false);
+  Lines lines = jobLines(2);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "JOB nothing to send: no recipients");
+  EXPECT_EQ(lines[1], "JOB 0001 begins: 1 recipients, no pages");
+  EXPECT_EQ(lines[2], "JOB 0001 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0001").string() +
+                          ": no pages were printed to winFax within 1 s");
+
+  fax.stop();
+  ASSERT_TRUE(fax.start({"--pages-wait", "60"}));
+  send({"recipient(\"7654321\",,,\"Bo Chen\",\"Bolt Works\",,,)"}, false);
+  fax.stop();
+  lines = jobLines(3);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[5], "JOB 0002 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0002").string() +
+                          ": the fax manager ended before the report's pages were printed");
+  EXPECT_TRUE(sendfaxCalls().empty());
+  EXPECT_TRUE(fs::exists(folder_ / "outbox/job-0002/recipient-1.txt"));
+}
+
+}  // namespace
