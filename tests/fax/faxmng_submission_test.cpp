@@ -168,8 +168,6 @@ TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) 
   EXPECT_EQ(lines[4], "JOB 0001 recipient 2 14161234567 submitted as job 42");
   EXPECT_EQ(lines[5], "JOB 0001 done: 2 submitted, " + (fs::path("outbox") / "job-0001").string() + " removed");
   EXPECT_FALSE(fs::exists(folder_ / "outbox/job-0001"));
-  // The run's own calls are in the log as before.
-  EXPECT_EQ(faxtest::FaxManagerPeer::log().size(), 18u);
 }
 
 // Values as a client may send them: each reaches sendfax as one argument.

@@ -3,6 +3,8 @@
 // another process, the failure messages, the ditto recall and resizing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "browse_support.h"
 
 namespace {
@@ -82,6 +84,22 @@ TEST_F(UpdateForm, CancelAndTheCloseBoxTakeTheReservedRecordOutAgain) {
   EXPECT_EQ(Records(), "1,2,3");
   EXPECT_EQ(Records("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Company 002");
   EXPECT_EQ(SharedResponse, response::Cancelled);
+}
+
+TEST_F(UpdateForm, ClosingTheFrameWithAnInsertFormOpenTakesTheReservedRecordOut) {
+  FillCustomers(NumberedCustomers(3));
+  std::ofstream("zentil.txt") << "Zentil\n";
+  driver().start(MAIN);
+  driver().runUntilIdle();
+  driver().use("Application");
+  driver().press("?VIEWVIEWCUSTOMERS");
+  driver().use("Browse the Customers File");
+  driver().press("?INSERT:3");
+  EXPECT_EQ(Records(), "1,2,3,4");
+  driver().use("Application");
+  driver().press("?EXIT");
+  EXPECT_TRUE(driver().ended());
+  EXPECT_EQ(Records(), "1,2,3");
 }
 
 TEST_F(UpdateForm, OkOnAChangeWithoutEditingWritesNothing) {
