@@ -62,6 +62,10 @@ class InFaxFolder : public testing::Test {
     std::filesystem::current_path(folder_);
     const char* path = std::getenv("PATH");
     path_ = path ? path : "";
+    // faxmng hands every send to HylaFAX: no test reaches a real fax server.
+    const char* server = std::getenv("FAXSERVER");
+    faxServer_ = server ? server : "";
+    ::setenv("FAXSERVER", "no-fax-server.invalid", 1);
     InitializeGlobals();
     FaxQueue().clear();
     rt::setPrinterName("Office");
@@ -72,6 +76,8 @@ class InFaxFolder : public testing::Test {
     fax.stop();
     endServingProgram();
     ::setenv("PATH", path_.c_str(), 1);
+    if (faxServer_.empty()) ::unsetenv("FAXSERVER");
+    else ::setenv("FAXSERVER", faxServer_.c_str(), 1);
     EXPECT_EQ(CustomersUseCount, 0);
     EXPECT_EQ(ProductsUseCount, 0);
     std::filesystem::current_path(before_);
@@ -91,6 +97,7 @@ class InFaxFolder : public testing::Test {
  private:
   std::filesystem::path before_;
   std::string path_;
+  std::string faxServer_;
 };
 
 }  // namespace faxtest

@@ -4,59 +4,26 @@
 // byte) and answers as sendfax does, or fails as it does.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "app/procedures.h"
 #include "runtime/dde.h"
-#include "tests/fax/fax_fixture.h"
+#include "tests/fax/faxmng_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace faxmngtest;
 using faxtest::customer;
 using faxtest::product;
-using Args = std::vector<std::string>;
-using Lines = std::vector<std::string>;
 
 const char* const Page = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
 const char* const Unreachable = "Can not reach service hylafax at host \"fax.example\".";
 
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const fs::path& file, const std::string& content, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << content;
-  fs::permissions(file, perms);
-}
-
-Args nulSeparated(const std::string& text) {
-  Args args;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
-    args.push_back(text.substr(at, end - at));
-  return args;
-}
-
-class FaxmngSubmission : public faxtest::InFaxFolder {
+class FaxmngSubmission : public FaxmngTest {
  protected:
-  void TearDown() override {
-    ::unsetenv("FAXSERVER");
-    faxtest::InFaxFolder::TearDown();
-  }
-
-  // PATH holds only a folder with the stand-in sendfax (or, with no
-  // stand-in, nothing: no sendfax is installed). Set before faxmng starts.
+  // PATH holds only a folder with the stand-in sendfax. Set before faxmng starts.
   void sendfaxOnPath(bool fails) {
     const fs::path bin = folder_ / "bin";
     std::string script =
@@ -70,6 +37,7 @@ class FaxmngSubmission : public faxtest::InFaxFolder {
     write(bin / "sendfax", script, fs::perms::owner_all);
     ::setenv("PATH", bin.c_str(), 1);
   }
+  // PATH holds nothing: no sendfax is installed.
   void noSendfaxOnPath() {
     fs::create_directories(folder_ / "empty");
     ::setenv("PATH", (folder_ / "empty").c_str(), 1);
@@ -81,24 +49,6 @@ class FaxmngSubmission : public faxtest::InFaxFolder {
     for (int n = 1; fs::exists(folder_ / "sendfax-calls" / std::to_string(n)); ++n)
       calls.push_back(nulSeparated(read(folder_ / "sendfax-calls" / std::to_string(n))));
     return calls;
-  }
-
-  // faxmng's JOB lines, once `jobs` jobs are done (or after 15 s).
-  Lines jobLines(int jobs = 1) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-      Lines lines;
-      int done = 0;
-      std::ifstream in(folder_ / "faxmng.log");
-      for (std::string line; std::getline(in, line);)
-        if (line.starts_with("JOB ")) {
-          lines.push_back(line);
-          done += line.find(" done: ") != std::string::npos || line.starts_with("JOB nothing to send");
-        }
-      if (done >= jobs || clock.elapsed() > 15000) return lines;
-      QThread::msleep(50);
-    }
   }
 
   // A send as a client makes it; the report's page is printed during the send.
@@ -136,19 +86,7 @@ TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) 
                                 customer(2, "Bolt Works", "Bo Chen", 4161234567)});
   faxtest::fillFile(PRODUCTS, {product(1, "Anvil", 120), product(2, "Bucket", 15)});
 
-  ui.start(FAXPRODUCTS);
-  ui.use("Select Recipients");
-  for (int row : {1, 2}) {
-    ui.selectRow("?LIST", row);
-    ui.doubleClick("?LIST", row);
-  }
-  ui.press("?OKBUTTON");
-  ui.use("Enter Text For Cover Page");
-  ui.type("?GLO:TEXTMESSAGE", "Dear customer,\nour new prices");
-  ui.press("?OKBUTTON");
-  ui.use("");
-  for (ui.runUntilIdle(); ui.hasDialog(); ui.runUntilIdle()) ui.answer(rt::button::Ok);
-  ASSERT_TRUE(ui.ended());
+  faxRun({1, 2}, "Dear customer,\nour new prices");
 
   const Lines lines = jobLines();
   const Args common = {"-h", "fax.example", "-m", "-C", "/srv/fax/cover.ps", "-c", "Dear customer,\nour new prices"};
@@ -166,7 +104,7 @@ TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) 
       << lines[1];
   EXPECT_EQ(lines[2], "JOB 0001 recipient 1 7654321 submitted as job 41");
   EXPECT_EQ(lines[4], "JOB 0001 recipient 2 14161234567 submitted as job 42");
-  EXPECT_EQ(lines[5], "JOB 0001 done: 2 submitted, " + (fs::path("outbox") / "job-0001").string() + " removed");
+  EXPECT_EQ(lines[5], "JOB 0001 done: 2 submitted, " + outboxFolder(1) + " removed");
   EXPECT_FALSE(fs::exists(folder_ / "outbox/job-0001"));
 }
 
@@ -191,7 +129,7 @@ TEST_F(FaxmngSubmission, AFailedSubmissionKeepsTheJobInTheOutboxWithSendfaxsMess
   send({"resolution(\"HIGH\")", "recipient(\"555-CALL\",,,\"Ann Lee\",\"Acme\",,,)",
         "recipient(\"7654321\",,,\"Bo Chen\",\"Bolt Works\",,,)", "dial(\"5551234\")"});
   const Lines lines = jobLines();
-  const std::string kept = "kept in " + (fs::path("outbox") / "job-0001").string();
+  const std::string kept = "kept in " + outboxFolder(1);
   EXPECT_EQ(lines, (Lines{
                        "JOB 0001 begins: 2 recipients, sendfax's default host, pages printed/winFax/job-0001.pdf",
                        "JOB 0001 not understood: dial(\"5551234\")",
@@ -210,13 +148,28 @@ TEST_F(FaxmngSubmission, AFailedSubmissionKeepsTheJobInTheOutboxWithSendfaxsMess
   EXPECT_NE(read(job / "job.txt").find("resolution: high"), std::string::npos);
 }
 
+// The job goes out from the pages where they were printed; the log says why
+// there is no outbox copy.
+TEST_F(FaxmngSubmission, AnOutboxThatCannotBeWrittenIsLoggedAndTheJobIsStillSubmitted) {
+  sendfaxOnPath(false);
+  write(folder_ / "taken", "a file, not a folder");
+  ASSERT_TRUE(fax.start({"--outbox", "taken/outbox"}));
+  send({"recipient(\"7654321\",,,\"\",\"\",,,)"});
+  const Lines lines = jobLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind("JOB ---- outbox: cannot make taken/outbox: ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[3], "JOB ---- recipient 1 7654321 submitted as job 41");
+  EXPECT_EQ(lines[4], "JOB ---- done: 1 submitted");
+  EXPECT_EQ(sendfaxCalls(), (std::vector<Args>{{"-l", "-n", "-d", "7654321", "--", "printed/winFax/job-0001.pdf"}}));
+}
+
 TEST_F(FaxmngSubmission, WithNoSendfaxInstalledTheJobIsKeptAndTheLogSaysSo) {
   noSendfaxOnPath();
   ASSERT_TRUE(fax.start());
   send({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"});
   const Lines lines = jobLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], "JOB 0001 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0001").string() +
+  EXPECT_EQ(lines[1], "JOB 0001 recipient 1 7654321 kept in " + outboxFolder(1) +
                           ": no sendfax installed (HylaFAX's client, package hylafax-client)");
   EXPECT_EQ(nulSeparated(read(folder_ / "outbox/job-0001/recipient-1.args")),
             (Args{"-l", "-n", "-x", "Acme", "-d", "Ann Lee@7654321", "--", outboxCopy()}));
@@ -233,8 +186,8 @@ TEST_F(FaxmngSubmission, SendsWithoutPagesAreKeptAndOnesWithoutRecipientsSendNot
   Lines lines = jobLines(2);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "JOB nothing to send: no recipients");
-  EXPECT_EQ(lines[1], "JOB 0001 begins: 1 recipients, no pages");
-  EXPECT_EQ(lines[2], "JOB 0001 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0001").string() +
+  EXPECT_EQ(lines[1], "JOB 0001 begins: 1 recipient, no pages");
+  EXPECT_EQ(lines[2], "JOB 0001 recipient 1 7654321 kept in " + outboxFolder(1) +
                           ": no pages were printed to winFax within 1 s");
 
   fax.stop();
@@ -243,7 +196,7 @@ TEST_F(FaxmngSubmission, SendsWithoutPagesAreKeptAndOnesWithoutRecipientsSendNot
   fax.stop();
   lines = jobLines(3);
   ASSERT_EQ(lines.size(), 7u);
-  EXPECT_EQ(lines[5], "JOB 0002 recipient 1 7654321 kept in " + (fs::path("outbox") / "job-0002").string() +
+  EXPECT_EQ(lines[5], "JOB 0002 recipient 1 7654321 kept in " + outboxFolder(2) +
                           ": the fax manager ended before the report's pages were printed");
   EXPECT_TRUE(sendfaxCalls().empty());
   EXPECT_TRUE(fs::exists(folder_ / "outbox/job-0002/recipient-1.txt"));

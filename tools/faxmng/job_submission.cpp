@@ -3,7 +3,6 @@
 #include "tools/faxmng/job_submission.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -16,11 +15,12 @@
 #include "tools/faxmng/outbox.h"
 #include "tools/faxmng/printed_pages.h"
 #include "tools/faxmng/sendfax_arguments.h"
+#include "tools/faxmng/sendfax_call.h"
 
 namespace {
 
 constexpr int PollMs = 100;
-constexpr int SendfaxLimitMs = 5 * 60 * 1000;   // a sendfax that hangs must not hold every later job
+constexpr int SendfaxLimitSeconds = 5 * 60;   // a sendfax that hangs must not hold every later job
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString line(const std::string& s) { return CallLog::escaped(q(s)); }
@@ -29,15 +29,6 @@ std::string joined(const std::vector<std::string>& items) {
   std::string all;
   for (const std::string& i : items) all += (all.empty() ? "" : " ") + i;
   return all;
-}
-
-// What sendfax said when it failed: its error output, else its output, else how it ended.
-std::string failureText(QProcess& p) {
-  QString text = QString::fromUtf8(p.readAllStandardError()).trimmed();
-  if (text.isEmpty()) text = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  if (!text.isEmpty()) return text.toStdString();
-  if (p.exitStatus() == QProcess::CrashExit) return "sendfax crashed";
-  return "sendfax ended with exit code " + std::to_string(p.exitCode());
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ struct JobSubmission::Work {
     std::size_t next = 0;                              // the recipient sendfax is (or will be) sending
     int submitted = 0;
     int kept = 0;
-    std::string sendfax;
+    std::string program;   // sendfax, as found on PATH; empty: none installed
   };
 
   CallLog& log;
@@ -67,16 +58,11 @@ struct JobSubmission::Work {
   std::set<std::string> taken;   // pages a job has already taken
   std::optional<Current> current;
   QTimer poll;
-  QTimer limit;
-  std::unique_ptr<QProcess> process;
+  std::unique_ptr<SendfaxCall> sendfax;   // the call for recipient current->next
 
   Work(CallLog& l, SubmissionSettings s) : log(l), settings(std::move(s)) {
     poll.setInterval(PollMs);
     QObject::connect(&poll, &QTimer::timeout, [this] { lookForPages(); });
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [this] {
-      if (process) process->kill();
-    });
   }
 
   void write(const std::string& label, const std::string& text) {
@@ -112,14 +98,20 @@ struct JobSubmission::Work {
   }
 
   void begins(const Current& c, const std::string& what) {
-    write(label(c), "begins: " + std::to_string(c.job.recipients.size()) + " recipients, " + what);
+    const std::size_t n = c.job.recipients.size();
+    write(label(c), "begins: " + std::to_string(n) + (n == 1 ? " recipient, " : " recipients, ") + what);
     for (const std::string& command : c.job.notUnderstood) write(label(c), "not understood: " + command);
   }
 
   std::string label(const Current& c) const { return c.inOutbox ? c.outbox.number() : "----"; }
 
+  // A file of the job's outbox folder that could not be written is said in the log.
+  void outboxStep(const Current& c, const std::string& error) {
+    if (!error.empty()) write(label(c), "outbox: " + error);
+  }
+
   void keepRecipient(Current& c, std::size_t i, const std::string& reason) {
-    if (c.inOutbox) c.outbox.writeKept(static_cast<int>(i + 1), c.job.recipients[i], reason);
+    if (c.inOutbox) outboxStep(c, c.outbox.writeKept(static_cast<int>(i + 1), c.job.recipients[i], reason));
     write(label(c), recipientLabel(i, c.job) + " " + keptWhere(c) + ": " + reason);
     ++c.kept;
   }
@@ -175,7 +167,7 @@ struct JobSubmission::Work {
     Current& c = *current;
     const std::string host = settings.host.empty() ? "sendfax's default host" : "host " + settings.host;
     begins(c, host + ", pages " + joined(printed));
-    c.sendfax = QStandardPaths::findExecutable(QStringLiteral("sendfax")).toStdString();
+    c.program = QStandardPaths::findExecutable(QStringLiteral("sendfax")).toStdString();
     c.arguments.resize(c.job.recipients.size());
     for (std::size_t i = 0; i < c.job.recipients.size(); ++i) {
       const FaxRecipient& r = c.job.recipients[i];
@@ -184,8 +176,8 @@ struct JobSubmission::Work {
         continue;
       }
       c.arguments[i] = SendfaxArguments(c.job, r, settings.host);
-      if (c.inOutbox) c.outbox.writeArguments(static_cast<int>(i + 1), c.arguments[i]);
-      if (c.sendfax.empty()) {
+      if (c.inOutbox) outboxStep(c, c.outbox.writeArguments(static_cast<int>(i + 1), c.arguments[i]));
+      if (c.program.empty()) {
         keepRecipient(c, i, "no sendfax installed (HylaFAX's client, package hylafax-client)");
         c.arguments[i].clear();
       }
@@ -204,36 +196,23 @@ struct JobSubmission::Work {
     }
     const std::vector<std::string>& args = c.arguments[c.next];
     write(label(c), recipientLabel(c.next, c.job) + " " + CommandLineText("sendfax", args));
-    process = std::make_unique<QProcess>();
-    QStringList list;
-    for (const std::string& a : args) list << q(a);
-    process->setProgram(q(c.sendfax));
-    process->setArguments(list);
-    process->setStandardInputFile(QProcess::nullDevice());
-    QObject::connect(process.get(), &QProcess::finished, [this] { sendfaxEnded(); });
-    QObject::connect(process.get(), &QProcess::errorOccurred, [this](QProcess::ProcessError e) {
-      if (e == QProcess::FailedToStart) sendfaxEnded();
-    });
-    limit.start(SendfaxLimitMs);
-    process->start();
+    sendfax = std::make_unique<SendfaxCall>(c.program, args, SendfaxLimitSeconds,
+                                            [this](const SendfaxOutcome& outcome) { sendfaxEnded(outcome); });
+    sendfax->start();
   }
 
-  void sendfaxEnded() {
-    limit.stop();
+  void sendfaxEnded(const SendfaxOutcome& outcome) {
     Current& c = *current;
     const std::size_t i = c.next;
-    QProcess& p = *process;
-    if (p.error() == QProcess::FailedToStart) {
-      keepRecipient(c, i, "cannot run " + c.sendfax + ": " + p.errorString().toStdString());
-    } else if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-      const std::string id = SendfaxJobId(p.readAllStandardOutput().toStdString());
+    if (outcome.submitted) {
       if (c.inOutbox) c.outbox.sent(static_cast<int>(i + 1));
-      write(label(c), recipientLabel(i, c.job) + " submitted as job " + (id.empty() ? "(no id given)" : id));
+      write(label(c), recipientLabel(i, c.job) + " submitted as job " +
+                          (outcome.jobId.empty() ? "(no id given)" : outcome.jobId));
       ++c.submitted;
     } else {
-      keepRecipient(c, i, failureText(p));
+      keepRecipient(c, i, outcome.reason);
     }
-    process.release()->deleteLater();   // its own signal is being delivered
+    sendfax.reset();
     ++c.next;
     sendNext();
   }
@@ -242,10 +221,8 @@ struct JobSubmission::Work {
   void keepWhatIsLeft() {
     if (current) {
       Current& c = *current;
-      if (process) {
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(2000);
+      if (sendfax) {
+        sendfax.reset();
         keepRecipient(c, c.next, "the fax manager ended before sendfax finished");
         ++c.next;
       }

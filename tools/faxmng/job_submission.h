@@ -1,7 +1,7 @@
 // Submits the gathered fax jobs through HylaFAX's sendfax, one at a time and
 // in the order they came, and writes what happens to the log:
 //
-//   JOB 0001 begins: 2 recipients, pages printed/winFax/job-0001.pdf
+//   JOB 0001 begins: 2 recipients, host fax.example, pages printed/winFax/job-0001.pdf
 //   JOB 0001 recipient 1 7654321 sendfax -m -C /srv/cover.ps -x Acme -d 'Ann Lee@7654321' -- ...
 //   JOB 0001 recipient 1 7654321 submitted as job 17
 //   JOB 0001 recipient 2 14161234567 kept in outbox/job-0001: <sendfax's own message>

@@ -1,0 +1,98 @@
+// What the faxmng submission tests share: the fax test folder with faxmng as
+// peer (fax_fixture.h), faxmng's JOB lines once its jobs are done, a fax run
+// of the program driven to its end, and reading the files faxmng leaves.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/procedures.h"
+#include "tests/fax/fax_fixture.h"
+
+namespace faxmngtest {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+inline std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write(const fs::path& file, const std::string& content,
+                  fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+  fs::permissions(file, perms);
+}
+
+// "a\0b\0" -> a, b: how the outbox and the stand-in sendfax keep arguments.
+inline Args nulSeparated(const std::string& text) {
+  Args args;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+    args.push_back(text.substr(at, end - at));
+  return args;
+}
+
+class FaxmngTest : public faxtest::InFaxFolder {
+ protected:
+  // No fax server is named unless a test names one.
+  void SetUp() override {
+    faxtest::InFaxFolder::SetUp();
+    ::unsetenv("FAXSERVER");
+  }
+
+  // faxmng's JOB lines, once `jobs` jobs are done (or after 30 s).
+  Lines jobLines(int jobs = 1) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      Lines lines;
+      int done = 0;
+      std::ifstream in(folder_ / "faxmng.log");
+      for (std::string line; std::getline(in, line);)
+        if (line.starts_with("JOB ")) {
+          lines.push_back(line);
+          done += line.find(" done: ") != std::string::npos || line.starts_with("JOB nothing to send");
+        }
+      if (done >= jobs || std::chrono::steady_clock::now() > giveUp) return lines;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  // A fax run of the program to the customers on `rows` of the chooser,
+  // answering every notice, with `coverText` typed when the settings ask for one.
+  void faxRun(const std::vector<int>& rows, const std::string& coverText = "") {
+    ui.start(FAXPRODUCTS);
+    ui.use("Select Recipients");
+    for (int row : rows) {
+      ui.selectRow("?LIST", row);
+      ui.doubleClick("?LIST", row);
+    }
+    ui.press("?OKBUTTON");
+    if (ui.find("Enter Text For Cover Page")) {
+      ui.use("Enter Text For Cover Page");
+      ui.type("?GLO:TEXTMESSAGE", coverText);
+      ui.press("?OKBUTTON");
+    }
+    ui.use("");
+    for (ui.runUntilIdle(); ui.hasDialog(); ui.runUntilIdle()) ui.answer(rt::button::Ok);
+    ASSERT_TRUE(ui.ended());
+  }
+
+  static std::string outboxFolder(int job) {
+    char name[16];
+    std::snprintf(name, sizeof name, "job-%04d", job);
+    return (fs::path("outbox") / name).string();
+  }
+};
+
+}  // namespace faxmngtest
