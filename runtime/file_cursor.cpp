@@ -135,18 +135,27 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   } else {
     // Under a unique key no other record shares the value of one just read.
     // From the start no record holds the bound, except the empty text that
-    // comes first in a text key.
+    // comes first in a text key. Beyond the last rowid none can follow.
     bool sameValueCanFollow =
         !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && rowid > 0) &&
-        !(anchor_.kind == Kind::Start && (backward || !textKey_));
-    if (sameValueCanFollow) {
+        !(anchor_.kind == Kind::Start && (backward || !textKey_)) && rowid != (backward ? Lowest : Highest);
+    // A bound before the first rowid takes in every record of its value (a
+    // seek to a value, the start of a text key): one seek reads them and the
+    // records beyond.
+    bool wholeValue = sameValueCanFollow && rowid == (backward ? Highest : Lowest);
+    if (wholeValue) {
+      sqlite3_stmt* from = engine.pageFrom(order_, backward);
+      if (!from) return engine.result(sqlite3_errcode(engine.db()));
+      bindBound(from);
+      rc = append(from, capacity_);
+    } else if (sameValueCanFollow) {
       sqlite3_stmt* same = engine.page(order_, backward, true);
       if (!same) return engine.result(sqlite3_errcode(engine.db()));
       bindBound(same);
       sqlite3_bind_int64(same, 2, rowid);
       rc = append(same, capacity_);
     }
-    if (rc == SQLITE_OK && count_ < capacity_) {
+    if (rc == SQLITE_OK && count_ < capacity_ && !wholeValue) {
       sqlite3_stmt* beyond = engine.page(order_, backward, false);
       if (!beyond) return engine.result(sqlite3_errcode(engine.db()));
       bindBound(beyond);
@@ -191,6 +200,9 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
         return failure(err::NoRecord);
       }
     }
+    // The run has begun, fetched or served from the batch: what was expected
+    // of it says nothing about the run after the next positioning.
+    expected_ = 0;
     take(next_++);
     if (!filter || (*filter)(image_)) return Status::success();
   }

@@ -77,6 +77,7 @@ Status FileEngine::open(const std::string& path, int accessMode) {
   }
   access_ = accessMode;
   pages_.assign(4 * (schema.desc.keys.size() + 1), nullptr);
+  pagesFrom_.assign(2 * schema.desc.keys.size(), nullptr);
   duplicates_.assign(schema.desc.keys.size(), nullptr);
   holders = 1;
   ++generation;
@@ -100,6 +101,7 @@ void FileEngine::close() {
 
 void FileEngine::finalizeAll() {
   for (sqlite3_stmt*& st : pages_) sqlite3_finalize(st), st = nullptr;
+  for (sqlite3_stmt*& st : pagesFrom_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt*& st : duplicates_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_}) sqlite3_finalize(*st), *st = nullptr;
 }
@@ -112,6 +114,10 @@ sqlite3_stmt* FileEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) 
 sqlite3_stmt* FileEngine::page(int order, bool backward, bool sameValue) {
   return prepared(pages_[static_cast<std::size_t>(4 * (order + 1) + (backward ? 2 : 0) + (sameValue ? 1 : 0))],
                   schema.page(order, backward, sameValue));
+}
+sqlite3_stmt* FileEngine::pageFrom(int order, bool backward) {
+  return prepared(pagesFrom_[static_cast<std::size_t>(2 * order + (backward ? 1 : 0))],
+                  schema.pageFrom(order, backward));
 }
 sqlite3_stmt* FileEngine::byRowid() { return prepared(byRowid_, schema.byRowid()); }
 sqlite3_stmt* FileEngine::insert() { return prepared(insert_, schema.insert()); }

@@ -34,6 +34,7 @@ class FileEngine {
 
   // Statements are prepared on first use and kept while the file is open.
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
+  sqlite3_stmt* pageFrom(int order, bool backward);
   sqlite3_stmt* byRowid();
   sqlite3_stmt* insert();
   sqlite3_stmt* update();
@@ -63,6 +64,7 @@ class FileEngine {
   int access_ = 0;
   ShareLock lock_;
   std::vector<sqlite3_stmt*> pages_;        // [order + 1][backward][sameValue]
+  std::vector<sqlite3_stmt*> pagesFrom_;    // [order][backward]
   std::vector<sqlite3_stmt*> duplicates_;
   sqlite3_stmt* byRowid_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;

@@ -95,6 +95,13 @@ std::string Schema::page(int order, bool backward, bool sameValue) const {
   return sql + " WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
 }
 
+std::string Schema::pageFrom(int order, bool backward) const {
+  std::string k = keyColumn(order);
+  const char* dir = backward ? " DESC" : "";
+  return "SELECT rowid, " + columns_ + " FROM " + table_ + " WHERE " + k + (backward ? " <= " : " >= ") +
+         "?1 ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
+}
+
 std::string Schema::byRowid() const {
   return "SELECT rowid, " + columns_ + " FROM " + table_ + " WHERE rowid = ?1";
 }
@@ -130,8 +137,10 @@ std::vector<std::string> seekingStatements(const Schema& schema) {
   int keys = static_cast<int>(schema.desc.keys.size());
   for (bool backward : {false, true}) {
     out.push_back(schema.page(-1, backward, false));
-    for (int order = 0; order < keys; ++order)
+    for (int order = 0; order < keys; ++order) {
       for (bool same : {true, false}) out.push_back(schema.page(order, backward, same));
+      out.push_back(schema.pageFrom(order, backward));
+    }
   }
   out.push_back(schema.byRowid());
   for (int k = 0; k < keys; ++k) out.push_back(schema.duplicate(k));

@@ -32,6 +32,9 @@ struct Schema {
   // seek on the key only and step through all records of an equal key.) The
   // physical order (-1) is one seek on the rowid.
   std::string page(int order, bool backward, bool sameValue) const;
+  // The two seeks of a key's `page` in one, for a bound that takes in every
+  // record of its value: up to ?3 records whose key is ?1 or beyond it.
+  std::string pageFrom(int order, bool backward) const;
   std::string byRowid() const;               // ?1 rowid
   std::string insert() const;                // fields as ?1..?n
   std::string update() const;                // fields ?1..?n, rowid ?n+1

@@ -1,6 +1,7 @@
 // The fiber scheduler behind runtime threads: each thread is a Boost.Context
 // fiber; the scheduler resumes every thread whose wait is over, one at a time,
-// until all of them wait again.
+// until all of them wait again. Stacks of finished threads are kept for the
+// next ones.
 #include "runtime/threads.h"
 
 #include <boost/context/fiber.hpp>
@@ -21,6 +22,38 @@ namespace ctx = boost::context;
 // The real stack of a runtime thread, whatever was asked: C++ and Qt need room.
 constexpr std::size_t RealStackBytes = 1024 * 1024;
 
+// Stacks of finished threads, kept for the threads started later: a new
+// protected stack costs a map, a protect and an unmap, and page faults as it
+// is first used, which is more than a short procedure such as opening a
+// browse takes. Each stays protected by its guard page. A few are kept; the
+// rest go back to the system.
+class StackPool {
+ public:
+  static constexpr std::size_t Kept = 8;
+  StackPool() { free_.reserve(Kept); }
+  ~StackPool() {
+    for (ctx::stack_context& s : free_) ctx::protected_fixedsize_stack(RealStackBytes).deallocate(s);
+  }
+  StackPool(const StackPool&) = delete;
+  StackPool& operator=(const StackPool&) = delete;
+
+  ctx::stack_context take() {
+    if (free_.empty()) return ctx::protected_fixedsize_stack(RealStackBytes).allocate();
+    ctx::stack_context s = free_.back();
+    free_.pop_back();
+    return s;
+  }
+  void give(ctx::stack_context& s) noexcept {
+    if (free_.size() < Kept)
+      free_.push_back(s);   // within the reserved room: never allocates
+    else
+      ctx::protected_fixedsize_stack(RealStackBytes).deallocate(s);
+  }
+
+ private:
+  std::vector<ctx::stack_context> free_;
+};
+
 struct Thread {
   ThreadId id = 0;
   int requested = 0;
@@ -33,6 +66,7 @@ struct Thread {
 };
 
 struct Scheduler {
+  StackPool stacks;   // first: it outlives the threads whose stacks come back to it
   std::vector<std::unique_ptr<Thread>> threads;
   Thread* running = nullptr;
   ThreadId nextId = 1;
@@ -47,6 +81,12 @@ Scheduler& sched() {
   static Scheduler s;
   return s;
 }
+
+// The stack allocator of every thread's fiber: stacks come from the pool.
+struct PooledStack {
+  ctx::stack_context allocate() { return sched().stacks.take(); }
+  void deallocate(ctx::stack_context& s) noexcept { sched().stacks.give(s); }
+};
 
 Thread* find(ThreadId id) {
   for (auto& t : sched().threads)
@@ -74,7 +114,7 @@ void resume(Thread& t) {
   s.running = &t;
   if (!t.started) {
     t.started = true;
-    t.fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(RealStackBytes),
+    t.fiber = ctx::fiber(std::allocator_arg, PooledStack(),
                          [&t](ctx::fiber&& caller) {
                            t.scheduler = std::move(caller);
                            t.procedure();

@@ -3,6 +3,7 @@
 #include "runtime/qt/control_views.h"
 
 #include "runtime/qt/control_kinds.h"
+#include "runtime/qt/dialog_units.h"
 #include "runtime/qt/list_control.h"
 #include "runtime/qt/window_view.h"
 
@@ -64,8 +65,9 @@ void ControlView::refresh(const Control& control) {
 
 QSize ControlView::defaultSize(const Control&) const { return widget()->sizeHint(); }
 
-std::unique_ptr<ControlView> makeControlView(WindowView& owner, const Control& control,
-                                             QWidget* container) {
+namespace {
+
+std::unique_ptr<ControlView> makeViewOfKind(WindowView& owner, const Control& control, QWidget* container) {
   switch (control.def.kind) {
     case Kind::Button: return makeButtonView(owner, control, container);
     case Kind::Check: case Kind::Radio: return makeCheckView(owner, control, container);
@@ -84,6 +86,19 @@ std::unique_ptr<ControlView> makeControlView(WindowView& owner, const Control& c
       return makeFrameView(owner, control, container);
     default: return nullptr;   // menus are the menu bar's; nothing else draws
   }
+}
+
+}  // namespace
+
+// A control that names a font of its own shows in it (a heading, a list in a
+// fixed-pitch font); the others take the window's.
+std::unique_ptr<ControlView> makeControlView(WindowView& owner, const Control& control,
+                                             QWidget* container) {
+  std::unique_ptr<ControlView> view = makeViewOfKind(owner, control, container);
+  const Font& own = control.def.font;
+  if (view && (!own.name.empty() || own.points > 0 || own.bold))
+    view->widget()->setFont(controlFont(own, owner.font()));
+  return view;
 }
 
 }  // namespace rt::qt

@@ -1,7 +1,9 @@
 // Prompts, strings, entries and text boxes.
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
 
 #include "runtime/dialog.h"
 #include "runtime/picture.h"
@@ -64,15 +66,24 @@ class StringView : public ControlView {
   QLabel* label_;
 };
 
+// What an entry shows of its text: a number without the blanks that right-align
+// it in its picture's positions, since the box itself aligns it.
+QString entryText(const std::string& shown, bool number) {
+  const QString text = QString::fromStdString(shown);
+  return number ? text.trimmed() : text;
+}
+
 // An entry keeps what the user types until it is accepted: on leaving it,
-// on Enter, or when the window's default button is pressed.
+// on Enter, or when the window's default button is pressed. Numbers stand
+// at the right, as in a list's columns.
 class EntryView : public ControlView, public Committing {
  public:
   EntryView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), edit_(new QLineEdit(container)) {
     Picture pic = Picture::parse(c.def.picture);
+    number_ = pic.kind == Picture::Kind::Number;
     if (pic.kind == Picture::Kind::Text && pic.width > 0) edit_->setMaxLength(pic.width);
-    edit_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft));
+    edit_->setAlignment(alignmentOf(c.def.align, number_ ? Qt::AlignRight : Qt::AlignLeft));
     const int n = number_;
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& text) {
       dirty_ = true;
@@ -82,10 +93,21 @@ class EntryView : public ControlView, public Committing {
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commit(); });
   }
   QWidget* widget() const override { return edit_; }
+  // Room for the picture's characters at the average width (a code of up to
+  // three, such as a state, at the width of capitals, a short number at the
+  // width of digits) inside the box's frame, margins and cursor.
   QSize defaultSize(const Control& c) const override {
     Picture pic = Picture::parse(c.def.picture);
     const int chars = pic.width > 0 ? std::min(pic.width, 40) : 20;
-    return QSize(owner_.units().x(4 * chars) + 8, owner_.units().y(10));
+    int text = owner_.units().x(4 * chars);
+    if (chars <= 5) {
+      const QFontMetrics metrics(edit_->font());
+      text = std::max(text, metrics.horizontalAdvance(QString(chars, QChar(chars <= 3 ? 'M' : '0'))));
+    }
+    const QMargins margins = edit_->textMargins();
+    const int frame = 2 * edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
+    constexpr int kInnerMargins = 2 * 2 + 2;   // the box's own margin each side, and the cursor
+    return QSize(text + margins.left() + margins.right() + frame + kInnerMargins, owner_.units().y(10));
   }
   void commit() override {
     if (!dirty_) return;
@@ -96,7 +118,7 @@ class EntryView : public ControlView, public Committing {
 
  protected:
   void show(const Control& c) override {
-    const QString text = QString::fromStdString(c.shown);
+    const QString text = entryText(c.shown, number_);
     if (edit_->text() != text) {
       edit_->setText(text);
       dirty_ = false;
@@ -106,6 +128,7 @@ class EntryView : public ControlView, public Committing {
 
  private:
   QLineEdit* edit_;
+  bool number_ = false;
   bool dirty_ = false;
 };
 

@@ -63,16 +63,21 @@ QFont controlFont(const rt::Font& own, const QFont& window) {
 
 DialogUnits::DialogUnits(const QFont& font) {
   QFontMetrics m(font);
-  // The average width of the 52 letters, rounded, as the platform takes it.
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  averageWidth_ = std::max(1, (m.horizontalAdvance(letters) / 26 + 1) / 2);
+  lettersWidth_ = std::max(52, m.horizontalAdvance(letters));
   height_ = std::max(1, m.height());
 }
 
-int DialogUnits::x(int units) const { return mulDiv(units, averageWidth_, 4); }
+// A horizontal unit is a quarter of lettersWidth_ / 52 pixels.
+int DialogUnits::x(int units) const { return mulDiv(units, lettersWidth_, 4 * 52); }
 int DialogUnits::y(int units) const { return mulDiv(units, height_, 8); }
-QRect DialogUnits::rect(const rt::Rect& r) const { return QRect(x(r.x), y(r.y), x(r.w), y(r.h)); }
-int DialogUnits::unitsX(int pixels) const { return mulDiv(pixels, 4, averageWidth_); }
+// Edges are converted, not sizes, so controls that meet in dialog units meet
+// on the screen.
+QRect DialogUnits::rect(const rt::Rect& r) const {
+  const int left = x(r.x), top = y(r.y);
+  return QRect(left, top, x(r.x + r.w) - left, y(r.y + r.h) - top);
+}
+int DialogUnits::unitsX(int pixels) const { return mulDiv(pixels, 4 * 52, lettersWidth_); }
 int DialogUnits::unitsY(int pixels) const { return mulDiv(pixels, 8, height_); }
 
 }  // namespace rt::qt

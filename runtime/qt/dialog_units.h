@@ -2,6 +2,10 @@
 // font (a horizontal unit is a quarter of the font's average character width,
 // a vertical unit an eighth of its height); the fonts a definition names are
 // mapped to the desktop's own.
+//
+// The average width is kept with its fraction. The fonts standing in for the
+// named ones are a little wider for their average than the originals, so a
+// width rounded down to whole pixels would cut prompts that fit there.
 #pragma once
 #include <QFont>
 #include <QRect>
@@ -26,11 +30,11 @@ class DialogUnits {
   QRect rect(const rt::Rect& r) const;
   int unitsX(int pixels) const;      // from pixels, rounded
   int unitsY(int pixels) const;
-  int averageWidth() const { return averageWidth_; }
+  int averageWidth() const { return (lettersWidth_ + 26) / 52; }
   int height() const { return height_; }
 
  private:
-  int averageWidth_ = 6;
+  int lettersWidth_ = 6 * 52;   // the advance of the 52 letters: 52 average widths
   int height_ = 13;
 };
 

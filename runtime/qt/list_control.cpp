@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -103,6 +104,38 @@ class ListDelegate : public QStyledItemDelegate {
       painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
       painter->restore();
     }
+  }
+
+ private:
+  const ListModel& model_;
+  const DialogUnits& units_;
+};
+
+// Header labels with their column's indent, so they line up with the cells.
+class ListHeader : public QHeaderView {
+ public:
+  ListHeader(const ListModel& model, const DialogUnits& units, QWidget* parent)
+      : QHeaderView(Qt::Horizontal, parent), model_(model), units_(units) {}
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    const auto col = static_cast<std::size_t>(logicalIndex);
+    const ListColumn* c = col < model_.columns().size() ? &model_.columns()[col] : nullptr;
+    const int indent = c ? units_.x(c->headerIndent) : 0;
+    if (indent <= 0 || c->headerAlign == Align::Center) {
+      QHeaderView::paintSection(painter, rect, logicalIndex);
+      return;
+    }
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    const QString label = option.text;
+    option.text.clear();
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);   // the section without its label
+    option.text = label;
+    option.rect = c->headerAlign == Align::Right ? rect.adjusted(0, 0, -indent, 0) : rect.adjusted(indent, 0, 0, 0);
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
   }
 
  private:
@@ -235,6 +268,7 @@ class ListView : public ControlView {
     layout->addWidget(table_);
     layout->addWidget(bar_);
 
+    table_->setHorizontalHeader(new ListHeader(model_, owner_.units(), table_));
     table_->setModel(&model_);
     table_->setItemDelegate(new ListDelegate(model_, owner_.units(), table_));
     table_->setFont(controlFont(c.def.font, owner_.font()));

@@ -61,6 +61,7 @@ void readAttributes(Reader& r, ListColumn& col) {
           col.headerIndent = r.argument();
         } else {
           col.headerAlign = col.align;
+          col.headerIndent = col.indent;
         }
         break;
       case '@': col.picture = r.until('@'); break;

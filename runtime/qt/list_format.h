@@ -2,8 +2,9 @@
 //   "48R(2)|M~Customer ID~C(0)@n10@80L(2)|M~Company~L(2)@s40@"
 // width in dialog units, justification L/R/C/D with an indent in dialog units,
 // "|" a border on the right, "M" a column the user may resize, the header
-// between tildes with its own justification, the display picture between
-// at-signs. Attributes this list does not draw are skipped.
+// between tildes with its own justification (without one it takes the
+// column's, indent included), the display picture between at-signs.
+// Attributes this list does not draw are skipped.
 #pragma once
 #include <string>
 #include <string_view>

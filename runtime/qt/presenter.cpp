@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "runtime/page.h"
 #include "runtime/qt/dialogs.h"
 #include "runtime/qt/window_view.h"
 
@@ -128,6 +129,16 @@ void QtPresenter::answer(PendingDialog* dialog, int code, const std::string& cho
   if (std::find(waiting.begin(), waiting.end(), dialog) != waiting.end() && !dialog->answered)
     dialog->answer(code, chosen);
   wake();
+}
+
+Rect QtPresenter::imageSize(Window& window, int number) {
+  const WindowView* view = viewOf(window);
+  const Control* c = window.control(number);
+  if (!view || !c) return {};
+  const PageSize page = pageSize(c->use.bound() && !c->shown.empty() ? c->shown : c->text);
+  if (!page.valid()) return {};
+  auto pixels = [](int thousandths) { return static_cast<int>((thousandths * 96LL + 500) / 1000); };
+  return {0, 0, view->units().unitsX(pixels(page.width)), view->units().unitsY(pixels(page.height))};
 }
 
 void QtPresenter::beep() { QApplication::beep(); }

@@ -37,6 +37,9 @@ class QtPresenter : public rt::Presenter {
   void cursorChanged(Cursor cursor) override;
   void halted(std::string_view text) override;
   void wake() override;
+  // A stored report page at 96 dots an inch in its window's dialog units, so
+  // a page shown at 100% measures its size on the screen.
+  Rect imageSize(Window& window, int number) override;
 
   // True while the model's own changes are being shown, or the program is over:
   // widget signals are then no user input.
