@@ -25,9 +25,37 @@ void setEditing(PagingState& page, bool on) {
   if (page.controls.remove) page.window->enable(page.controls.remove, on);
 }
 
+// A row off the page keeps its memory for a row read later.
+void spareRow(PagingState& page, PageRow& row) {
+  if (page.spareRows.size() < static_cast<std::size_t>(ListRows(page))) page.spareRows.push_back(std::move(row));
+}
+
 void emptyPage(PagingState& page) {
+  for (int r = page.PageQueue.count(); r >= 1; --r) spareRow(page, page.PageQueue.at(r));
   page.PageQueue.clear();
   page.PageRows = 0;
+}
+
+void removeRow(PagingState& page, int position) {
+  spareRow(page, page.PageQueue.at(position));
+  page.PageQueue.remove(position);
+}
+
+// A new row at the end of the page (or at its top), holding the record just
+// read; it is made in its place rather than copied there.
+void addRow(PagingState& page, bool atEnd) {
+  int position = atEnd ? page.PageQueue.count() + 1 : 1;
+  if (atEnd)
+    page.PageQueue.add(PageRow{});
+  else
+    page.PageQueue.insert(1, PageRow{});
+  PageRow& row = page.PageQueue.at(position);
+  if (!page.spareRows.empty()) {
+    row = std::move(page.spareRows.back());
+    page.spareRows.pop_back();
+    row.mark = 0;
+  }
+  RecordToRow(page, row);
 }
 
 }  // namespace
@@ -42,6 +70,7 @@ PagingState::PagingState(const PagingInstance& row)
            }),
       viewFieldIndex(fieldIndexes(row.file->desc(), row.viewFields)) {
   const rt::FileDesc& desc = row.file->desc();
+  ThumbStops.reserve(row.orders.size());
   for (const PagingOrder& order : row.orders) {
     ThumbTable table;
     if (order.keyField) {
@@ -50,7 +79,7 @@ PagingState::PagingState(const PagingInstance& row)
       table.width = static_cast<std::size_t>(f.size);
       table.texts.assign(table.width * table.number.size(), ' ');
     }
-    ThumbStops.push_back(table);
+    ThumbStops.push_back(std::move(table));
   }
 }
 
@@ -129,15 +158,10 @@ bool ReadRows(PagingState& page) {
     }
     if (!page.ProbeOnly) {
       while (page.PageRows >= shown && page.PageRows > 0) {
-        page.PageQueue.remove(forward(page) ? 1 : page.PageRows);
+        removeRow(page, forward(page) ? 1 : page.PageRows);
         --page.PageRows;
       }
-      PageRow row;
-      RecordToRow(page, row);
-      if (forward(page))
-        page.PageQueue.add(row);
-      else
-        page.PageQueue.insert(1, row);
+      addRow(page, forward(page));
       ++page.PageRows;
     }
     --page.RowsWanted;

@@ -6,8 +6,9 @@
 // stands for the key value of the highlighted record among 100 stops spread
 // between the first and the last record's key.
 //
-// At most one page of rows is ever in memory; no routine reads the whole file
-// or counts its records. The engine runs on its window's thread only.
+// At most one page of rows is ever in memory (and at most a page of spare
+// rows whose memory the next rows reuse); no routine reads the whole file or
+// counts its records. The engine runs on its window's thread only.
 //
 // The routines are functions of one PagingState, which a browse (or the
 // recipient chooser) keeps for the life of its window; what differs between
@@ -107,6 +108,9 @@ struct PagingState {
   Byte ThumbPos = 0;
   bool SelectionPosted = false;
   std::vector<ThumbTable> ThumbStops;     // one per order of the instance
+  // Rows taken off the page, kept (at most a page of them) so that the rows
+  // read next reuse their memory.
+  std::vector<PageRow> spareRows;
 };
 
 // The order in force and its key field in the file's record buffer (unbound

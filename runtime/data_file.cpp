@@ -2,7 +2,6 @@
 // commands, transactions) and the state it keeps for each runtime thread.
 #include "runtime/data_file.h"
 
-#include <sqlite3.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 
 namespace rt {
 
-using detail::FileEngine;
 using detail::ThreadRecord;
 
 namespace {
@@ -30,7 +28,7 @@ std::vector<DataFile*>& allFiles() {
 }  // namespace
 
 DataFile::DataFile(const FileDesc& desc, MakeRecord make, FreeRecord release)
-    : desc_(desc), make_(make), release_(release), engine_(std::make_unique<FileEngine>(desc)),
+    : desc_(desc), make_(make), release_(release), engine_(detail::makeEngine(desc)),
       threads_(std::make_unique<detail::ThreadRecords>()) {
   static bool cleanupRegistered = false;
   if (!cleanupRegistered) {
@@ -49,7 +47,19 @@ DataFile::~DataFile() {
   for (auto& [id, t] : threads_->byThread) release_(t->buffer);
 }
 
-std::string DataFile::fileName() const { return desc_.label + ".db"; }
+std::string DataFile::fileName() const {
+  return engine_->isServer() ? desc_.label : desc_.label + ".db";
+}
+
+// The store follows the setting whenever the file is closed, so a test (or a
+// tool) can point the program's files at another place between opens.
+void DataFile::followSetting() {
+  if (!engine_->isOpen() && !engine_->followsSetting()) {
+    int recover = engine_->recoverSeconds;
+    engine_ = detail::makeEngine(desc_);
+    engine_->recoverSeconds = recover;
+  }
+}
 
 detail::ThreadRecord& DataFile::thread() {
   int id = currentThread();
@@ -85,7 +95,7 @@ void DataFile::forgetPositions() {
 }
 
 Status DataFile::notOpen() const {
-  return detail::driverFailure(SQLITE_MISUSE, desc_.label + " is not open");
+  return detail::driverFailure(detail::MisuseCode, desc_.label + " is not open");
 }
 
 bool DataFile::isOpen() const { return engine_->isOpen(); }
@@ -98,17 +108,20 @@ Status DataFile::open(int accessMode) {
     return report(detail::failure(err::AlreadyOpen));
   }
   forgetPositions();
-  return report(engine_->open(fileName(), accessMode));
+  followSetting();
+  return report(engine_->open(accessMode));
 }
 
 Status DataFile::create() {
   if (engine_->isOpen()) return report(detail::failure(err::AlreadyOpen));
-  return report(detail::createFile(engine_->schema, fileName()));
+  followSetting();
+  return report(engine_->create());
 }
 
 Status DataFile::buildKeys() {
   if (engine_->isOpen()) return report(detail::failure(err::AlreadyOpen));
-  return report(detail::rebuildKeys(engine_->schema, fileName()));
+  followSetting();
+  return report(engine_->rebuildKeys());
 }
 
 Status DataFile::close() {
@@ -133,7 +146,7 @@ Status DataFile::send(std::string_view command, std::string* reply) {
     engine_->recoverSeconds = std::max(0, std::min(60, std::atoi(c.c_str() + 8)));
     return report(Status::success());
   }
-  return report(detail::driverFailure(SQLITE_MISUSE, "unknown driver command: " + c));
+  return report(detail::driverFailure(detail::MisuseCode, "unknown driver command: " + c));
 }
 
 void* DataFile::record() { return thread().buffer; }

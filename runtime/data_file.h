@@ -1,6 +1,8 @@
 // The keyed-file driver: one data file of the program (CONTROL, CUSTOMERS,
 // PRODUCTS), stored as one SQLite database "<LABEL>.db" in the current folder
-// with one table named after the label and one index per key.
+// with one table named after the label and one index per key - or, when
+// ZENTIL_DATABASE holds a PostgreSQL connection string, as such a table on
+// that server, shared by every station that names it.
 //
 // Contract:
 // - Every operation returns an rt::Status and also leaves it as the calling
@@ -66,7 +68,8 @@ class DataFile {
 
   const FileDesc& desc() const { return desc_; }
   const std::string& label() const { return desc_.label; }
-  // The database file's name: "<LABEL>.db", in the current folder.
+  // Where the records are: "<LABEL>.db" in the current folder, or the label
+  // (its table) on the server.
   std::string fileName() const;
 
   // Opening and closing. open: 0 open, 2 missing, 32 held elsewhere in a mode
@@ -142,6 +145,7 @@ class DataFile {
   Status writable();
   void dropThread(int threadId);
   void forgetPositions();
+  void followSetting();
 
   const FileDesc& desc_;
   MakeRecord make_;

@@ -1,8 +1,6 @@
 // The keyed-file driver's reads, positions and writes for the calling thread.
 #include "runtime/data_file.h"
 
-#include <sqlite3.h>
-
 #include <limits>
 
 #include "runtime/file_errors.h"
@@ -18,7 +16,7 @@ using detail::ThreadRecord;
 namespace {
 
 Status unknownKey(std::string_view key) {
-  return detail::driverFailure(SQLITE_MISUSE, "no key named " + std::string(key));
+  return detail::driverFailure(detail::MisuseCode, "no key named " + std::string(key));
 }
 
 }  // namespace
@@ -107,18 +105,14 @@ Status DataFile::writable() {
 Status DataFile::add() {
   if (Status s = writable(); !s.ok()) return report(s);
   ThreadRecord& t = thread();
-  sqlite3_stmt* st = engine_->insert();
-  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
-  detail::bindRecord(st, desc_, t.buffer);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
+  std::int64_t rowid = 0;
+  Status s = engine_->insert(t.buffer, rowid);
   ++engine_->generation;
-  if (rc != SQLITE_DONE) return report(engine_->result(rc));
-  t.rowid = sqlite3_last_insert_rowid(engine_->db());
+  if (!s.ok()) return report(s);
+  t.rowid = rowid;
   t.watching = false;
   detail::keepAsStored(t, detail::allFieldSpans(desc_));
-  return report(Status::success());
+  return report(s);
 }
 
 Status DataFile::put() {
@@ -149,17 +143,12 @@ Status DataFile::remove() {
   if (Status s = writable(); !s.ok()) return report(s);
   ThreadRecord& t = thread();
   if (t.rowid == 0) return report(detail::failure(err::NoRecord));
-  sqlite3_stmt* st = engine_->remove();
-  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
-  sqlite3_bind_int64(st, 1, t.rowid);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
+  Status s = engine_->remove(t.rowid);
   ++engine_->generation;
-  if (rc != SQLITE_DONE) return report(engine_->result(rc));
-  if (sqlite3_changes(engine_->db()) == 0) return report(detail::failure(err::NoRecord));
+  if (!s.ok()) return report(s);
   t.rowid = 0;
   t.watching = false;
-  return report(Status::success());
+  return report(s);
 }
 
 bool DataFile::duplicate(std::string_view key) {
@@ -169,16 +158,11 @@ bool DataFile::duplicate(std::string_view key) {
   ThreadRecord& t = thread();
   for (std::size_t k = 0; k < desc_.keys.size(); ++k) {
     if (only >= 0 ? static_cast<int>(k) != only : !desc_.keys[k].unique()) continue;
-    sqlite3_stmt* st = engine_->duplicate(static_cast<int>(k));
-    if (!st) continue;
     KeyValue v = detail::fieldValue(desc_, desc_.keys[k].field, t.buffer);
-    detail::bindValue(st, 1, v);
-    sqlite3_bind_int64(st, 2, t.rowid);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    if (rc == SQLITE_ROW) return report(Status::success()), true;
-    if (rc != SQLITE_DONE) return report(engine_->result(rc)), false;
+    bool found = false;
+    Status s = engine_->duplicate(static_cast<int>(k), v, t.rowid, found);
+    if (!s.ok()) return report(s), false;
+    if (found) return report(s), true;
   }
   report(Status::success());
   return false;
@@ -187,12 +171,7 @@ bool DataFile::duplicate(std::string_view key) {
 Status DataFile::count(std::int64_t& records) {
   records = 0;
   if (!isOpen()) return report(notOpen());
-  sqlite3_stmt* st = engine_->count();
-  if (!st) return report(engine_->result(sqlite3_errcode(engine_->db())));
-  int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
-  sqlite3_reset(st);
-  return report(rc == SQLITE_ROW ? Status::success() : engine_->result(rc));
+  return report(engine_->count(records));
 }
 
 void DataFile::watch() {

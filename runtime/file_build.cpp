@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "runtime/data_file.h"
-#include "runtime/file_engine.h"
+#include "runtime/file_sqlite.h"
 #include "runtime/file_errors.h"
 
 namespace rt::detail {

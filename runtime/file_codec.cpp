@@ -75,19 +75,34 @@ void copySpans(const std::vector<Span>& spans, void* to, const void* from) {
     std::memcpy(static_cast<char*>(to) + s.offset, static_cast<const char*>(from) + s.offset, s.length);
 }
 
+std::string_view textOf(const FieldDesc& f, const void* record) {
+  return trimmedText(static_cast<const char*>(record) + f.offset, f.size);
+}
+
+std::int64_t numberOf(const FieldDesc& f, const void* record) {
+  return readNumber(f, static_cast<const char*>(record) + f.offset);
+}
+
+void storeText(const FieldDesc& f, void* image, const char* text, std::size_t length) {
+  char* at = static_cast<char*>(image) + f.offset;
+  std::size_t n = cutLength(reinterpret_cast<const unsigned char*>(text), length, static_cast<std::size_t>(f.size));
+  if (n) std::memcpy(at, text, n);
+  std::memset(at + n, ' ', static_cast<std::size_t>(f.size) - n);
+}
+
+void storeNumber(const FieldDesc& f, void* image, std::int64_t value) {
+  writeNumber(f, static_cast<char*>(image) + f.offset, value);
+}
+
 void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
-  char* base = static_cast<char*>(image);
   int column = first;
   for (const FieldDesc& f : desc.fields) {
-    char* at = base + f.offset;
     if (f.type == FieldType::String) {
       const unsigned char* text = sqlite3_column_text(st, column);
       std::size_t len = text ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0;
-      std::size_t n = cutLength(text, len, static_cast<std::size_t>(f.size));
-      if (n) std::memcpy(at, text, n);
-      std::memset(at + n, ' ', static_cast<std::size_t>(f.size) - n);
+      storeText(f, image, reinterpret_cast<const char*>(text), len);
     } else {
-      writeNumber(f, at, sqlite3_column_int64(st, column));
+      storeNumber(f, image, sqlite3_column_int64(st, column));
     }
     ++column;
   }

@@ -24,6 +24,13 @@ struct Span {
 std::vector<Span> spansOf(const FileDesc& desc, const std::vector<int>& fields);
 void copySpans(const std::vector<Span>& spans, void* to, const void* from);
 
+// One field of a record image: its text without trailing blanks, its number;
+// and storing a value into it (text cut between characters or padded).
+std::string_view textOf(const FieldDesc& f, const void* record);
+std::int64_t numberOf(const FieldDesc& f, const void* record);
+void storeText(const FieldDesc& f, void* image, const char* text, std::size_t length);
+void storeNumber(const FieldDesc& f, void* image, std::int64_t value);
+
 // Row columns start at `first` in field order (column first-1 is the rowid).
 void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first = 1);
 void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first = 1);

@@ -1,6 +1,6 @@
 // A place in one order of a data file and the keyset reads that move it: each
 // read seeks the key's index from the place (the records sharing its key
-// value beyond its rowid, then those beyond its value; see Schema::page; in
+// value beyond its rowid, then those beyond its value; see PageRequest; in
 // one seek when the place lies before every record of its value), never an
 // OFFSET. A run of reads in one direction reads ahead in growing
 // batches (1, then 16, 256, 1024 records) so that a sequential read streams;
@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "runtime/file_codec.h"
+#include "runtime/file_engine.h"
 #include "runtime/status.h"
 
-struct sqlite3_stmt;
-
 namespace rt::detail {
-
-class FileEngine;
 
 // Whether a record (its image) belongs to a view.
 using Filter = std::function<bool(const void* image)>;
@@ -58,25 +55,18 @@ class Cursor {
   };
   void forgetBatch();
   Status fetch(FileEngine& engine, bool backward);
-  int append(sqlite3_stmt* st, std::size_t limit);
   static std::int64_t now();
   void take(std::size_t row);
 
   const FileDesc& desc_;
-  std::size_t size_;
   int order_ = -1;
   Anchor anchor_;
   const unsigned char* image_ = nullptr;
 
   // The batch read ahead.
-  std::vector<unsigned char> rows_;          // images, size_ bytes each
-  std::vector<std::int64_t> rowids_;
-  std::vector<std::int64_t> keyNumbers_;
-  std::vector<std::uint32_t> keyEnds_;       // ends of each row's key text in keyTexts_
-  std::string keyTexts_;
-  std::size_t count_ = 0, next_ = 0, capacity_ = 0;
+  PageRows rows_;
+  std::size_t next_ = 0;
   bool backward_ = false;
-  bool textKey_ = false;
   std::uint64_t generation_ = 0;
   std::int64_t readAt_ = 0;                  // ms, when the batch was read
   int run_ = 0;                              // batches read in this run

@@ -24,8 +24,8 @@ const char* errorText(int code) {
 
 Status failure(int code) { return Status::failure(code, errorText(code)); }
 
-Status driverFailure(int sqliteCode, const std::string& message) {
-  return Status::driver(sqliteCode, message);
+Status driverFailure(int driverCode, const std::string& message) {
+  return Status::driver(driverCode, message);
 }
 
 Status fromSqlite(sqlite3* db, int rc) {

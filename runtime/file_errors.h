@@ -10,10 +10,14 @@ struct sqlite3;
 
 namespace rt::detail {
 
+// The driver's own code (90) for a call out of order: a closed file, an
+// unknown key or command, a second transaction.
+constexpr int MisuseCode = 21;
+
 // The text of one of the system's own codes.
 const char* errorText(int code);
 Status failure(int code);                 // that code with its text
-Status driverFailure(int sqliteCode, const std::string& message);
+Status driverFailure(int driverCode, const std::string& message);
 
 // What SQLite's result `rc` on `db` means for the program.
 Status fromSqlite(sqlite3* db, int rc);

@@ -1,7 +1,6 @@
 // Single-record steps of the keyed-file driver.
 #include "runtime/file_records.h"
 
-#include <sqlite3.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -54,23 +53,13 @@ void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans) {
 
 // Loads record `rowid` as stored into `image`; 33 when there is none.
 Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned char>& image) {
-  sqlite3_stmt* st = engine.byRowid();
-  if (!st) return engine.result(sqlite3_errcode(engine.db()));
-  sqlite3_bind_int64(st, 1, rowid);
-  int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) {
-    std::fill(image.begin(), image.end(), 0);
-    loadRow(st, engine.schema.desc, image.data());
-  }
-  sqlite3_reset(st);
-  if (rc == SQLITE_ROW) return Status::success();
-  if (rc == SQLITE_DONE) return failure(err::NoRecord);
-  return engine.result(rc);
+  std::fill(image.begin(), image.end(), 0);
+  return engine.loadByRowid(rowid, image.data());
 }
 
 // Places `cursor` on the record at `position` in the order of `order`.
 Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position) {
-  const FileDesc& desc = engine.schema.desc;
+  const FileDesc& desc = engine.desc;
   Position p;
   if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
   if (p.order == order) {
@@ -89,7 +78,7 @@ Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view p
 // known by its key value, so a place taken over by another record is no match.
 Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image,
               std::int64_t& rowid) {
-  const FileDesc& desc = engine.schema.desc;
+  const FileDesc& desc = engine.desc;
   Position p;
   if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
   if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
@@ -108,16 +97,6 @@ Status checkUnchanged(FileEngine& engine, const ThreadRecord& t) {
   return now == t.watched ? Status::success() : failure(err::RecordChanged);
 }
 
-Status rewrite(FileEngine& engine, ThreadRecord& t) {
-  sqlite3_stmt* st = engine.update();
-  if (!st) return engine.result(sqlite3_errcode(engine.db()));
-  bindRecord(st, engine.schema.desc, t.buffer);
-  sqlite3_bind_int64(st, static_cast<int>(engine.schema.desc.fields.size()) + 1, t.rowid);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  if (rc != SQLITE_DONE) return engine.result(rc);
-  return sqlite3_changes(engine.db()) == 0 ? failure(err::NoRecord) : Status::success();
-}
+Status rewrite(FileEngine& engine, ThreadRecord& t) { return engine.update(t.buffer, t.rowid); }
 
 }  // namespace rt::detail

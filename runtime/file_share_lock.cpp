@@ -22,21 +22,6 @@ namespace {
 
 constexpr off_t Reads = 1, Writes = 2, DeniesRead = 3, DeniesWrite = 4;
 
-struct Mode {
-  bool reads, writes, denyRead, denyWrite;
-};
-
-Mode modeOf(int accessMode) {
-  int what = accessMode & 0x0F;
-  int deny = accessMode & 0xF0;
-  Mode m{};
-  m.reads = what == access::ReadOnly || what == access::ReadWrite;
-  m.writes = what == access::WriteOnly || what == access::ReadWrite;
-  m.denyRead = deny == access::DenyAll || deny == access::DenyRead || deny == 0;
-  m.denyWrite = deny == access::DenyAll || deny == access::DenyWrite || deny == 0;
-  return m;
-}
-
 // Whether another open holds a lock on `byte`.
 bool othersHold(int fd, off_t byte) {
   struct flock probe {};
@@ -61,6 +46,17 @@ bool mark(int fd, off_t byte) {
 
 }  // namespace
 
+ShareMode shareModeOf(int accessMode) {
+  int what = accessMode & 0x0F;
+  int deny = accessMode & 0xF0;
+  ShareMode m{};
+  m.reads = what == access::ReadOnly || what == access::ReadWrite;
+  m.writes = what == access::WriteOnly || what == access::ReadWrite;
+  m.denyRead = deny == access::DenyAll || deny == access::DenyRead || deny == 0;
+  m.denyWrite = deny == access::DenyAll || deny == access::DenyWrite || deny == 0;
+  return m;
+}
+
 Status ShareLock::acquire(const std::string& path, int accessMode, bool create, int waitSeconds) {
   auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   for (;;) {
@@ -78,7 +74,7 @@ Status ShareLock::tryAcquire(const std::string& path, int accessMode, bool creat
     if (errno == ENOENT) return failure(err::FileMissing);
     return driverFailure(errno, path + ": " + std::strerror(errno));
   }
-  Mode m = modeOf(accessMode);
+  ShareMode m = shareModeOf(accessMode);
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
   bool clash = (m.reads && othersHold(fd, DeniesRead)) || (m.writes && othersHold(fd, DeniesWrite)) ||

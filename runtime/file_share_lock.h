@@ -9,6 +9,12 @@
 
 namespace rt::detail {
 
+// What an access mode does and denies.
+struct ShareMode {
+  bool reads, writes, denyRead, denyWrite;
+};
+ShareMode shareModeOf(int accessMode);
+
 class ShareLock {
  public:
   ShareLock() = default;

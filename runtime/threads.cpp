@@ -74,6 +74,7 @@ struct Scheduler {
   bool ended = false;
   int exitCode = 0;
   bool inRun = false;
+  std::vector<ThreadId> round;   // the threads of one round of runThreads, kept for its memory
   std::vector<std::function<void(ThreadId)>> cleanups;
 };
 
@@ -186,7 +187,8 @@ bool runThreads() {
   while (progress && !s.ended) {
     progress = false;
     // Threads started during this round run in a later round.
-    std::vector<ThreadId> ids;
+    std::vector<ThreadId>& ids = s.round;
+    ids.clear();
     for (auto& t : s.threads) ids.push_back(t->id);
     for (ThreadId id : ids) {
       if (s.ended) break;

@@ -1,7 +1,6 @@
 // Views: a cursor of their own over a data file.
 #include "runtime/view.h"
 
-#include <sqlite3.h>
 
 #include <limits>
 
@@ -13,11 +12,11 @@ namespace rt {
 namespace {
 
 Status noKey(std::string_view key) {
-  return detail::driverFailure(SQLITE_MISUSE, "no key named " + std::string(key));
+  return detail::driverFailure(detail::MisuseCode, "no key named " + std::string(key));
 }
 
 Status notOpen(const DataFile& file) {
-  return detail::driverFailure(SQLITE_MISUSE, "the view of " + file.label() + " is not open");
+  return detail::driverFailure(detail::MisuseCode, "the view of " + file.label() + " is not open");
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ Rect pageInDialogUnits(const std::string& path) {
   return {0, 0, units(page.width, 12), units(page.height, 13)};
 }
 
+// Definitions in a tree, children included: the controls loading makes.
+std::size_t definitionCount(const std::vector<ControlDef>& defs) {
+  std::size_t n = defs.size();
+  for (const ControlDef& d : defs) n += definitionCount(d.children);
+  return n;
+}
+
 }  // namespace
 
 void notifyPresenterWake() { current->wake(); }
@@ -88,12 +95,14 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
   timer_ = def_.timer;
   status_.resize(std::max<std::size_t>(def_.statusZones.size(), 1));
   nextMenuNumber_ = -1;
+  // Each control is made in its place: no control moves while loading.
+  controls_.reserve(definitionCount(def_.menu) + definitionCount(def_.controls));
   int internal = FirstInternalNumber;
   // Menu entries: those with an equate are numbered -1, -2, ... in order.
   std::function<void(const std::vector<ControlDef>&, int)> loadMenu = [&](const std::vector<ControlDef>& defs,
                                                                           int parent) {
     for (const auto& d : defs) {
-      Control c;
+      Control& c = controls_.emplace_back();
       c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
       c.parent = parent;
       c.def = d;
@@ -102,9 +111,7 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
       c.enabled = !d.disabled;
       c.hidden = d.hidden;
       c.use = d.use;   // a check item's mark
-      int me = c.number;
-      controls_.push_back(std::move(c));
-      loadMenu(d.children, me);
+      loadMenu(d.children, c.number);
     }
   };
   loadMenu(def_.menu, 0);
@@ -115,7 +122,7 @@ Window::~Window() { close(); }
 
 void Window::load(const std::vector<ControlDef>& defs, int parent, bool) {
   for (const auto& d : defs) {
-    Control c;
+    Control& c = controls_.emplace_back();
     c.number = nextNumber_++;
     c.parent = parent;
     c.def = d;
@@ -131,9 +138,7 @@ void Window::load(const std::vector<ControlDef>& defs, int parent, bool) {
     c.use = d.use;
     c.from = d.from;
     if (d.kind == Kind::Sheet && !d.children.empty()) c.selected = 1;
-    int me = c.number;
-    controls_.push_back(std::move(c));
-    load(d.children, me, false);
+    load(d.children, c.number, false);
   }
 }
 

@@ -81,9 +81,9 @@ class EntryView : public ControlView, public Committing {
   EntryView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), edit_(new QLineEdit(container)) {
     Picture pic = Picture::parse(c.def.picture);
-    number_ = pic.kind == Picture::Kind::Number;
+    isNumber_ = pic.kind == Picture::Kind::Number;
     if (pic.kind == Picture::Kind::Text && pic.width > 0) edit_->setMaxLength(pic.width);
-    edit_->setAlignment(alignmentOf(c.def.align, number_ ? Qt::AlignRight : Qt::AlignLeft));
+    edit_->setAlignment(alignmentOf(c.def.align, isNumber_ ? Qt::AlignRight : Qt::AlignLeft));
     const int n = number_;
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& text) {
       dirty_ = true;
@@ -102,7 +102,7 @@ class EntryView : public ControlView, public Committing {
     int text = owner_.units().x(4 * chars);
     if (chars <= 5) {
       const QFontMetrics metrics(edit_->font());
-      text = std::max(text, metrics.horizontalAdvance(QString(chars, QChar(chars <= 3 ? 'M' : '0'))));
+      text = std::max(text, metrics.horizontalAdvance(QString(chars, QChar(chars <= 3 ? 'W' : '0'))));
     }
     const QMargins margins = edit_->textMargins();
     const int frame = 2 * edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_);
@@ -118,7 +118,7 @@ class EntryView : public ControlView, public Committing {
 
  protected:
   void show(const Control& c) override {
-    const QString text = entryText(c.shown, number_);
+    const QString text = entryText(c.shown, isNumber_);
     if (edit_->text() != text) {
       edit_->setText(text);
       dirty_ = false;
@@ -128,7 +128,7 @@ class EntryView : public ControlView, public Committing {
 
  private:
   QLineEdit* edit_;
-  bool number_ = false;
+  bool isNumber_ = false;   // a number picture
   bool dirty_ = false;
 };
 

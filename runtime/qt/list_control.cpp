@@ -130,12 +130,21 @@ class ListHeader : public QHeaderView {
     initStyleOption(&option);
     initStyleOptionForIndex(&option, logicalIndex);
     option.rect = rect;
-    const QString label = option.text;
     option.text.clear();
-    style()->drawControl(QStyle::CE_Header, &option, painter, this);   // the section without its label
-    option.text = label;
-    option.rect = c->headerAlign == Align::Right ? rect.adjusted(0, 0, -indent, 0) : rect.adjusted(indent, 0, 0, 0);
-    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    // The section without its label; the style leaves the painter in a state
+    // that draws nothing more, so it gets a state of its own.
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    const QRect label = c->headerAlign == Align::Right ? rect.adjusted(margin, 0, -margin - indent, 0)
+                                                       : rect.adjusted(margin + indent, 0, -margin, 0);
+    painter->save();
+    painter->setPen(option.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter->setFont(font());
+    painter->drawText(label, static_cast<int>(alignmentOf(c->headerAlign)),
+                      fontMetrics().elidedText(QString::fromStdString(c->header), Qt::ElideRight, label.width()));
+    painter->restore();
   }
 
  private:

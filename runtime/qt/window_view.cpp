@@ -87,13 +87,16 @@ WindowView::WindowView(QtPresenter& presenter, Window& window, QMdiArea* area)
   }
 }
 
+// The widgets go before the control views: a widget that loses the focus as
+// it goes (an entry ending its editing) still finds its view, which then
+// reports nothing.
 WindowView::~WindowView() {
   dying_ = true;   // what the widgets say while they go is not the user's
   QWidget* top = topWidget();
   watched_.clear();
+  delete top;
   controls_.clear();
   menus_.reset();
-  delete top;
 }
 
 QWidget* WindowView::topWidget() const {
@@ -278,9 +281,8 @@ void WindowView::refreshControl(int number) {
     if (view) {
       for (auto it = watched_.begin(); it != watched_.end();)
         it = it->second == number ? watched_.erase(it) : std::next(it);
-      QWidget* w = view->widget();
+      delete view->widget();   // before its view, which its last signals reach
       controls_.erase(number);
-      delete w;
     }
     return;
   }

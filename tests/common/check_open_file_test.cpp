@@ -1,4 +1,5 @@
-// CheckOpenFile against real files, one test per way an open can end.
+// CheckOpenFile against real files, one test per way an open can end; the
+// ways that do not hang on the file system on both stores.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +18,9 @@ namespace {
 Customers* target = nullptr;
 void checkTarget() { CheckOpenFile(*target); }
 
-struct CheckOpenFileTest : ::testing::Test {
+struct CheckOpenFileTest : ::testing::TestWithParam<Store> {
   void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     InitializeGlobals();
     target = &file;
   }
@@ -44,14 +46,14 @@ struct CheckOpenFileTest : ::testing::Test {
     }
     file.close();
   }
-  DataFolder folder;
+  DataFolder folder{GetParam()};
   Customers file{customersFileDesc()};
   std::vector<rt::MessageBoxRequest> shown;
   std::string halt;
   int exitCode = -1;
 };
 
-TEST_F(CheckOpenFileTest, AMissingFileIsCreatedAndOpenedSilently) {
+TEST_P(CheckOpenFileTest, AMissingFileIsCreatedAndOpenedSilently) {
   run();
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(file.isOpen());
@@ -59,7 +61,7 @@ TEST_F(CheckOpenFileTest, AMissingFileIsCreatedAndOpenedSilently) {
   EXPECT_EQ(halt, "");
 }
 
-TEST_F(CheckOpenFileTest, AnOpenOrAlreadyOpenFileReturnsSilently) {
+TEST_P(CheckOpenFileTest, AnOpenOrAlreadyOpenFileReturnsSilently) {
   makeFile(1);
   run();
   EXPECT_TRUE(file.isOpen());
@@ -68,7 +70,7 @@ TEST_F(CheckOpenFileTest, AnOpenOrAlreadyOpenFileReturnsSilently) {
   EXPECT_TRUE(file.isOpen());
 }
 
-TEST_F(CheckOpenFileTest, ALockedFileIsOpenedOnceItsHolderLetsGo) {
+TEST_P(CheckOpenFileTest, ALockedFileIsOpenedOnceItsHolderLetsGo) {
   makeFile(1);
   OtherStation other([](OtherStation& self) {
     Customers mine(customersFileDesc());
@@ -86,7 +88,10 @@ TEST_F(CheckOpenFileTest, ALockedFileIsOpenedOnceItsHolderLetsGo) {
   EXPECT_TRUE(file.isOpen());
 }
 
-TEST_F(CheckOpenFileTest, ALockedFileThatIsGoneWhenItsHolderLetsGoIsCreated) {
+// Cases of files on the disk: files removed, in the way, or of another kind.
+struct CheckOpenFileOnDisk : CheckOpenFileTest {};
+
+TEST_P(CheckOpenFileOnDisk, ALockedFileThatIsGoneWhenItsHolderLetsGoIsCreated) {
   makeFile(1);
   OtherStation other([](OtherStation& self) {
     Customers mine(customersFileDesc());
@@ -108,7 +113,7 @@ TEST_F(CheckOpenFileTest, ALockedFileThatIsGoneWhenItsHolderLetsGoIsCreated) {
   EXPECT_EQ(n, 0);
 }
 
-TEST_F(CheckOpenFileTest, NotADataFileEndsTheProgramWithInvalidFile) {
+TEST_P(CheckOpenFileOnDisk, NotADataFileEndsTheProgramWithInvalidFile) {
   std::ofstream("CUSTOMERS.db") << "not a database, just text" << std::string(2000, '.');
   run();
   ASSERT_EQ(shown.size(), 1u);
@@ -118,9 +123,9 @@ TEST_F(CheckOpenFileTest, NotADataFileEndsTheProgramWithInvalidFile) {
   EXPECT_EQ(exitCode, 0);
 }
 
-TEST_F(CheckOpenFileTest, DamagedKeysAreRebuiltOnYesKeepingEveryRecord) {
+TEST_P(CheckOpenFileTest, DamagedKeysAreRebuiltOnYesKeepingEveryRecord) {
   makeFile(300);
-  ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYCOMPANY"));
+  ASSERT_TRUE(folder.exec("CUSTOMERS", "DROP INDEX cus_bycompany"));
   run({rt::button::Yes});
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Invalid Key");
@@ -132,16 +137,16 @@ TEST_F(CheckOpenFileTest, DamagedKeysAreRebuiltOnYesKeepingEveryRecord) {
   EXPECT_EQ(n, 300);
 }
 
-TEST_F(CheckOpenFileTest, DamagedKeysEndTheProgramOnNo) {
+TEST_P(CheckOpenFileTest, DamagedKeysEndTheProgramOnNo) {
   makeFile(3);
-  ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYSTATE"));
+  ASSERT_TRUE(folder.exec("CUSTOMERS", "DROP INDEX cus_bystate"));
   run({rt::button::No});
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(halt, "Invalid Key!");
   EXPECT_FALSE(file.isOpen());
 }
 
-TEST_F(CheckOpenFileTest, AKeyRebuildThatFailsEndsTheProgram) {
+TEST_P(CheckOpenFileOnDisk, AKeyRebuildThatFailsEndsTheProgram) {
   makeFile(3);
   ASSERT_TRUE(rawExec("CUSTOMERS.db", "DROP INDEX CUS_BYSTATE"));
   // Another station has the file open (reading is all it can do without the
@@ -161,7 +166,7 @@ TEST_F(CheckOpenFileTest, AKeyRebuildThatFailsEndsTheProgram) {
   EXPECT_EQ(other.finish(), 0);
 }
 
-TEST_F(CheckOpenFileTest, AFileThatCannotBeCreatedEndsTheProgram) {
+TEST_P(CheckOpenFileOnDisk, AFileThatCannotBeCreatedEndsTheProgram) {
   // Something that is no file stands where the new file is built.
   ASSERT_EQ(mkdir(("CUSTOMERS.db.new." + std::to_string(getpid())).c_str(), 0755), 0);
   run();
@@ -172,7 +177,7 @@ TEST_F(CheckOpenFileTest, AFileThatCannotBeCreatedEndsTheProgram) {
   EXPECT_EQ(halt, "File Creation Error!");
 }
 
-TEST_F(CheckOpenFileTest, ACreatedFileThatCannotBeOpenedEndsTheProgram) {
+TEST_P(CheckOpenFileOnDisk, ACreatedFileThatCannotBeOpenedEndsTheProgram) {
   // A link to nowhere: the file looks missing, yet nothing can be put there.
   ASSERT_EQ(symlink("/nonexistent/CUSTOMERS.db", "CUSTOMERS.db"), 0);
   run();
@@ -182,7 +187,7 @@ TEST_F(CheckOpenFileTest, ACreatedFileThatCannotBeOpenedEndsTheProgram) {
   EXPECT_EQ(halt, "File Creation Error!");
 }
 
-TEST_F(CheckOpenFileTest, AnyOtherErrorShowsFileAccessErrorAndEndsWithDiskError) {
+TEST_P(CheckOpenFileOnDisk, AnyOtherErrorShowsFileAccessErrorAndEndsWithDiskError) {
   ASSERT_EQ(mkdir("CUSTOMERS.db", 0755), 0);
   run();
   ASSERT_EQ(shown.size(), 1u);
@@ -192,5 +197,29 @@ TEST_F(CheckOpenFileTest, AnyOtherErrorShowsFileAccessErrorAndEndsWithDiskError)
   EXPECT_EQ(halt, "Disk Error");
   EXPECT_EQ(exitCode, 0);
 }
+
+// A server that cannot be reached: the file cannot be opened, the message
+// says why in libpq's words (without the password) and the program ends.
+TEST(CheckOpenFileOnServer, AServerThatDoesNotAnswerShowsFileAccessErrorAndEndsWithDiskError) {
+  DataFolder folder;
+  InitializeGlobals();
+  setenv("ZENTIL_DATABASE", "host=127.0.0.1 port=1 dbname=zentil user=zentil password=Sesame-42 connect_timeout=2", 1);
+  Customers file(customersFileDesc());
+  target = &file;
+  rt::headless::Driver ui;
+  ui.start(checkTarget);
+  if (ui.hasDialog()) ui.answer(rt::button::Ok);
+  unsetenv("ZENTIL_DATABASE");
+  std::vector<rt::MessageBoxRequest> shown = ui.messagesShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "File Access Error");
+  EXPECT_EQ(shown[0].text.rfind("File (CUSTOMERS) could not be opened.  Error: ", 0), 0u) << shown[0].text;
+  EXPECT_NE(shown[0].text.find("127.0.0.1"), std::string::npos) << shown[0].text;
+  EXPECT_EQ(shown[0].text.find("Sesame"), std::string::npos) << shown[0].text;
+  EXPECT_EQ(ui.haltText(), "Disk Error");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CheckOpenFileTest, BothStores, StoreName);
+INSTANTIATE_TEST_SUITE_P(Disk, CheckOpenFileOnDisk, ::testing::Values(Store::SQLite), StoreName);
 
 }  // namespace

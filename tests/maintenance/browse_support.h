@@ -87,10 +87,11 @@ inline void ReleaseAllFiles() {
   CustomersUseCount = ProductsUseCount = ControlUseCount = 0;
 }
 
-// A fresh folder per test and a headless driver for one program.
+// A fresh folder per test (on the server: a fresh schema too) and a headless
+// driver for one program.
 class HeadlessTest : public ::testing::Test {
  protected:
-  HeadlessTest() {
+  explicit HeadlessTest(Store store = Store::SQLite) : folder(store) {
     InitializeGlobals();
     ui.emplace();
   }
@@ -109,6 +110,7 @@ constexpr int ListRowsShown = 12;   // the browse's list, 124 units high under i
 // The customers browse running as the program, on a file filled first.
 class CustomersBrowseTest : public HeadlessTest {
  protected:
+  using HeadlessTest::HeadlessTest;
   void Start(const std::vector<CustomersRecord>& records) {
     FillCustomers(records);
     driver().start(VIEWCUSTOMERS);

@@ -1,7 +1,8 @@
 // The integrity routines: a framed write that commits; a record changed by
 // another station (message 38, its version reloaded, the next update goes
 // through); a record deleted by another station; a transaction that cannot
-// begin; another failed rewrite; and the kept position, per call.
+// begin; another failed rewrite; and the kept position, per call. On both
+// stores.
 #include <gtest/gtest.h>
 
 #include "app/files.h"
@@ -39,8 +40,9 @@ void readUnderWatch(Long id) {
   CUSTOMERS.next();
 }
 
-struct Integrity : ::testing::Test {
+struct Integrity : ::testing::TestWithParam<Store> {
   void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     InitializeGlobals();
     for (rt::DataFile* f : std::initializer_list<rt::DataFile*>{&CUSTOMERS, &PRODUCTS, &CONTROL}) {
       ASSERT_TRUE(f->create().ok());
@@ -60,14 +62,19 @@ struct Integrity : ::testing::Test {
     for (rt::DataFile* f : std::initializer_list<rt::DataFile*>{&CUSTOMERS, &PRODUCTS, &CONTROL})
       while (f->isOpen()) f->close();
   }
-  std::string stored(const std::string& sql) { return rawQuery("CUSTOMERS.db", sql); }
-  DataFolder folder;
+  std::string stored(const std::string& sql) { return folder.query("CUSTOMERS", sql); }
+  // The values of `expr` over the customers, in the physical order, joined by commas.
+  std::string listed(const std::string& expr) {
+    return stored(folder.onServer() ? "SELECT string_agg((" + expr + ")::text, ',' ORDER BY rowid) FROM CUSTOMERS"
+                                    : "SELECT group_concat(" + expr + ", ',') FROM CUSTOMERS");
+  }
+  DataFolder folder{GetParam()};
 };
 
 Long first = -1, second = -1;
 CustomersRecord reloaded;
 
-TEST_F(Integrity, AFramedUpdateAndDeleteCommitSilently) {
+TEST_P(Integrity, AFramedUpdateAndDeleteCommitSilently) {
   rt::headless::Driver ui;
   ui.start([] {
     readUnderWatch(2);
@@ -79,11 +86,11 @@ TEST_F(Integrity, AFramedUpdateAndDeleteCommitSilently) {
   EXPECT_TRUE(ui.messagesShown().empty());
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 0);
-  EXPECT_EQ(stored("SELECT group_concat(CUSTOMERID || CITY, ',') FROM CUSTOMERS"), "1Springfield,2Boston");
+  EXPECT_EQ(listed("CUSTOMERID || CITY"), "1Springfield,2Boston");
   EXPECT_FALSE(CUSTOMERS.inTransaction());
 }
 
-TEST_F(Integrity, TheSettingsAndProductsRecordsAreUpdatedAndDeletedTheSameWay) {
+TEST_P(Integrity, TheSettingsAndProductsRecordsAreUpdatedAndDeletedTheSameWay) {
   rt::headless::Driver ui;
   ui.start([] {
     CONTROL.setOrder();
@@ -97,11 +104,11 @@ TEST_F(Integrity, TheSettingsAndProductsRecordsAreUpdatedAndDeletedTheSameWay) {
   });
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 0);
-  EXPECT_EQ(rawQuery("CONTROL.db", "SELECT USERNAME FROM CONTROL"), "Bea");
-  EXPECT_EQ(rawQuery("PRODUCTS.db", "SELECT count(*) FROM PRODUCTS"), "0");
+  EXPECT_EQ(folder.query("CONTROL", "SELECT USERNAME FROM CONTROL"), "Bea");
+  EXPECT_EQ(folder.query("PRODUCTS", "SELECT count(*) FROM PRODUCTS"), "0");
 }
 
-TEST_F(Integrity, ARecordChangedByAnotherStationIsReloadedAndTheNextUpdateGoesThrough) {
+TEST_P(Integrity, ARecordChangedByAnotherStationIsReloadedAndTheNextUpdateGoesThrough) {
   rt::headless::Driver ui;
   ui.start([] {
     readUnderWatch(1);
@@ -128,7 +135,7 @@ TEST_F(Integrity, ARecordChangedByAnotherStationIsReloadedAndTheNextUpdateGoesTh
   EXPECT_EQ(stored("SELECT CONTACT || ' ' || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"), "Theirs Mine");
 }
 
-TEST_F(Integrity, ARecordDeletedByAnotherStationIsNotDeletedAgain) {
+TEST_P(Integrity, ARecordDeletedByAnotherStationIsNotDeletedAgain) {
   rt::headless::Driver ui;
   ui.start([] {
     readUnderWatch(2);
@@ -143,11 +150,11 @@ TEST_F(Integrity, ARecordDeletedByAnotherStationIsNotDeletedAgain) {
             "Customers.");
   ui.answer(rt::button::Ok);
   EXPECT_EQ(first, 1);
-  EXPECT_EQ(stored("SELECT group_concat(CUSTOMERID) FROM CUSTOMERS"), "1,3");
+  EXPECT_EQ(listed("CUSTOMERID"), "1,3");
   EXPECT_FALSE(CUSTOMERS.inTransaction());
 }
 
-TEST_F(Integrity, ATransactionThatCannotBeginLeavesTheFileUntouched) {
+TEST_P(Integrity, ATransactionThatCannotBeginLeavesTheFileUntouched) {
   OtherStation other([](OtherStation& self) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
@@ -176,10 +183,10 @@ TEST_F(Integrity, ATransactionThatCannotBeginLeavesTheFileUntouched) {
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(other.finish(), 0);
-  EXPECT_EQ(stored("SELECT count(*) || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"), "1Springfield");
+  EXPECT_EQ(stored("SELECT count(*) || min(CITY) FROM CUSTOMERS WHERE CUSTOMERID = 1"), "1Springfield");
 }
 
-TEST_F(Integrity, AnotherFailedRewriteIsAnUpdateOperationErrorAndNothingIsWritten) {
+TEST_P(Integrity, AnotherFailedRewriteIsAnUpdateOperationErrorAndNothingIsWritten) {
   rt::headless::Driver ui;
   ui.start([] {
     readUnderWatch(2);
@@ -195,7 +202,7 @@ TEST_F(Integrity, AnotherFailedRewriteIsAnUpdateOperationErrorAndNothingIsWritte
   EXPECT_FALSE(CUSTOMERS.inTransaction());
   ui.answer(rt::button::Ok);
   EXPECT_EQ(first, 1);
-  EXPECT_EQ(stored("SELECT group_concat(CUSTOMERID || CITY) FROM CUSTOMERS"), "1Springfield,2Springfield,3Springfield");
+  EXPECT_EQ(listed("CUSTOMERID || CITY"), "1Springfield,2Springfield,3Springfield");
 }
 
 // While one thread's message 38 is up, another thread updates another
@@ -207,7 +214,7 @@ void updateCustomerTwo() {
   otherThreadResult = UpdateCustomersRecord();
 }
 
-TEST_F(Integrity, ThePositionIsKeptPerCallWhileOtherThreadsRun) {
+TEST_P(Integrity, ThePositionIsKeptPerCallWhileOtherThreadsRun) {
   rt::headless::Driver ui;
   ui.start([] {
     readUnderWatch(1);
@@ -226,5 +233,7 @@ TEST_F(Integrity, ThePositionIsKeptPerCallWhileOtherThreadsRun) {
   EXPECT_EQ(reloaded.CONTACT.trimmed(), "Theirs");
   EXPECT_EQ(stored("SELECT CITY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Second thread");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Integrity, BothStores, StoreName);
 
 }  // namespace

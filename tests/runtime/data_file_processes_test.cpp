@@ -1,5 +1,5 @@
-// Other stations are other processes on the same folder: they see each other's
-// commits at once, a rewrite of a record changed elsewhere since it was read
+// Other stations are other processes on the same folder, or on the same
+// server (every test runs on both stores): they see each other's commits at once, a rewrite of a record changed elsewhere since it was read
 // under watch is 89, a second record with the same primary key is 40, access
 // modes that exclude each other are 32, and waiting for a transaction ends
 // at its timeout.
@@ -13,14 +13,22 @@
 
 namespace {
 
-struct TwoStations : ::testing::Test {
+struct TwoStations : ::testing::TestWithParam<Store> {
   void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
     ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
   }
-  DataFolder folder;
+  DataFolder folder{GetParam()};
   Customers file{customersFileDesc()};
+};
+
+struct DataFileProcesses : ::testing::TestWithParam<Store> {
+  void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
+  }
+  DataFolder folder{GetParam()};
 };
 
 // In a child: opens CUSTOMERS itself, finds customer `id` and applies `change`.
@@ -34,7 +42,7 @@ int changeCustomer(Long id, void (*change)(CustomersRecord&)) {
   return mine.put().ok() ? 0 : 3;
 }
 
-TEST_F(TwoStations, CommitsOfOneProcessAreSeenByTheOtherAtOnce) {
+TEST_P(TwoStations, CommitsOfOneProcessAreSeenByTheOtherAtOnce) {
   file.setOrder(CUS_PRI_CUSTOMERID);
   ASSERT_TRUE(file.next().ok());
   OtherStation other([](OtherStation&) {
@@ -51,7 +59,7 @@ TEST_F(TwoStations, CommitsOfOneProcessAreSeenByTheOtherAtOnce) {
   EXPECT_EQ(file.buffer().CUSTOMERID, 3);
 }
 
-TEST_F(TwoStations, RewritingARecordChangedByAnotherProcessIs89AndTheReloadedOneGoesThrough) {
+TEST_P(TwoStations, RewritingARecordChangedByAnotherProcessIs89AndTheReloadedOneGoesThrough) {
   file.watch();
   file.setOrder(CUS_PRI_CUSTOMERID);
   ASSERT_TRUE(file.next().ok());
@@ -66,11 +74,11 @@ TEST_F(TwoStations, RewritingARecordChangedByAnotherProcessIs89AndTheReloadedOne
   EXPECT_EQ(file.buffer().CONTACT.trimmed(), "Theirs");
   file.buffer().CITY = "Mine";
   EXPECT_TRUE(file.put().ok());
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || ' ' || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"),
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT CONTACT || ' ' || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"),
             "Theirs Mine");
 }
 
-TEST_F(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
+TEST_P(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
   OtherStation other([](OtherStation&) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok()) return 1;
@@ -81,19 +89,18 @@ TEST_F(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
   file.buffer() = customer(5, "Mine");
   EXPECT_EQ(file.add().code, rt::err::DuplicateKey);
   EXPECT_TRUE(file.duplicate(CUS_PRI_CUSTOMERID));
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 5"), "Theirs");
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 5"), "Theirs");
 }
 
 int heldMode = 0;
 
-TEST(DataFileProcesses, AccessModesThatExcludeEachOtherAre32) {
+TEST_P(DataFileProcesses, AccessModesThatExcludeEachOtherAre32) {
   struct Case {
     int held, wanted, code;
   } cases[] = {
       {0x42, 0x42, 0},  {0x22, 0x42, 32}, {0x42, 0x22, 32}, {0x22, 0x22, 32}, {0x10, 0x42, 32},
       {0x42, 0x10, 32}, {0x10, 0x10, 32}, {0x40, 0x22, 0},  {0x20, 0x20, 0},  {0x20, 0x42, 32},
   };
-  DataFolder folder;
   Customers file(customersFileDesc());
   ASSERT_TRUE(file.create().ok());
   for (const Case& c : cases) {
@@ -115,8 +122,7 @@ TEST(DataFileProcesses, AccessModesThatExcludeEachOtherAre32) {
   }
 }
 
-TEST(DataFileProcesses, AProcessKilledWhileHoldingAFileLeavesNoLockBehind) {
-  DataFolder folder;
+TEST_P(DataFileProcesses, AProcessKilledWhileHoldingAFileLeavesNoLockBehind) {
   Customers file(customersFileDesc());
   ASSERT_TRUE(file.create().ok());
   OtherStation other([](OtherStation& self) {
@@ -129,10 +135,13 @@ TEST(DataFileProcesses, AProcessKilledWhileHoldingAFileLeavesNoLockBehind) {
   EXPECT_EQ(file.open().code, rt::err::FileLocked);
   kill(other.pid(), SIGKILL);
   other.finish();
+  // The server ends a killed station's session (and its locks) a moment
+  // after the process, when it sees the connection closed.
+  file.send("Recover=2");
   EXPECT_TRUE(file.open().ok());
 }
 
-TEST_F(TwoStations, WaitingForATransactionEndsAtItsTimeout) {
+TEST_P(TwoStations, WaitingForATransactionEndsAtItsTimeout) {
   OtherStation other([](OtherStation& self) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
@@ -153,5 +162,8 @@ TEST_F(TwoStations, WaitingForATransactionEndsAtItsTimeout) {
   EXPECT_TRUE(file.begin(1).ok());
   EXPECT_TRUE(file.commit().ok());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, TwoStations, BothStores, StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, DataFileProcesses, BothStores, StoreName);
 
 }  // namespace

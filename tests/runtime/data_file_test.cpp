@@ -1,6 +1,6 @@
-// The keyed-file driver within one process: files and their shape, records,
-// key orders, positions, writes, watch, transactions, commands, and the
-// record buffers of runtime threads.
+// The keyed-file driver within one process, on both stores: files and their
+// shape, records, key orders, positions, writes, watch, transactions,
+// commands, and the record buffers of runtime threads.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,35 +20,56 @@ std::vector<Long> readAll(Customers& f, std::string_view key, bool backward = fa
   return ids;
 }
 
-struct OpenCustomers : ::testing::Test {
+// A fresh place on the test's store, its files made by each test.
+struct DataFile : ::testing::TestWithParam<Store> {
   void SetUp() override {
-    ASSERT_TRUE(file.create().ok());
-    ASSERT_TRUE(file.open().ok());
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
   }
-  DataFolder folder;
+  DataFolder folder{GetParam()};
+};
+
+struct OpenCustomers : ::testing::TestWithParam<Store> {
+  void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
+    ASSERT_TRUE(file.create().ok()) << rt::lastError().driverText;
+    ASSERT_TRUE(file.open().ok()) << rt::lastError().driverText;
+  }
+  std::string query(const std::string& sql) { return folder.query("CUSTOMERS", sql); }
+  DataFolder folder{GetParam()};
   Customers file{customersFileDesc()};
 };
 
-TEST(DataFile, MissingFileIs2AndCreateMakesOneTableTheShellCanRead) {
-  DataFolder folder;
+TEST_P(DataFile, MissingFileIs2AndCreateMakesOneTableTheShellCanRead) {
   Customers file(customersFileDesc());
   EXPECT_EQ(file.open().code, rt::err::FileMissing);
   EXPECT_EQ(rt::lastError().code, rt::err::FileMissing);
   ASSERT_TRUE(file.create().ok());
   EXPECT_EQ(file.create().code, rt::err::DriverError);   // never over an existing file
   ASSERT_TRUE(file.open().ok());
-  EXPECT_EQ(file.fileName(), "CUSTOMERS.db");
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('CUSTOMERS')"),
-            "CUSTOMERID INTEGER, COMPANY TEXT, CONTACT TEXT, ADDRESS TEXT, CITY TEXT, STATE TEXT, ZIP TEXT, "
-            "PHONE INTEGER, FAX INTEGER, FAXRCPT INTEGER");
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
-                                     "WHERE type = 'index' ORDER BY name)"),
-            "CUS_BYCOMPANY CUS_BYCONTACT CUS_BYSTATE CUS_PRI_CUSTOMERID");
+  if (!folder.onServer()) {
+    EXPECT_EQ(file.fileName(), "CUSTOMERS.db");
+    EXPECT_EQ(folder.query("CUSTOMERS", "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(folder.query("CUSTOMERS", "SELECT group_concat(name || ' ' || type, ', ') FROM pragma_table_info('CUSTOMERS')"),
+              "CUSTOMERID INTEGER, COMPANY TEXT, CONTACT TEXT, ADDRESS TEXT, CITY TEXT, STATE TEXT, ZIP TEXT, "
+              "PHONE INTEGER, FAX INTEGER, FAXRCPT INTEGER");
+    EXPECT_EQ(folder.query("CUSTOMERS", "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
+                                       "WHERE type = 'index' ORDER BY name)"),
+              "CUS_BYCOMPANY CUS_BYCONTACT CUS_BYSTATE CUS_PRI_CUSTOMERID");
+    return;
+  }
+  // On the server: a table of the test's schema that psql reads as well.
+  EXPECT_EQ(file.fileName(), "CUSTOMERS");
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT string_agg(column_name || ' ' || data_type, ', ' ORDER BY ordinal_position) "
+                                      "FROM information_schema.columns WHERE table_schema = current_schema() "
+                                      "AND table_name = 'customers'"),
+            "rowid bigint, customerid bigint, company text, contact text, address text, city text, state text, "
+            "zip text, phone bigint, fax bigint, faxrcpt bigint");
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT string_agg(indexname, ' ' ORDER BY indexname) FROM pg_indexes "
+                                      "WHERE schemaname = current_schema() AND tablename = 'customers'"),
+            "cus_bycompany cus_bycontact cus_bystate cus_pri_customerid customers_pkey");
 }
 
-TEST(DataFile, OpenOfAnOpenFileIs52AndCountsOneMoreHolder) {
-  DataFolder folder;
+TEST_P(DataFile, OpenOfAnOpenFileIs52AndCountsOneMoreHolder) {
   Customers file(customersFileDesc());
   ASSERT_TRUE(file.create().ok());
   ASSERT_TRUE(file.open(rt::access::Shared).ok());
@@ -60,14 +81,14 @@ TEST(DataFile, OpenOfAnOpenFileIs52AndCountsOneMoreHolder) {
   EXPECT_EQ(file.next().code, rt::err::DriverError);   // reading a closed file
 }
 
-TEST_F(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPadded) {
+TEST_P(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPadded) {
   CustomersRecord r = customer(7, "Acme", "Bob Smith");
   r.FAXRCPT = 1;
   file.buffer() = r;
   ASSERT_TRUE(file.add().ok());
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY || '|' || CONTACT || '|' || typeof(PHONE) || '|' || PHONE "
-                                     "|| '|' || FAXRCPT FROM CUSTOMERS"),
-            "Acme|Bob Smith|integer|5551234567|1");
+  EXPECT_EQ(query(std::string("SELECT COMPANY || '|' || CONTACT || '|' || ") +
+                  (folder.onServer() ? "pg_typeof(PHONE)" : "typeof(PHONE)") + " || '|' || PHONE || '|' || FAXRCPT FROM CUSTOMERS"),
+            folder.onServer() ? "Acme|Bob Smith|bigint|5551234567|1" : "Acme|Bob Smith|integer|5551234567|1");
   file.clearRecord();
   EXPECT_TRUE(file.buffer().COMPANY.blank());
   EXPECT_EQ(file.buffer().PHONE.value, 0);
@@ -77,7 +98,7 @@ TEST_F(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPad
   EXPECT_EQ(file.buffer().COMPANY.raw(), "Acme" + std::string(36, ' '));
 }
 
-TEST_F(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
+TEST_P(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
   ASSERT_TRUE(addAll(file, customer(30, "beta", "x", "NY"), customer(10, "Alpha", "y", "CA"),
                      customer(20, "alpha", "X", "ca"), customer(50, "Gamma", "z", "TX"), customer(40, "ALPHA", "Y", "CA")));
   struct Case {
@@ -97,7 +118,7 @@ TEST_F(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
   for (const Case& c : cases) EXPECT_EQ(readAll(file, c.key, c.backward), c.ids) << c.key << " " << c.backward;
 }
 
-TEST_F(OpenCustomers, OrderAtAValueStandsBeforeTheFirstRecordAtOrAfterIt) {
+TEST_P(OpenCustomers, OrderAtAValueStandsBeforeTheFirstRecordAtOrAfterIt) {
   ASSERT_TRUE(addAll(file, customer(1, "Baker"), customer(2, "able"), customer(3, "Charlie"), customer(4, "BAKER")));
   file.buffer().COMPANY = "b";
   ASSERT_TRUE(file.setOrderAt(CUS_BYCOMPANY).ok());
@@ -116,7 +137,7 @@ TEST_F(OpenCustomers, OrderAtAValueStandsBeforeTheFirstRecordAtOrAfterIt) {
   EXPECT_EQ(file.buffer().CUSTOMERID, 3);
 }
 
-TEST_F(OpenCustomers, EmptyFileAndTheEndsOfAnOrderAre33) {
+TEST_P(OpenCustomers, EmptyFileAndTheEndsOfAnOrderAre33) {
   EXPECT_EQ(file.setOrder(CUS_BYCOMPANY).code, 0);
   EXPECT_EQ(file.next().code, rt::err::NoRecord);
   EXPECT_EQ(file.previous().code, rt::err::NoRecord);
@@ -126,7 +147,7 @@ TEST_F(OpenCustomers, EmptyFileAndTheEndsOfAnOrderAre33) {
   EXPECT_EQ(file.setOrder("CUS:NOSUCHKEY").code, rt::err::DriverError);
 }
 
-TEST_F(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) {
+TEST_P(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) {
   ASSERT_TRUE(addAll(file, customer(1, "Same"), customer(2, "Same"), customer(3, "100% Cotton: \x01 caf\xc3\xa9"),
                      customer(4, "Same")));
   for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY}) {
@@ -161,7 +182,7 @@ TEST_F(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) 
   EXPECT_EQ(file.reget("K9:1:x").code, rt::err::NoRecord);
 }
 
-TEST_F(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
+TEST_P(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
   ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
   file.setOrder(CUS_PRI_CUSTOMERID);
   file.previous();
@@ -170,7 +191,8 @@ TEST_F(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
   // A new record now takes the deleted one's place in the file; under the
   // primary key the position does not lead to it.
   ASSERT_TRUE(addAll(file, customer(3, "Three")));
-  EXPECT_EQ(file.position(), "P:2");
+  // (On the server a rowid is never given twice.)
+  EXPECT_EQ(file.position(), folder.onServer() ? "P:3" : "P:2");
   EXPECT_EQ(file.reget(pos).code, rt::err::NoRecord);
   EXPECT_EQ(file.remove().code, rt::err::NoRecord);
   std::int64_t n = 0;
@@ -178,7 +200,7 @@ TEST_F(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
   EXPECT_EQ(n, 2);
 }
 
-TEST_F(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
+TEST_P(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
   ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
   file.buffer().CUSTOMERID = 1;
   EXPECT_TRUE(file.duplicate());
@@ -190,7 +212,7 @@ TEST_F(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
   file.buffer().CUSTOMERID = 2;
   file.buffer().COMPANY = "Two Inc";
   ASSERT_TRUE(file.put().ok());
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Two Inc");
+  EXPECT_EQ(query("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Two Inc");
   EXPECT_EQ(readAll(file, CUS_BYCOMPANY), (std::vector<Long>{1, 2}));
   file.setOrder(CUS_PRI_CUSTOMERID);
   file.next();
@@ -198,7 +220,7 @@ TEST_F(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
   EXPECT_EQ(readAll(file, CUS_PRI_CUSTOMERID), std::vector<Long>{2});
 }
 
-TEST_F(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderWatch) {
+TEST_P(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderWatch) {
   ASSERT_TRUE(addAll(file, customer(1, "One")));
   Customers other(customersFileDesc());   // another connection, like another station
   ASSERT_TRUE(other.open().ok());
@@ -212,7 +234,7 @@ TEST_F(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderW
   ASSERT_TRUE(other.put().ok());
   file.buffer().CITY = "Mine";
   EXPECT_EQ(file.put().code, rt::err::RecordChanged);
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedSpringfield");
+  EXPECT_EQ(query("SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedSpringfield");
 
   std::string pos = file.position(CUS_PRI_CUSTOMERID);
   file.watch();
@@ -223,10 +245,10 @@ TEST_F(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderW
   // Without a watch a put simply writes.
   other.buffer().CITY = "Theirs";
   EXPECT_TRUE(other.put().ok());
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedTheirs");
+  EXPECT_EQ(query("SELECT CONTACT || CITY FROM CUSTOMERS"), "ChangedTheirs");
 }
 
-TEST_F(OpenCustomers, RollbackUndoesAndCommitKeepsAndOnlyOneTransactionAtATime) {
+TEST_P(OpenCustomers, RollbackUndoesAndCommitKeepsAndOnlyOneTransactionAtATime) {
   ASSERT_TRUE(file.begin(2).ok());
   EXPECT_TRUE(file.inTransaction());
   EXPECT_EQ(file.begin(2).code, rt::err::DriverError);
@@ -237,12 +259,11 @@ TEST_F(OpenCustomers, RollbackUndoesAndCommitKeepsAndOnlyOneTransactionAtATime) 
   ASSERT_TRUE(file.begin(2).ok());
   ASSERT_TRUE(addAll(file, customer(1, "One")));
   ASSERT_TRUE(file.commit().ok());
-  EXPECT_EQ(rawQuery("CUSTOMERS.db", "SELECT count(*) FROM CUSTOMERS"), "1");
+  EXPECT_EQ(query("SELECT count(*) FROM CUSTOMERS"), "1");
   EXPECT_EQ(file.commit().code, rt::err::DriverError);
 }
 
-TEST(DataFile, DriverCommandsAreAnsweredOpenOrClosed) {
-  DataFolder folder;
+TEST_P(DataFile, DriverCommandsAreAnsweredOpenOrClosed) {
   Customers file(customersFileDesc());
   EXPECT_TRUE(file.send("Recover=10").ok());
   file.create();
@@ -256,7 +277,7 @@ TEST(DataFile, DriverCommandsAreAnsweredOpenOrClosed) {
   EXPECT_NE(rt::lastError().driverText.find("unknown driver command"), std::string::npos);
 }
 
-TEST_F(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
+TEST_P(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
   file.begin(5);
   for (Long id = 1; id <= 3000; ++id) {
     file.buffer() = customer(id, "Company");
@@ -271,7 +292,7 @@ TEST_F(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
   EXPECT_EQ(readAll(file, CUS_PRI_CUSTOMERID, true).front(), 3000);
 }
 
-TEST_F(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
+TEST_P(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
   file.begin(5);
   for (Long id = 1; id <= 1500; ++id) {
     file.buffer() = customer(id, id % 3 ? "Same" : "same", "x", id <= 700 ? "CA" : "NY");
@@ -294,7 +315,7 @@ TEST_F(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
   EXPECT_EQ(file.buffer().CUSTOMERID, 651);
 }
 
-TEST_F(OpenCustomers, ReadAheadNeverServesARowThisProcessChangedOrDeleted) {
+TEST_P(OpenCustomers, ReadAheadNeverServesARowThisProcessChangedOrDeleted) {
   ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C"), customer(4, "D")));
   rt::View view(file);
   view.setOrder(CUS_PRI_CUSTOMERID);
@@ -341,7 +362,7 @@ void twoThreads() {
   rt::waitUntil([] { return false; });
 }
 
-TEST_F(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
+TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
   ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C")));
   shared = &file;
   goOn = false;
@@ -358,5 +379,8 @@ TEST_F(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
   EXPECT_NE(firstBuffer, static_cast<void*>(&file.buffer()));
   EXPECT_TRUE(file.buffer().COMPANY.blank());   // code outside the threads kept its own
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DataFile, BothStores, StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, OpenCustomers, BothStores, StoreName);
 
 }  // namespace

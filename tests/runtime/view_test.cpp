@@ -1,4 +1,4 @@
-// Views as the browse paging engine uses them: orders, key and view positions,
+// Views as the browse paging engine uses them, on both stores: orders, key and view positions,
 // resets, the whole-record re-read, fields, filters, and the ends of an order.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,9 @@
 
 namespace {
 
-struct CustomersView : ::testing::Test {
+struct CustomersView : ::testing::TestWithParam<Store> {
   void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
     ASSERT_TRUE(addAll(file, customer(1, "Delta", "Dan"), customer(2, "alpha", "Al"), customer(3, "Delta", "Dora"),
@@ -16,12 +17,12 @@ struct CustomersView : ::testing::Test {
     file.clearRecord();
   }
   Long id() { return file.buffer().CUSTOMERID; }
-  DataFolder folder;
+  DataFolder folder{GetParam()};
   Customers file{customersFileDesc()};
   rt::View view{file, {"CUSTOMERID", "COMPANY", "CONTACT"}};
 };
 
-TEST_F(CustomersView, SetOrderStandsBeforeTheFirstForwardAndAfterTheLastBackward) {
+TEST_P(CustomersView, SetOrderStandsBeforeTheFirstForwardAndAfterTheLastBackward) {
   ASSERT_TRUE(view.setOrder(CUS_BYCOMPANY).ok());
   ASSERT_TRUE(view.open().ok());
   ASSERT_TRUE(view.next().ok());
@@ -37,7 +38,7 @@ TEST_F(CustomersView, SetOrderStandsBeforeTheFirstForwardAndAfterTheLastBackward
   EXPECT_EQ(view.next().code, rt::err::DriverError);   // a closed view reads nothing
 }
 
-TEST_F(CustomersView, OrderAtValueStartsAtTheFirstRecordAtOrAfterTheBuffersKey) {
+TEST_P(CustomersView, OrderAtValueStartsAtTheFirstRecordAtOrAfterTheBuffersKey) {
   view.open();
   file.buffer().COMPANY = "d";
   ASSERT_TRUE(view.setOrderAt(CUS_BYCOMPANY).ok());
@@ -49,7 +50,7 @@ TEST_F(CustomersView, OrderAtValueStartsAtTheFirstRecordAtOrAfterTheBuffersKey) 
   EXPECT_EQ(id(), 4);
 }
 
-TEST_F(CustomersView, KeyPositionFindsTheExactRecordAmongDuplicates) {
+TEST_P(CustomersView, KeyPositionFindsTheExactRecordAmongDuplicates) {
   view.open();
   view.setOrder(CUS_PRI_CUSTOMERID);
   for (int i = 0; i < 3; ++i) view.next();   // customer 3, the second "Delta"
@@ -63,7 +64,7 @@ TEST_F(CustomersView, KeyPositionFindsTheExactRecordAmongDuplicates) {
   EXPECT_EQ(id(), 5);
 }
 
-TEST_F(CustomersView, ViewPositionsAreEqualForTheSameRecordAndResetStartsAtItInEitherDirection) {
+TEST_P(CustomersView, ViewPositionsAreEqualForTheSameRecordAndResetStartsAtItInEitherDirection) {
   view.setOrder(CUS_BYCOMPANY);
   view.open();
   std::vector<std::string> positions;
@@ -81,7 +82,7 @@ TEST_F(CustomersView, ViewPositionsAreEqualForTheSameRecordAndResetStartsAtItInE
   }
 }
 
-TEST_F(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord) {
+TEST_P(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord) {
   view.setOrder(CUS_PRI_CUSTOMERID);
   view.open();
   ASSERT_TRUE(view.next().ok());
@@ -91,7 +92,7 @@ TEST_F(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord
   EXPECT_EQ(file.buffer(), customer(1, "Delta", "Dan"));
 }
 
-TEST_F(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
+TEST_P(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
   view.setFilterOn<CustomersRecord>([](const CustomersRecord& r) { return r.COMPANY.trimmed() == "Delta"; });
   view.setOrder(CUS_PRI_CUSTOMERID);
   view.open();
@@ -111,7 +112,7 @@ TEST_F(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
   EXPECT_EQ(id(), 6);
 }
 
-TEST_F(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
+TEST_P(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
   view.setOrder();
   view.open();
   view.next();
@@ -123,5 +124,7 @@ TEST_F(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
   ASSERT_TRUE(view.next().ok());
   EXPECT_EQ(id(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CustomersView, BothStores, StoreName);
 
 }  // namespace

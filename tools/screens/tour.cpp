@@ -3,10 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "frame_picture.h"
 #include "runtime/dialog.h"
-#include "runtime/pending_dialog.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void Browse(UserSteps& u, const BrowseTour& b, int& picture, const char* menuIte
     std::snprintf(name, sizeof name, "%02d-%s-tab-%d", picture++, b.name, tab);
     u.shot(name);
   }
-  u.selectRow(b.browse, "?BROWSE:1", 3);
+  u.selectRow(b.browse, "?BROWSE:1", 2);
   u.press(b.browse, "?CHANGE:3");
   if (u.waitForWindow(b.form)) {
     std::snprintf(name, sizeof name, "%02d-%s-update-form", picture++, b.name);
@@ -127,21 +128,15 @@ void ReportAndPreview(UserSteps& u, const std::string& output, const char* devic
   }
 }
 
-const rt::PendingDialog* WaitingMessage() {
-  for (const rt::PendingDialog* d : rt::pendingDialogs())
-    if (d->kind == rt::PendingDialog::Kind::Message && !d->answered) return d;
-  return nullptr;
-}
-
 // Answers every message box of the fax run with its default button until
 // `done` holds; the first one is pictured.
 void AnswerMessagesUntil(UserSteps& u, bool& pictured, const std::function<bool()>& done) {
   u.waitFor("the fax run to go on", [&] {
     if (done()) return true;
-    const rt::PendingDialog* d = WaitingMessage();
+    const rt::PendingDialog* d = u.waitingMessage();
     if (!d) return false;
     std::printf("message box \"%s\": %s\n", d->message.caption.c_str(), d->message.text.c_str());
-    if (!pictured) pictured = u.shot("30-message-box");
+    if (!pictured) pictured = u.shot("24-message-box");
     u.answer(d->message.defaultButton);
     return false;
   }, 60000);
@@ -158,13 +153,13 @@ void Fax(UserSteps& u) {
   AnswerMessagesUntil(u, pictured, [&] { return u.window(kCoverText) != nullptr; });
   if (u.window(kCoverText)) {
     u.type(kCoverText, "?GLO:TEXTMESSAGE", "This week's price list. Call Dana at (503) 555-0142 with any questions.");
-    u.shot("24-cover-text");
+    u.shot("25-cover-text");
     u.press(kCoverText, "?OKBUTTON");
   }
   // The rest of the run: the fax manager's notices and the fax report.
   int quietTurns = 0;
   AnswerMessagesUntil(u, pictured, [&] {
-    const bool busy = WaitingMessage() || u.window("FAXPRODUCTS$PROGRESSWINDOW");
+    const bool busy = u.waitingMessage() || u.window("FAXPRODUCTS$PROGRESSWINDOW");
     quietTurns = busy ? 0 : quietTurns + 1;
     return quietTurns > 500;
   });

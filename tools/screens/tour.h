@@ -10,7 +10,7 @@
 constexpr int kFrameWidth = 1280;
 constexpr int kFrameHeight = 900;
 
-// Runs the walk on a program that has begun with MAIN. True when every step
-// found what it looked for.
-// The printed report (printed/<device>/) is copied to OUTPUT/products-report.pdf.
+// Runs the walk on a program that has begun with MAIN, printing to `device`;
+// the printed report (printed/<device>/) is copied to OUTPUT/products-report.pdf.
+// True when every step found what it looked for.
 bool RunTour(UserSteps& user, const std::string& output, const char* device);

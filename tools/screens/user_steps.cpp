@@ -33,12 +33,6 @@ QMessageBox* MessageBoxOnScreen() {
   return nullptr;
 }
 
-const rt::PendingDialog* OldestMessage() {
-  for (const rt::PendingDialog* d : rt::pendingDialogs())
-    if (d->kind == rt::PendingDialog::Kind::Message && !d->answered) return d;
-  return nullptr;
-}
-
 }  // namespace
 
 bool UserSteps::failed(const std::string& what) {
@@ -155,13 +149,14 @@ bool UserSteps::close(std::string_view name) {
   return true;
 }
 
-std::string UserSteps::messageCaption() const {
-  const rt::PendingDialog* d = OldestMessage();
-  return d ? d->message.caption : std::string();
+const rt::PendingDialog* UserSteps::waitingMessage() {
+  for (const rt::PendingDialog* d : rt::pendingDialogs())
+    if (d->kind == rt::PendingDialog::Kind::Message && !d->answered) return d;
+  return nullptr;
 }
 
 bool UserSteps::waitForMessage() {
-  return waitFor("a message box", [] { return OldestMessage() && MessageBoxOnScreen(); });
+  return waitFor("a message box", [] { return waitingMessage() && MessageBoxOnScreen(); });
 }
 
 bool UserSteps::answer(int buttonCode) {

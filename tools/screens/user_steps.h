@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/pending_dialog.h"
 #include "runtime/window.h"
 
 class UserSteps {
@@ -33,8 +34,8 @@ class UserSteps {
   bool type(std::string_view name, std::string_view equate, std::string_view text);
   bool close(std::string_view name);
 
-  // The oldest message box waiting, and its caption ("" when none waits).
-  std::string messageCaption() const;
+  // The oldest message box waiting for its answer; null when none waits.
+  static const rt::PendingDialog* waitingMessage();
   bool waitForMessage();
   // Clicks the button of the waiting message box that answers `buttonCode`.
   bool answer(int buttonCode);

@@ -1,0 +1,549 @@
+// The keyed-file driver and the customers browse on the PostgreSQL server
+// (loopback), on 10,000 and 1,000,000 customers: read next and previous in
+// each order, set the order at a value, position and re-read; the browse's
+// first page, page down, to the bottom, a typed letter and a tab switch -
+// each beside raw libpq doing the same reads (binary results, prepared
+// statements, pages of 1024 rows for a sequential read) in the same run.
+// The server is the one ZENTIL_BENCH_PG names, else ZENTIL_TEST_PG (bench/run
+// starts one with scripts/services.d/postgres.sh); without either it prints
+// why and ends. The records are copied once from the SQLite data sets into
+// the schemas bench_10000 and bench_1000000.
+#include <endian.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/data.h"
+#include "app/files.h"
+#include "app/procedures.h"
+#include "ratio_lines.h"
+#include "runtime/data_file.h"
+#include "runtime/headless/driver.h"
+
+namespace {
+
+using Customers = rt::TypedFile<CustomersRecord>;
+constexpr int Small = 10000, Large = 1000000;
+constexpr int Samples = 4096;
+constexpr int PageRows = 12;
+constexpr const char* Columns = "rowid, customerid, company, contact, address, city, state, zip, phone, fax, faxrcpt";
+
+std::string server;   // the connection string, without a schema
+
+std::string sqliteFolder(int records) {
+  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
+}
+std::string schemaFor(int records) { return "bench_" + std::to_string(records); }
+std::string settingFor(int records) { return server + " options='-c search_path=" + schemaFor(records) + "'"; }
+
+PGconn* connect(int records) {
+  PGconn* c = PQconnectdb(settingFor(records).c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::fprintf(stderr, "cannot reach the server: %s\n", PQerrorMessage(c));
+    std::exit(1);
+  }
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  return c;
+}
+
+bool ok(PGresult* r) {
+  bool good = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK ||
+              PQresultStatus(r) == PGRES_COPY_IN;
+  if (!good) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+  PQclear(r);
+  return good;
+}
+
+void copyField(std::string& line, const unsigned char* text) {
+  for (const unsigned char* p = text; p && *p; ++p) {
+    if (*p == '\\' || *p == '\t' || *p == '\n' || *p == '\r') line += '\\';
+    line += *p == '\t' ? 't' : *p == '\n' ? 'n' : *p == '\r' ? 'r' : static_cast<char>(*p);
+  }
+}
+
+// The customers of the SQLite data set, copied into the schema once.
+bool prepare(int records) {
+  std::string folder = sqliteFolder(records);
+  if (!std::filesystem::exists(folder + "/CUSTOMERS.db")) {
+    std::string command = std::string(ZENTIL_DATAGEN) + " " + folder + " --customers " + std::to_string(records) +
+                          " --products 0 >&2";
+    if (std::system(command.c_str()) != 0) return false;
+  }
+  PGconn* c = connect(records);
+  PGresult* r = PQexec(c, ("SELECT count(*) FROM " + schemaFor(records) + ".customers").c_str());
+  bool there = PQresultStatus(r) == PGRES_TUPLES_OK && std::atol(PQgetvalue(r, 0, 0)) == records;
+  PQclear(r);
+  if (there) return PQfinish(c), true;
+  std::fprintf(stderr, "copying %d customers to the server\n", records);
+  ok(PQexec(c, ("DROP SCHEMA IF EXISTS " + schemaFor(records) + " CASCADE").c_str()));
+  ok(PQexec(c, ("CREATE SCHEMA " + schemaFor(records)).c_str()));
+  setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
+  {
+    Customers file(customersFileDesc());
+    if (!file.create().ok()) return false;
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((folder + "/CUSTOMERS.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid, * FROM CUSTOMERS ORDER BY rowid", -1, &st, nullptr);
+  if (!ok(PQexec(c, (std::string("COPY customers (") + Columns + ") FROM STDIN").c_str()))) return false;
+  std::string line;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    line.clear();
+    for (int i = 0; i < 11; ++i) {
+      if (i) line += '\t';
+      copyField(line, sqlite3_column_text(st, i));
+    }
+    line += '\n';
+    if (PQputCopyData(c, line.data(), static_cast<int>(line.size())) != 1) return false;
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (PQputCopyEnd(c, nullptr) != 1 || !ok(PQgetResult(c))) return false;
+  ok(PQexec(c, "SELECT setval(pg_get_serial_sequence('customers', 'rowid'), (SELECT max(rowid) FROM customers))"));
+  ok(PQexec(c, "VACUUM ANALYZE customers"));
+  PQfinish(c);
+  return true;
+}
+
+// ---- raw: libpq alone ----------------------------------------------------------
+
+struct Raw {
+  PGconn* c = nullptr;
+  std::vector<std::string> prepared;
+  void open(int records) { c = connect(records); }
+  // Runs `sql` (prepared once under `name`) with text parameters; binary rows.
+  PGresult* run(const std::string& name, const std::string& sql, std::vector<std::string> params) {
+    bool known = false;
+    for (const std::string& p : prepared) known = known || p == name;
+    if (!known) {
+      if (!ok(PQprepare(c, name.c_str(), sql.c_str(), 0, nullptr))) std::exit(1);
+      prepared.push_back(name);
+    }
+    std::vector<const char*> values;
+    for (const std::string& p : params) values.push_back(p.c_str());
+    return PQexecPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr, nullptr, 1);
+  }
+};
+
+std::int64_t number(PGresult* r, int row, int column) {
+  std::uint64_t v = 0;
+  std::memcpy(&v, PQgetvalue(r, row, column), 8);
+  return static_cast<std::int64_t>(be64toh(v));
+}
+
+template <int N>
+void loadText(PGresult* r, int row, int column, rt::Str<N>& into) {
+  int n = std::min(PQgetlength(r, row, column), N);
+  std::memcpy(into.bytes.data(), PQgetvalue(r, row, column), static_cast<std::size_t>(n));
+  std::memset(into.bytes.data() + n, ' ', static_cast<std::size_t>(N - n));
+}
+
+struct RawRow {
+  CustomersRecord record;
+  std::int64_t rowid = 0;
+};
+
+// What a program on libpq alone does with the rows of a result.
+int rawRows(PGresult* r, std::vector<RawRow>& rows) {
+  rows.resize(static_cast<std::size_t>(PQntuples(r)));
+  for (int i = 0; i < PQntuples(r); ++i) {
+    RawRow& row = rows[static_cast<std::size_t>(i)];
+    row.rowid = number(r, i, 0);
+    row.record.CUSTOMERID = static_cast<std::int32_t>(number(r, i, 1));
+    loadText(r, i, 2, row.record.COMPANY);
+    loadText(r, i, 3, row.record.CONTACT);
+    loadText(r, i, 4, row.record.ADDRESS);
+    loadText(r, i, 5, row.record.CITY);
+    loadText(r, i, 6, row.record.STATE);
+    loadText(r, i, 7, row.record.ZIP);
+    row.record.PHONE = number(r, i, 8);
+    row.record.FAX = number(r, i, 9);
+    row.record.FAXRCPT = static_cast<Byte>(number(r, i, 10));
+  }
+  PQclear(r);
+  return static_cast<int>(rows.size());
+}
+
+struct Order {
+  const char* name;      // in figure names
+  const char* key;       // "" = physical order
+  const char* expr;      // the key as the raw statements order by
+  bool text;
+};
+const Order orders[] = {{"PHYSICAL", "", nullptr, false},
+                        {"PRI_CUSTOMERID", CUS_PRI_CUSTOMERID, "customerid", false},
+                        {"BYCOMPANY", CUS_BYCOMPANY, "lower(company COLLATE \"C\")", true},
+                        {"BYCONTACT", CUS_BYCONTACT, "lower(contact COLLATE \"C\")", true},
+                        {"BYSTATE", CUS_BYSTATE, "lower(state COLLATE \"C\")", true}};
+
+std::string keyText(const Order& o, const CustomersRecord& r) {
+  if (!o.expr) return "";
+  if (!o.text) return std::to_string(r.CUSTOMERID);
+  return std::strcmp(o.name, "BYCOMPANY") == 0 ? r.COMPANY.trimmed()
+         : std::strcmp(o.name, "BYCONTACT") == 0 ? r.CONTACT.trimmed()
+                                                 : r.STATE.trimmed();
+}
+
+// A sequential read in pages of 1024 rows after the last one read.
+void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
+  const char* cmp = backward ? " < " : " > ";
+  const char* dir = backward ? " DESC" : "";
+  std::string name = std::string("read_") + o.name + (backward ? "_b" : "_f");
+  std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE ";
+  if (o.expr) {
+    std::string bound = o.text ? "lower($1::text COLLATE \"C\")" : "$1::bigint";
+    sql += std::string("(") + o.expr + ", rowid)" + cmp + "(" + bound + ", $2::bigint) ORDER BY " + o.expr + dir + ", rowid" + dir;
+  } else {
+    sql += std::string("rowid") + cmp + "$1::bigint ORDER BY rowid" + dir;
+  }
+  sql += " LIMIT 1024";
+  // Before the first (after the last) key: the empty text, or above every
+  // text in byte order (U+FFFF).
+  std::string firstValue = o.text ? (backward ? "\xef\xbf\xbf" : "") : (backward ? "9223372036854775807" : "-9223372036854775807");
+  std::string firstRowid = backward ? "9223372036854775807" : "-9223372036854775807";
+  std::vector<RawRow> rows;
+  std::size_t next = 0;
+  std::string value = firstValue, rowid = firstRowid;
+  auto page = [&] {
+    return o.expr ? raw.run(name, sql, {value, rowid}) : raw.run(name, sql, {rowid});
+  };
+  for (auto _ : state) {
+    if (next >= rows.size()) {
+      rawRows(page(), rows);
+      next = 0;
+      if (rows.empty()) {
+        value = firstValue;
+        rowid = firstRowid;
+        rawRows(page(), rows);
+      }
+      const RawRow& last = rows.back();
+      if (o.expr) value = keyText(o, last.record);
+      rowid = std::to_string(last.rowid);
+    }
+    benchmark::DoNotOptimize(rows[next++].record);
+  }
+}
+
+// ---- the data sets and ours ----------------------------------------------------
+
+struct Dataset {
+  int records = 0;
+  std::unique_ptr<Customers> ours;
+  Raw raw;
+  std::vector<std::int64_t> rowids;
+  std::vector<CustomersRecord> sampled;
+  std::vector<std::string> positions;
+};
+
+bool open(Dataset& d, int records) {
+  d.records = records;
+  setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
+  d.ours = std::make_unique<Customers>(customersFileDesc());
+  if (!d.ours->open().ok()) return false;
+  d.raw.open(records);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> pick(1, records);
+  for (int i = 0; i < Samples; ++i) {
+    std::string pos = "P:" + std::to_string(pick(random));
+    if (!d.ours->reget(pos).ok()) continue;
+    d.rowids.push_back(std::stoll(pos.substr(2)));
+    d.sampled.push_back(d.ours->buffer());
+    d.positions.push_back(d.ours->position(CUS_PRI_CUSTOMERID));
+  }
+  return !d.rowids.empty();
+}
+
+void oursRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
+  Customers& f = *d.ours;
+  f.setOrder(o.key);
+  for (auto _ : state) {
+    if (!(backward ? f.previous() : f.next()).ok()) f.setOrder(o.key);
+    benchmark::DoNotOptimize(f.buffer());
+  }
+}
+
+void setKey(const Order& o, CustomersRecord& r, const CustomersRecord& from) {
+  if (std::strcmp(o.name, "PRI_CUSTOMERID") == 0) r.CUSTOMERID = from.CUSTOMERID;
+  if (std::strcmp(o.name, "BYCOMPANY") == 0) r.COMPANY = from.COMPANY;
+  if (std::strcmp(o.name, "BYCONTACT") == 0) r.CONTACT = from.CONTACT;
+  if (std::strcmp(o.name, "BYSTATE") == 0) r.STATE = from.STATE;
+}
+
+void oursAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+  Customers& f = *d.ours;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    setKey(o, f.buffer(), d.sampled[i++ % d.sampled.size()]);
+    f.setOrderAt(o.key);
+    f.next();
+    benchmark::DoNotOptimize(f.buffer());
+  }
+}
+
+void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+  std::string bound = o.text ? "lower($1::text COLLATE \"C\")" : "$1::bigint";
+  std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE " + o.expr + " >= " + bound +
+                    " ORDER BY " + o.expr + ", rowid LIMIT 1";
+  std::vector<RawRow> rows;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    rawRows(d.raw.run(std::string("at_") + o.name, sql, {keyText(o, d.sampled[i++ % d.sampled.size()])}), rows);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+void oursReget(benchmark::State& state, Dataset& d) {
+  Customers& f = *d.ours;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    f.reget(d.positions[i++ % d.positions.size()]);
+    std::string pos = f.position(CUS_PRI_CUSTOMERID);
+    benchmark::DoNotOptimize(pos);
+  }
+}
+
+void rawReget(benchmark::State& state, Dataset& d) {
+  std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE rowid = $1::bigint";
+  std::vector<RawRow> rows;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    rawRows(d.raw.run("reget", sql, {std::to_string(d.rowids[i++ % d.rowids.size()])}), rows);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+// ---- the browse ---------------------------------------------------------------
+
+// The browse open on one data set, the file held by the bench for the whole run.
+struct Session {
+  explicit Session(int records) {
+    setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
+    InitializeGlobals();
+    CUSTOMERS.open();
+    CustomersUseCount = 1;
+  }
+  ~Session() {
+    CUSTOMERS.close();
+    CustomersUseCount = 0;
+  }
+  void start() {
+    ui.start(VIEWCUSTOMERS);
+    ui.use("Browse the Customers File");
+  }
+  Long rowId(int row) { return static_cast<Long>(ui.control("?BROWSE:1").from->cell(row, 1).number()); }
+  int rows() { return ui.control("?BROWSE:1").from->rowCount(); }
+  rt::headless::Driver ui;
+};
+
+// The raw reads of the browse's screens: by number and by company.
+struct RawBrowse {
+  Raw& raw;
+  std::vector<RawRow> page;
+  int first(int limit) {
+    return rawRows(raw.run("first_id", std::string("SELECT ") + Columns + " FROM customers ORDER BY customerid LIMIT $1::int",
+                           {std::to_string(limit)}),
+                   page);
+  }
+  int last(int limit) {
+    return rawRows(raw.run("last_id", std::string("SELECT ") + Columns +
+                                          " FROM customers ORDER BY customerid DESC LIMIT $1::int",
+                           {std::to_string(limit)}),
+                   page);
+  }
+  int afterId(Long id, int limit) {
+    return rawRows(raw.run("after_id", std::string("SELECT ") + Columns +
+                                           " FROM customers WHERE customerid >= $1::bigint ORDER BY customerid LIMIT $2::int",
+                           {std::to_string(id), std::to_string(limit)}),
+                   page);
+  }
+  int atCompany(const std::string& company, int limit) {
+    return rawRows(raw.run("at_company", std::string("SELECT ") + Columns +
+                                             " FROM customers WHERE lower(company COLLATE \"C\") >= lower($1::text COLLATE \"C\") "
+                                             "ORDER BY lower(company COLLATE \"C\"), rowid LIMIT $2::int",
+                           {company, std::to_string(limit)}),
+                   page);
+  }
+  int lastByCompany() {
+    return rawRows(raw.run("last_company", std::string("SELECT ") + Columns +
+                                               " FROM customers ORDER BY lower(company COLLATE \"C\") DESC, rowid DESC LIMIT 1",
+                           {}),
+                   page);
+  }
+  int byRowid(std::int64_t rowid) {
+    return rawRows(raw.run("by_rowid", std::string("SELECT ") + Columns + " FROM customers WHERE rowid = $1::bigint",
+                           {std::to_string(rowid)}),
+                   page);
+  }
+  void endsById() { last(1), first(1); }
+  void endsByCompany() { lastByCompany(), atCompany("", 1); }
+};
+
+void add(const std::string& name, std::function<void(benchmark::State&)> f) {
+  benchmark::RegisterBenchmark(name.c_str(), std::move(f))->MinTime(0.3)->UseRealTime();
+}
+
+void addBrowse(Dataset& d, std::vector<std::string>& operations) {
+  int n = d.records;
+  std::string size = "/" + std::to_string(n);
+  add("server/browse/open" + size + "/ours", [n](benchmark::State& state) {
+    Session s(n);
+    for (auto _ : state) {
+      s.start();
+      s.ui.press("?CLOSE");
+    }
+  });
+  add("server/browse/open" + size + "/raw", [&d](benchmark::State& state) {
+    RawBrowse b{d.raw, {}};
+    for (auto _ : state) {
+      b.first(PageRows);
+      b.afterId(b.page.front().record.CUSTOMERID, 1);
+      b.afterId(b.page.front().record.CUSTOMERID, PageRows);
+      b.endsById();
+      b.endsById();
+    }
+  });
+  add("server/browse/page-down" + size + "/ours", [n](benchmark::State& state) {
+    Session s(n);
+    s.start();
+    for (auto _ : state) {
+      if (s.rowId(s.rows()) > n - 2 * PageRows) {
+        state.PauseTiming();
+        s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+        state.ResumeTiming();
+      }
+      s.ui.scroll("?BROWSE:1", rt::event::PageDown);
+    }
+    s.ui.press("?CLOSE");
+  });
+  add("server/browse/page-down" + size + "/raw", [&d, n](benchmark::State& state) {
+    RawBrowse b{d.raw, {}};
+    Long last = 0;
+    for (auto _ : state) {
+      if (last > n - 2 * PageRows) last = 0;
+      b.afterId(last + 1, PageRows);
+      last = b.page.back().record.CUSTOMERID;
+    }
+  });
+  add("server/browse/to-bottom" + size + "/ours", [n](benchmark::State& state) {
+    Session s(n);
+    s.start();
+    for (auto _ : state) s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
+    s.ui.press("?CLOSE");
+  });
+  add("server/browse/to-bottom" + size + "/raw", [&d](benchmark::State& state) {
+    RawBrowse b{d.raw, {}};
+    for (auto _ : state) b.last(PageRows);
+  });
+  add("server/browse/typed-letter" + size + "/ours", [n](benchmark::State& state) {
+    Session s(n);
+    s.start();
+    s.ui.selectRow("?CURRENTTAB", 2);
+    int i = 0;
+    for (auto _ : state) {
+      const char* letter = ++i % 2 ? "m" : "g";
+      s.ui.key("?BROWSE:1", rt::key::of(letter[0]), letter);
+    }
+    s.ui.press("?CLOSE");
+  });
+  add("server/browse/typed-letter" + size + "/raw", [&d](benchmark::State& state) {
+    RawBrowse b{d.raw, {}};
+    int i = 0;
+    for (auto _ : state) {
+      std::string letter = ++i % 2 ? "M" : "G";
+      b.atCompany(letter, 1);
+      b.atCompany(letter, PageRows);
+    }
+  });
+  add("server/browse/tab-switch" + size + "/ours", [n](benchmark::State& state) {
+    Session s(n);
+    s.start();
+    int tab = 1;
+    for (auto _ : state) {
+      tab = tab == 1 ? 2 : 1;
+      s.ui.selectRow("?CURRENTTAB", tab);
+    }
+    s.ui.press("?CLOSE");
+  });
+  add("server/browse/tab-switch" + size + "/raw", [&d](benchmark::State& state) {
+    RawBrowse b{d.raw, {}};
+    b.first(1);
+    RawRow shown = b.page.front();
+    bool byCompany = false;
+    for (auto _ : state) {
+      byCompany = !byCompany;
+      b.byRowid(shown.rowid);
+      if (byCompany) {
+        std::string company = b.page.front().record.COMPANY.trimmed();
+        b.atCompany(company, 1);
+        b.atCompany(company, PageRows);
+        b.endsByCompany();
+      } else {
+        Long id = b.page.front().record.CUSTOMERID;
+        b.afterId(id, 1);
+        b.afterId(id, PageRows);
+        b.endsById();
+      }
+    }
+  });
+  for (const char* op : {"open", "page-down", "to-bottom", "typed-letter", "tab-switch"})
+    operations.push_back(std::string("server/browse/") + op);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* named = std::getenv("ZENTIL_BENCH_PG");
+  if (!named || !*named) named = std::getenv("ZENTIL_TEST_PG");
+  if (!named || !*named) {
+    std::fprintf(stderr, "bench_server_bench: no PostgreSQL server (ZENTIL_BENCH_PG or ZENTIL_TEST_PG); skipped\n");
+    return 0;
+  }
+  server = named;
+  static Dataset sets[2];
+  int sizes[2] = {Small, Large};
+  for (int s = 0; s < 2; ++s) {
+    if (!prepare(sizes[s]) || !open(sets[s], sizes[s])) {
+      std::fprintf(stderr, "cannot prepare %d customers on the server\n", sizes[s]);
+      return 1;
+    }
+  }
+  std::vector<std::string> operations;
+  for (Dataset& d : sets) {
+    std::string n = "/" + std::to_string(d.records);
+    for (const Order& o : orders) {
+      for (bool backward : {false, true}) {
+        std::string op = std::string("server/data/") + (backward ? "previous/" : "next/") + o.name;
+        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { oursRead(s, d, o, backward); });
+        add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d.raw, o, backward); });
+        operations.push_back(op);
+      }
+      if (!*o.key) continue;
+      std::string op = std::string("server/data/order-at-value/") + o.name;
+      add(op + n + "/ours", [&d, &o](benchmark::State& s) { oursAtValue(s, d, o); });
+      add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
+      operations.push_back(op);
+    }
+    add("server/data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { oursReget(s, d); });
+    add("server/data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
+    operations.push_back("server/data/position-and-reget");
+    addBrowse(d, operations);
+  }
+  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
+  for (std::size_t i = 0; i < operations.size() / 2; ++i) {
+    const std::string& op = operations[i];
+    auto small = seconds.find(op + "/" + std::to_string(Small) + "/ours");
+    auto large = seconds.find(op + "/" + std::to_string(Large) + "/ours");
+    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
+  }
+  for (Dataset& d : sets) PQfinish(d.raw.c);
+  return 0;
+}

@@ -1,0 +1,108 @@
+// One libpq connection of the server store: connecting with the program's
+// settings, statements prepared once per connection and run with binary
+// parameters and results, and what the server answers as the program's
+// status. Anything without a code of ours is 90 with the server's own
+// message, led by its SQLSTATE; the driver code is the SQLSTATE as a number
+// (read in base 36 when it holds letters; 8001 when no connection could be
+// made). A password never appears in a message: every text from libpq or the
+// server passes through withoutPassword first.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <unordered_set>
+#include <string>
+#include <vector>
+
+#include "runtime/status.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace rt::detail {
+
+// `text` with the password of `conninfo` (and any "password=..." or
+// "user:password@" in it) blanked out.
+std::string withoutPassword(std::string text, const std::string& conninfo);
+
+// What a SQLSTATE means for the program: 40 duplicate, 32 a lock not had in
+// time, 46 a damaged index; 0 for anything that is 90.
+int codeOfState(const std::string& sqlstate);
+
+class PgResult {
+ public:
+  PgResult() = default;
+  explicit PgResult(pg_result* r) : r_(r) {}
+  ~PgResult();
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  PgResult& operator=(pg_result* r);
+  pg_result* get() const { return r_; }
+  int rows() const;
+  bool isNull(int row, int column) const;
+  // Columns of a binary result: bigint, text.
+  std::int64_t number(int row, int column) const;
+  const char* text(int row, int column) const;
+  std::size_t length(int row, int column) const;
+  // Rows a write changed; the command the server says it ran.
+  std::int64_t changed() const;
+  std::string command() const;
+
+ private:
+  pg_result* r_ = nullptr;
+};
+
+// Parameters of one statement, sent in binary: bigint as 8 bytes in network
+// order, text as its bytes.
+class PgParams {
+ public:
+  void clear();
+  void number(std::int64_t v);
+  void text(const char* data, std::size_t length);
+  int count() const { return static_cast<int>(values_.size()); }
+  const char* const* values() const { return values_.data(); }
+  const int* lengths() const { return lengths_.data(); }
+  const int* formats() const { return formats_.data(); }
+
+ private:
+  std::vector<const char*> values_;
+  std::vector<int> lengths_, formats_;
+  std::deque<std::uint64_t> numbers_;    // a deque: pointers into it stay valid
+};
+
+class PgConnection {
+ public:
+  PgConnection() = default;
+  ~PgConnection() { close(); }
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Connects with `conninfo` (a key=value string or a postgresql:// address),
+  // in UTF-8, with writes waiting at most `lockWaitSeconds` for a lock.
+  Status open(const std::string& conninfo, int lockWaitSeconds);
+  void close();
+  bool isOpen() const { return conn_ != nullptr; }
+
+  // A statement without parameters (or several, separated by semicolons).
+  Status exec(const std::string& sql, PgResult* out = nullptr);
+  // A statement with text parameters, their types found by the server.
+  Status query(const std::string& sql, const std::vector<std::string>& texts, PgResult& out);
+  // Statement `id`, prepared on first use with `sql` and parameter types, run
+  // with `params`; binary results.
+  Status run(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
+             PgResult& out);
+  bool isPrepared(int id) const { return prepared_.count(id) != 0; }
+
+  // The server's answer, or libpq's when there is none, as the program's status.
+  Status failure(pg_result* r) const;
+
+ private:
+  Status outcome(PgResult& r) const;
+  pg_conn* conn_ = nullptr;
+  std::string conninfo_;
+  std::unordered_set<int> prepared_;
+};
+
+// Key of one data file's advisory locks: the table's schema and name hashed.
+std::int32_t lockIdOf(const std::string& schema, const std::string& table);
+
+}  // namespace rt::detail
