@@ -19,6 +19,11 @@ int batchSize(int run, bool quickScan) {
   return quickScan ? 4096 : 1024;
 }
 
+bool textKey(const FileDesc& desc, int order) {
+  return order >= 0 &&
+         desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(order)].field)].type == FieldType::String;
+}
+
 }  // namespace
 
 // Milliseconds of a coarse monotonic clock: cheap enough to ask at every read.
@@ -67,8 +72,7 @@ void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
 Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }
 
 Status Cursor::fetch(FileEngine& engine, bool backward) {
-  rows_.textKey = order_ >= 0 && desc_.fields[static_cast<std::size_t>(desc_.keys[static_cast<std::size_t>(order_)].field)].type ==
-                                    FieldType::String;
+  rows_.textKey = textKey(desc_, order_);
   int batch = batchSize(run_, engine.quickScan);
   if (run_ == 0 && expected_ > 1) batch = std::min(expected_, 1024);
   expected_ = 0;
@@ -96,7 +100,49 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   generation_ = engine.generation;
   readAt_ = now();
   ++run_;
+  if (request.fromStart) keepEnd(backward);
   return Status::success();
+}
+
+void Cursor::keepEnd(bool backward) {
+  End& end = ends_[backward ? 1 : 0];
+  if (rows_.count == 0) {
+    end.order = -2;
+    return;
+  }
+  end.order = order_;
+  end.generation = generation_;
+  end.readAt = readAt_;
+  end.image.assign(rows_.image(0), rows_.image(0) + rows_.size);
+  end.rowid = rows_.rowids[0];
+  end.keyNumber = rows_.keyNumbers[0];
+  if (rows_.textKey)
+    end.keyText.assign(rows_.keyTexts, 0, rows_.keyEnds[0]);
+  else
+    end.keyText.clear();
+}
+
+// The kept first record as the batch of a run from the start that wants one
+// record, while it is as fresh as read-ahead rows must be.
+bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
+  const End& end = ends_[backward ? 1 : 0];
+  if (anchor_.kind != Kind::Start || expected_ > 1 || end.order != order_ || end.generation != engine.generation ||
+      !(engine.quickScan || now() - end.readAt < FreshForMs))
+    return false;
+  rows_.textKey = textKey(desc_, order_);
+  rows_.reserve(1);
+  std::copy(end.image.begin(), end.image.end(), rows_.image(0));
+  rows_.rowids[0] = end.rowid;
+  rows_.keyNumbers[0] = end.keyNumber;
+  rows_.keyTexts = end.keyText;
+  rows_.keyEnds[0] = static_cast<std::uint32_t>(end.keyText.size());
+  rows_.count = 1;
+  next_ = 0;
+  backward_ = backward;
+  generation_ = end.generation;
+  readAt_ = end.readAt;
+  run_ = 1;
+  return true;
 }
 
 void Cursor::take(std::size_t row) {
@@ -120,7 +166,9 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
                  (engine.quickScan || now() - readAt_ < FreshForMs);
     if (!fresh || next_ >= rows_.count) {
       if (backward != backward_ || !fresh) run_ = 0;
-      if (Status s = fetch(engine, backward); !s.ok()) return s;
+      if (!serveEnd(engine, backward)) {
+        if (Status s = fetch(engine, backward); !s.ok()) return s;
+      }
       if (rows_.count == 0) {
         run_ = 0;
         return failure(err::NoRecord);

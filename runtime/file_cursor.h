@@ -5,7 +5,10 @@
 // OFFSET. A run of reads in one direction reads ahead in growing
 // batches (1, then 16, 256, 1024 records) so that a sequential read streams;
 // rows read ahead are served only while they are fresh: younger than 10 ms,
-// and no write by this process since.
+// and no write by this process since. The first record each way from the
+// start of the order is kept too: a read from the start that wants just one
+// record (the ends of the order, as a browse's thumb reads them at every
+// refresh) is served from it under the same rule.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -53,8 +56,20 @@ class Cursor {
     KeyValue value;
     std::int64_t rowid = 0;
   };
+  // The first record from the start one way, as a read brought it.
+  struct End {
+    int order = -2;                          // none held
+    std::uint64_t generation = 0;
+    std::int64_t readAt = 0;
+    std::vector<unsigned char> image;
+    std::int64_t rowid = 0;
+    std::int64_t keyNumber = 0;
+    std::string keyText;
+  };
   void forgetBatch();
   Status fetch(FileEngine& engine, bool backward);
+  void keepEnd(bool backward);
+  bool serveEnd(const FileEngine& engine, bool backward);
   static std::int64_t now();
   void take(std::size_t row);
 
@@ -71,6 +86,7 @@ class Cursor {
   std::int64_t readAt_ = 0;                  // ms, when the batch was read
   int run_ = 0;                              // batches read in this run
   int expected_ = 0;                         // the first batch of the next run, when above 1
+  End ends_[2];                              // forward, backward
 };
 
 }  // namespace rt::detail
