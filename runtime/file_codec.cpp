@@ -144,14 +144,29 @@ void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {
 }
 
 std::string encodePosition(const Position& p) {
-  // Built by appending: GCC 12 warns falsely on chains of string + at -O3.
+  // Made in one piece of memory, the numbers written with to_chars: a browse
+  // makes a position for every row it reads. (Built by appending: GCC 12
+  // warns falsely on chains of string + at -O3.)
   std::string out;
+  out.reserve(64 + p.value.text.size());
+  char digits[24];
+  auto put = [&out, &digits](std::int64_t v) {
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  };
   if (p.order < 0) {
-    out.append("P:").append(std::to_string(p.rowid));
+    out.append("P:");
+    put(p.rowid);
     return out;
   }
-  out.append("K").append(std::to_string(p.order)).append(":").append(std::to_string(p.rowid)).append(":");
-  if (!p.value.isText) return out.append(std::to_string(p.value.number));
+  out.append("K");
+  put(p.order);
+  out.append(":");
+  put(p.rowid);
+  out.append(":");
+  if (!p.value.isText) {
+    put(p.value.number);
+    return out;
+  }
   static const char hex[] = "0123456789ABCDEF";
   for (unsigned char c : p.value.text) {
     if (isPlain(c)) {

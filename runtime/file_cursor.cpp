@@ -33,7 +33,9 @@ std::int64_t Cursor::now() {
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-Cursor::Cursor(const FileDesc& desc) : desc_(desc) { rows_.size = desc.recordSize; }
+Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(keepsEnds) {
+  rows_.size = desc.recordSize;
+}
 
 void Cursor::forgetBatch() {
   rows_.count = next_ = 0;
@@ -100,7 +102,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   generation_ = engine.generation;
   readAt_ = now();
   ++run_;
-  if (request.fromStart) keepEnd(backward);
+  if (keepsEnds_ && request.fromStart) keepEnd(backward);
   return Status::success();
 }
 

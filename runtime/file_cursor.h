@@ -5,10 +5,10 @@
 // OFFSET. A run of reads in one direction reads ahead in growing
 // batches (1, then 16, 256, 1024 records) so that a sequential read streams;
 // rows read ahead are served only while they are fresh: younger than 10 ms,
-// and no write by this process since. The first record each way from the
-// start of the order is kept too: a read from the start that wants just one
-// record (the ends of the order, as a browse's thumb reads them at every
-// refresh) is served from it under the same rule.
+// and no write by this process since. A view's cursor also keeps the first
+// record each way from the start of the order: a read from the start that
+// wants just one record (the ends of the order, which a browse's thumb reads
+// at every refresh) is served from it under the same rule.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,8 @@ using Filter = std::function<bool(const void* image)>;
 
 class Cursor {
  public:
-  explicit Cursor(const FileDesc& desc);
+  // `keepsEnds`: the first record each way from the start is kept (views).
+  explicit Cursor(const FileDesc& desc, bool keepsEnds = false);
 
   int order() const { return order_; }
   // Before the first record (reading forward) and after the last (backward).
@@ -86,6 +87,7 @@ class Cursor {
   std::int64_t readAt_ = 0;                  // ms, when the batch was read
   int run_ = 0;                              // batches read in this run
   int expected_ = 0;                         // the first batch of the next run, when above 1
+  bool keepsEnds_ = false;
   End ends_[2];                              // forward, backward
 };
 

@@ -22,7 +22,7 @@ Status notOpen(const DataFile& file) {
 }  // namespace
 
 struct View::Parts {
-  explicit Parts(const FileDesc& desc) : cursor(desc) {}
+  explicit Parts(const FileDesc& desc) : cursor(desc, true) {}
   detail::Cursor cursor;
   std::vector<detail::Span> spans;   // the view's fields in the record
 };

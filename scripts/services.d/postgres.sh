@@ -43,8 +43,9 @@ zentil_pg_start() {
   password="$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
   (umask 077; printf '%s\n' "$password" >"$root/pwfile")
   chown "$owner" "$root/pwfile"
-  if ! "${runas[@]}" "$bin/initdb" -D "$root/data" -U zentil --pwfile="$root/pwfile" --auth=md5 \
-       -E UTF8 --locale=C --no-sync >"$root/initdb.log" 2>&1; then
+  # The server's programs run in its folder: the caller's may be closed to its user.
+  if ! (cd "$root" && "${runas[@]}" "$bin/initdb" -D "$root/data" -U zentil --pwfile="$root/pwfile" --auth=md5 \
+       -E UTF8 --locale=C --no-sync) >"$root/initdb.log" 2>&1; then
     zentil_pg_skip "initdb failed ($(tail -n 2 "$root/initdb.log" | tr '\n' ' '))"
     return 0
   fi
@@ -63,7 +64,7 @@ EOF
   local port started="" try
   for try in 1 2 3 4 5 6 7 8; do
     port=$((20000 + (RANDOM * 7 + try * 131) % 40000))
-    if "${runas[@]}" "$bin/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 30 -o "-p $port" start \
+    if (cd "$root" && "${runas[@]}" "$bin/pg_ctl" -D "$root/data" -l "$root/server.log" -w -t 30 -o "-p $port" start) \
          >"$root/pg_ctl.log" 2>&1; then
       started=1
       break
@@ -75,7 +76,7 @@ EOF
     return 0
   fi
   # Stopped before the folder goes (the stops run in order).
-  stops=("${runas[*]} '$bin/pg_ctl' -D '$root/data' -m immediate stop >/dev/null 2>&1" "${stops[@]}")
+  stops=("(cd '$root' && ${runas[*]} '$bin/pg_ctl' -D '$root/data' -m immediate stop) >/dev/null 2>&1" "${stops[@]}")
   # A password stored as md5 keeps each connection cheap; the data set's
   # database belongs to the same user.
   if ! PGPASSWORD="$password" psql -X -q -h 127.0.0.1 -p "$port" -U zentil -d postgres -v ON_ERROR_STOP=1 \

@@ -146,6 +146,21 @@ TEST_F(ServerFaults, EveryPagingStatementReadsOneIndexInItsOrder) {
   }
 }
 
+TEST_F(ServerFaults, WhatTheServerRefusesIs90WithItsOwnStateAndMessage) {
+  // A search path naming no schema that exists: nowhere to create the table.
+  std::string kept = std::getenv("ZENTIL_DATABASE");
+  setenv("ZENTIL_DATABASE", (std::string(std::getenv("ZENTIL_TEST_PG")) + " options='-c search_path=no_such_schema'").c_str(), 1);
+  Customers file(customersFileDesc());
+  EXPECT_EQ(file.open().code, rt::err::FileMissing);
+  rt::Status s = file.create();
+  setenv("ZENTIL_DATABASE", kept.c_str(), 1);
+  EXPECT_EQ(s.code, rt::err::DriverError);
+  EXPECT_EQ(s.text, "Driver Error");
+  EXPECT_EQ(s.driverText.rfind("[3F000] ", 0), 0u) << s.driverText;
+  EXPECT_NE(s.driverText.find("no schema has been selected"), std::string::npos) << s.driverText;
+  EXPECT_EQ(s.driverCode, ((((3 * 36) + 15) * 36 + 0) * 36 + 0) * 36 + 0);   // the SQLSTATE in base 36
+}
+
 TEST(ServerPassword, NoMessageShowsThePassword) {
   const std::string conninfo = "host=127.0.0.1 port=1 dbname=zentil user=zentil password=Sesame-42-secret";
   EXPECT_EQ(rt::detail::withoutPassword("FATAL: password authentication failed; used password=Sesame-42-secret here",
