@@ -1,7 +1,10 @@
 // Runtime threads: start returns at once, threads take turns only where they
-// wait, the requested stack size is kept, and the program ends with its first thread.
+// wait, the requested stack size is kept, every live thread has a stack of its
+// own, and the program ends with its first thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "runtime/dialog.h"
@@ -55,6 +58,41 @@ TEST(Threads, RequestedStackIsKeptAndRealStackIsLarger) {
   ui.start([] { rt::start(recordStack, 25000); rt::waitUntil([] { return false; }); });
   ASSERT_NE(seen, 0);
   EXPECT_EQ(rt::requestedStackBytes(seen), 25000);
+}
+
+// Each thread fills much of its stack with its own mark, waits while the
+// others run, and then finds its mark intact.
+int intactStacks = 0;
+bool releaseOwners = false;
+unsigned char* volatile seenStack = nullptr;   // the marks escape: nothing may fold them away
+
+void stackOwner() {
+  unsigned char mine[100000];
+  const auto mark = static_cast<unsigned char>(rt::currentThread());
+  std::memset(mine, mark, sizeof mine);
+  seenStack = mine;
+  rt::waitUntil([] { return releaseOwners; });
+  if (std::all_of(mine, mine + sizeof mine, [mark](unsigned char c) { return c == mark; })) ++intactStacks;
+}
+
+TEST(Threads, EveryLiveThreadHasAStackOfItsOwnAlsoWhenStacksAreUsedAgain) {
+  // Later rounds run on the stacks that the ended and discarded threads of the
+  // earlier ones gave back.
+  for (int round = 0; round < 3; ++round) {
+    intactStacks = 0;
+    releaseOwners = false;
+    rt::headless::Driver ui;
+    ui.start([] {
+      for (int i = 0; i < 20; ++i) rt::start(stackOwner, 25000);
+      rt::waitUntil([] { return false; });
+    });
+    EXPECT_EQ(rt::threadCount(), 21);
+    releaseOwners = true;
+    rt::wakeThreads();
+    ui.settle();
+    EXPECT_EQ(intactStacks, 20) << "round " << round;
+    EXPECT_EQ(rt::threadCount(), 1);
+  }
 }
 
 TEST(Threads, ProgramEndsWhenItsFirstThreadReturnsAndOthersAreDiscarded) {
