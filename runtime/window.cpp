@@ -365,75 +365,43 @@ int Window::firstControl() const { return nextNumber_ > 1 ? 1 : 0; }
 int Window::lastControl() const { return nextNumber_ - 1; }
 
 void Window::setText(int number, std::string_view text) {
-  if (Control* c = control(number)) {
-    c->text = text;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.text = text; });
 }
 
 void Window::enable(int number, bool on) {
-  if (Control* c = control(number)) {
-    c->enabled = on;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.enabled = on; });
 }
 
 void Window::hide(int number, bool on) {
-  if (Control* c = control(number)) {
-    c->hidden = on;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.hidden = on; });
 }
 
 void Window::setSelected(int number, int row) {
-  if (Control* c = control(number)) {
-    c->selected = row;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.selected = row; });
 }
 
 void Window::setThumb(int number, int thumb) {
-  if (Control* c = control(number)) {
-    c->thumb = std::clamp(thumb, 0, 100);
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.thumb = std::clamp(thumb, 0, 100); });
 }
 
 void Window::setVScroll(int number, bool on) {
-  if (Control* c = control(number)) {
-    c->vscroll = on;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.vscroll = on; });
 }
 
 void Window::setRange(int number, int low, int high) {
-  if (Control* c = control(number)) {
-    c->low = low;
-    c->high = high;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.low = low; c.high = high; });
 }
 
 void Window::setGeometry(int number, Rect at) {
-  if (Control* c = control(number)) {
-    c->at = at;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.at = at; });
 }
 
 void Window::setHScroll(int number, bool on) {
-  if (Control* c = control(number)) {
-    c->hscroll = on;
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.hscroll = on; });
 }
 
 void Window::setExtent(int number, int w, int h) {
-  if (Control* c = control(number)) {
-    c->extentW = std::max(0, w);
-    c->extentH = std::max(0, h);
-    changed(number);
-  }
+  modify(number, [&](Control& c) { c.extentW = std::max(0, w); c.extentH = std::max(0, h); });
 }
 
 Rect Window::imageSize(int number) {

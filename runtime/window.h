@@ -333,6 +333,14 @@ class Window {
   bool dataControl(const Control& c) const;
   void deliver(Pending p);
   void changed(int number);
+  // Applies `change` to the control, when there is one, and tells the presenter.
+  template <class Change>
+  void modify(int number, Change change) {
+    if (Control* c = control(number)) {
+      change(*c);
+      changed(number);
+    }
+  }
 
   WindowDef def_;
   std::vector<Control> controls_;
