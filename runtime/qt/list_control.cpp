@@ -1,5 +1,7 @@
 // The list control: a table view over a snapshot of the list's source, laid
-// out by the format string, with the scroll bar the program drives.
+// out by the format string, with the scroll bar the program drives. Columns
+// wider than the list scroll sideways under a bar of the table's own: that is
+// presentation only, the program hears nothing of it.
 #include "runtime/qt/list_control.h"
 
 #include <QAbstractTableModel>
@@ -173,6 +175,7 @@ struct ListInput {
   std::function<void(int row)> doubleClick;
   std::function<void(int code, const std::string&)> key;
   std::function<void()> resized;                         // the rows' room changed
+  std::function<void(int steps)> sideways;               // scroll the columns, + to the right
 };
 
 class ListTable : public QTableView {
@@ -200,7 +203,14 @@ class ListTable : public QTableView {
       case Qt::Key_PageDown: scroll = event::PageDown; break;
       case Qt::Key_Home: scroll = event::ScrollTop; break;
       case Qt::Key_End: scroll = event::ScrollBottom; break;
-      case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right:
+      case Qt::Key_Left: case Qt::Key_Right:
+        if (plain) {
+          in_.sideways(e->key() == Qt::Key_Right ? 1 : -1);
+          return;
+        }
+        e->ignore();
+        return;
+      case Qt::Key_Tab: case Qt::Key_Backtab:
         QTableView::keyPressEvent(e);
         return;
       default: break;
@@ -244,6 +254,13 @@ class ListTable : public QTableView {
   void mouseMoveEvent(QMouseEvent*) override {}
   void mouseReleaseEvent(QMouseEvent*) override {}
   void wheelEvent(QWheelEvent* e) override {
+    if (e->angleDelta().x() != 0 && e->angleDelta().y() == 0) {   // a sideways turn
+      hwheel_ += e->angleDelta().x();
+      for (; hwheel_ >= 120; hwheel_ -= 120) in_.sideways(-1);
+      for (; hwheel_ <= -120; hwheel_ += 120) in_.sideways(1);
+      e->accept();
+      return;
+    }
     if (!in_.paged()) {
       QTableView::wheelEvent(e);
       return;
@@ -263,6 +280,7 @@ class ListTable : public QTableView {
  private:
   ListInput in_;
   int wheel_ = 0;
+  int hwheel_ = 0;
 };
 
 class ListView : public ControlView {
@@ -288,7 +306,10 @@ class ListView : public ControlView {
     table_->setWordWrap(false);
     table_->setTabKeyNavigation(false);
     table_->setFocusPolicy(Qt::StrongFocus);
-    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only when the columns are wider than the list; the rows then give up its
+    // height (layoutRows), so the list still shows as many as the model counts.
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setMinimumSectionSize(1);
@@ -343,12 +364,14 @@ class ListView : public ControlView {
       if (columns_.empty()) columns_.push_back(ListColumn{});
     }
     const int keep = table_->verticalScrollBar()->value();
+    const int keepSideways = table_->horizontalScrollBar()->value();
     model_.setContent(columns_, snapshot(c));
     rows_ = model_.rowCount();
     visible_ = owner_.window().visibleRows(number_);
     paged_ = rows_ <= std::max(1, visible_);
     layoutColumns();
     layoutRows();
+    keepSidewaysAt(keepSideways);
 
     showSelected((c.selected >= 1 && c.selected <= rows_) ? c.selected : 0);
 
@@ -393,10 +416,25 @@ class ListView : public ControlView {
       owner_.report([n](Window& w) { w.userKey(n, key::MouseLeft2); });
     };
     in.resized = [this] { layoutRows(); };
+    in.sideways = [this](int steps) { scrollSideways(steps); };
     in.key = [this, n](int code, const std::string& ch) {
       owner_.report([n, code, ch](Window& w) { w.userKey(n, code, ch); });
     };
     return in;
+  }
+
+  // A step of four average characters, so a column comes into view in a few presses.
+  void scrollSideways(int steps) {
+    QScrollBar* h = table_->horizontalScrollBar();
+    h->setValue(h->value() + steps * owner_.units().x(16));
+  }
+
+  // A new page of rows keeps the columns where the user scrolled them.
+  void keepSidewaysAt(int value) {
+    if (value <= 0) return;
+    QScrollBar* h = table_->horizontalScrollBar();
+    if (h->maximum() < value) table_->doItemsLayout();   // the range after the new content
+    h->setValue(value);
   }
 
   void showSelected(int row) {

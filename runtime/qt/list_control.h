@@ -6,6 +6,9 @@
 // 0..100, set by the program), the arrow and page keys, Home and End become
 // scroll events, a drag of the thumb the thumb-dragged event. A list holding
 // more rows than fit (a text shown whole) scrolls through them itself.
+//
+// Columns wider than the list scroll sideways under a bar of their own, by the
+// Left and Right keys too; that is only how the list is shown: no events.
 #pragma once
 #include <memory>
 
