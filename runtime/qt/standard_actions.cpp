@@ -1,6 +1,6 @@
 // The standard actions of menu items and buttons: closing a window, the
 // clipboard commands on the focused control, arranging the frame's child
-// windows, and printer setup through the hook the report layer sets.
+// windows, and printer setup (the printer layer's dialog, unless a hook is set).
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "runtime/printer.h"
 #include "runtime/qt/application.h"
 #include "runtime/qt/presenter.h"
 #include "runtime/qt/window_view.h"
@@ -79,7 +80,10 @@ void WindowView::standardAction(StdAction action) {
       break;
     case StdAction::PrintSetup:
       later([] {
-        if (printSetupHandler()) printSetupHandler()();
+        if (printSetupHandler())
+          printSetupHandler()();
+        else
+          printSetupDialog();
       });
       break;
     case StdAction::Help:
