@@ -50,14 +50,7 @@ void LoadHighlightedRow(BrowseState& b) {
 }
 
 // The whole highlighted record, read under watch, into the record buffer.
-void FetchChosen(BrowseState& b) {
-  if (b.page.PageRows == 0) return;
-  int selected = b.window.control(browse::List)->selected;
-  b.page.HighlightRow = std::clamp<Long>(selected, 1, b.page.PageRows);
-  const PageRow& row = b.page.PageQueue.at(b.page.HighlightRow);
-  b.page.view.watch();
-  b.page.view.reget(row.position);
-}
+void FetchChosen(BrowseState& b) { FetchChosen(b.page); }
 
 void ChooseOrder(BrowseState& b) {
   PagingState& page = b.page;
