@@ -213,6 +213,7 @@ class Presenter {
   // presenter draws it; a zero size leaves it to the model (see imageSize).
   virtual Rect imageSize(Window&, int /*number*/) { return {}; }
 };
+// nullptr installs a presenter that shows nothing.
 void setPresenter(Presenter* presenter);
 Presenter& presenter();
 

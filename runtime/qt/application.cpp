@@ -13,27 +13,6 @@
 namespace rt::qt {
 namespace {
 
-// What the runtime talks to once the Qt presenter has gone: nothing shows.
-class Gone : public Presenter {
- public:
-  void windowOpened(Window&) override {}
-  void windowClosed(Window&) override {}
-  void windowChanged(Window&) override {}
-  void controlChanged(Window&, int) override {}
-  void focusChanged(Window&, int) override {}
-  void standardAction(Window&, StdAction) override {}
-  void ask(PendingDialog&) override {}
-  void beep() override {}
-  void cursorChanged(Cursor) override {}
-  void halted(std::string_view) override {}
-  void wake() override {}
-};
-
-Gone& gone() {
-  static Gone g;
-  return g;
-}
-
 std::unique_ptr<QtPresenter>& installed() {
   static std::unique_ptr<QtPresenter> p;
   return p;
@@ -50,7 +29,7 @@ void install() {
 void uninstall() {
   if (!installed()) return;
   installed()->shutdown();
-  setPresenter(&gone());
+  setPresenter(nullptr);   // the model's own do-nothing presenter
   installed().reset();
 }
 
@@ -74,7 +53,7 @@ int runApplication(int argc, char** argv, Procedure main) {
   const int code = exitCode();
   screenshot.reset();
   presenter->shutdown();
-  setPresenter(&gone());
+  setPresenter(nullptr);   // the model's own do-nothing presenter
   resetThreads();   // what the threads left behind is released now
   presenter.reset();
   return code;

@@ -20,21 +20,17 @@
 #include "runtime/threads.h"
 #include "runtime/window.h"
 #include "tests/reports/report_fixture.h"
+#include "support/qt_wait.h"
 
 namespace {
+
+using testsupport::modelWindow;
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
 
 PreviewQueueType* onScreen = nullptr;
 void ShowPreview() { REPORTPREVIEW(*onScreen); }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 QMainWindow* PreviewWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -42,11 +38,6 @@ QMainWindow* PreviewWindow() {
   return nullptr;
 }
 
-rt::Window* Model() {
-  for (rt::Window* w : rt::openWindows())
-    if (w->title() == "Report Preview") return w;
-  return nullptr;
-}
 
 // The clickable pictures: the pointing hand is over them.
 std::vector<QWidget*> Pictures(QWidget* top) {
@@ -74,7 +65,7 @@ class PreviewOnScreen : public report_test::InFreshFolder {
     onScreen = &pages_->queue;
     rt::qt::install();
     rt::beginProgram(ShowPreview);
-    ASSERT_TRUE(WaitFor([] { return PreviewWindow() && Model() && !Pictures(PreviewWindow()).empty(); }));
+    ASSERT_TRUE(waitFor([] { return PreviewWindow() && modelWindow("Report Preview") && !Pictures(PreviewWindow()).empty(); }));
   }
   void TearDown() override {
     rt::resetThreads();
@@ -93,8 +84,8 @@ TEST_F(PreviewOnScreen, AThumbnailDrawsItsPageAndAClickZoomsToIt) {
   EXPECT_GT(ink, 0.0);     // the page's text is drawn
   EXPECT_LT(ink, 0.05);    // on white
   QTest::mouseClick(pictures[0], Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([] { return Model()->statusText(3) == "Zoom (Page Width)"; }));
-  ASSERT_TRUE(WaitFor([] {
+  ASSERT_TRUE(waitFor([] { return modelWindow("Report Preview")->statusText(3) == "Zoom (Page Width)"; }));
+  ASSERT_TRUE(waitFor([] {
     QScrollArea* area = PreviewWindow()->findChild<QScrollArea*>();
     return area && area->isVisible() && area->widget() && area->widget()->width() > 100;
   }));
@@ -109,8 +100,8 @@ TEST_F(PreviewOnScreen, TheSpinArrowsStepTheGrid) {
     if (spin->toolTip() == "Select the number of thumbnails in a row") across = spin;
   ASSERT_NE(across, nullptr);
   across->stepUp();
-  ASSERT_TRUE(WaitFor([] { return Pictures(PreviewWindow()).size() == 2; }));
-  EXPECT_EQ(Model()->statusText(2), "Pages 1-2 of 3");
+  ASSERT_TRUE(waitFor([] { return Pictures(PreviewWindow()).size() == 2; }));
+  EXPECT_EQ(modelWindow("Report Preview")->statusText(2), "Pages 1-2 of 3");
 }
 
 }  // namespace

@@ -20,8 +20,13 @@
 #include "runtime/report.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
+#include "support/qt_wait.h"
 
 namespace {
+
+using testsupport::modelWindow;
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
 
 rt::Long number = 3;
 rt::Str<2> state;
@@ -72,28 +77,9 @@ void program() {
   }
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
-rt::Window* model() {
-  for (rt::Window* w : rt::openWindows())
-    if (w->title() == "Looks") return w;
-  return nullptr;
-}
 
-QMdiSubWindow* looksWindow() {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    for (auto* sub : top->findChildren<QMdiSubWindow*>())
-      if (sub->windowTitle() == "Looks") return sub;
-  return nullptr;
-}
+QMdiSubWindow* looksWindow() { return subWindowTitled("Looks"); }
 
 QLabel* label(const QString& text, int nth) {
   int seen = 0;
@@ -139,7 +125,7 @@ class QtControlLooks : public testing::Test {
     state.clear();
     rt::qt::install();
     rt::beginProgram(program);
-    ASSERT_TRUE(waitFor([] { return looksWindow() && entryNamed("Number:") && model(); }));
+    ASSERT_TRUE(waitFor([] { return looksWindow() && entryNamed("Number:") && modelWindow("Looks"); }));
   }
   void TearDown() override {
     rt::resetThreads();
@@ -194,8 +180,8 @@ TEST_F(QtControlLooks, AWindowClosesWhileAnEntryHoldsTheFocusAndUnacceptedText) 
   edit->setFocus();
   ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
   QTest::keyClicks(edit, "7");
-  model()->post(rt::event::CloseWindow);
-  ASSERT_TRUE(waitFor([] { return !model() && !looksWindow(); }));
+  modelWindow("Looks")->post(rt::event::CloseWindow);
+  ASSERT_TRUE(waitFor([] { return !modelWindow("Looks") && !looksWindow(); }));
   EXPECT_EQ(number, 3);
 }
 
@@ -214,7 +200,7 @@ TEST_F(QtControlLooks, DialogUnitsKeepTheFractionOfTheAverageWidthAndNeighboursM
 }
 
 TEST_F(QtControlLooks, AStoredPageMeasuresItsSizeOnScreenAtNinetySixDotsAnInch) {
-  rt::Window* w = model();
+  rt::Window* w = modelWindow("Looks");
   const int n = w->number("?PAGE");
   ASSERT_GT(n, 0);
   const rt::Rect natural = w->imageSize(n);

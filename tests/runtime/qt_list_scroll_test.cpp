@@ -19,8 +19,13 @@
 #include "runtime/qt/application.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
+#include "support/qt_wait.h"
 
 namespace {
+
+using testsupport::modelWindow;
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
 
 struct Wide : rt::ListSource {
   std::vector<rt::Str<20>> cells;
@@ -80,21 +85,7 @@ void program() {
   }
 }
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
-rt::Window* model() {
-  for (rt::Window* w : rt::openWindows())
-    if (w->title() == "Browse") return w;
-  return nullptr;
-}
 
 QTableView* browseList() {
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -109,8 +100,8 @@ class QtListScroll : public testing::Test {
     events.clear();
     rt::qt::install();
     rt::beginProgram(program);
-    ASSERT_TRUE(waitFor([] { return model() && browseList() && browseList()->isVisible(); }));
-    w = model();
+    ASSERT_TRUE(waitFor([] { return modelWindow("Browse") && browseList() && browseList()->isVisible(); }));
+    w = modelWindow("Browse");
     list = browseList();
     n = w->number("?BROWSE");
     QTest::qWait(50);   // the first layout settles

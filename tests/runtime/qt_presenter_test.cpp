@@ -32,8 +32,13 @@
 #include "runtime/qt/application.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
+#include "support/qt_wait.h"
 
 namespace {
+
+using testsupport::modelWindow;
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
 
 rt::Str<30> company;
 int answered = 0;
@@ -143,16 +148,6 @@ void program() {
   }
 }
 
-// Runs Qt's events until `done` holds; false after `ms` without it.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
 
 QMainWindow* frameWindow() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -176,11 +171,6 @@ QMessageBox* messageBox() {
   return nullptr;
 }
 
-rt::Window* modelWindow(const std::string& title) {
-  for (rt::Window* w : rt::openWindows())
-    if (w->title() == title) return w;
-  return nullptr;
-}
 
 int countEvents(int event, int field, const std::string& title = "Customer") {
   int n = 0;

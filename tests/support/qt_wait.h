@@ -1,0 +1,43 @@
+// Helpers for tests that run under the Qt presenter: running Qt's events until
+// something holds (so a hang fails instead of freezing the run), and finding a
+// window by its title in the model and on screen.
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <functional>
+#include <string_view>
+
+#include "runtime/window.h"
+
+namespace testsupport {
+
+// Runs Qt's events until `done` holds; false after `ms` without it.
+inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The open window of the model with this title.
+inline rt::Window* modelWindow(std::string_view title) {
+  for (rt::Window* w : rt::openWindows())
+    if (w->title() == title) return w;
+  return nullptr;
+}
+
+// The frame's child window with this title, under any top-level window.
+inline QMdiSubWindow* subWindowTitled(const QString& title) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (auto* sub : top->findChildren<QMdiSubWindow*>())
+      if (sub->windowTitle() == title) return sub;
+  return nullptr;
+}
+
+}  // namespace testsupport
