@@ -9,6 +9,7 @@
 #include "app/data.h"
 #include "app/procedures.h"
 #include "common/progress_window.h"
+#include "common/rejected_input.h"
 #include "common/standard_message.h"
 #include "runtime/data_file.h"
 #include "runtime/dialog.h"
@@ -154,9 +155,7 @@ void ABOUT() {
         s.firstRefreshDone = true;
         break;
       case rt::event::Rejected:
-        rt::beep();
-        s.window.display(s.window.field());
-        s.window.select(s.window.field());
+        AnswerRejectedInput(s.window);
         break;
       default:
         if (s.window.accepted() == s.closeButton) {

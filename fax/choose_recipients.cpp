@@ -8,6 +8,7 @@
 
 #include "app/data.h"
 #include "app/files.h"
+#include "common/rejected_input.h"
 #include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"
 #include "fax/fax_queue.h"
@@ -154,9 +155,7 @@ void HandleWindowEvent(ChooserState& c) {
       c.FirstRefreshDone = true;
       break;
     case rt::event::Rejected:
-      rt::beep();
-      c.window.display(c.window.field());
-      c.window.select(c.window.field());
+      AnswerRejectedInput(c.window);
       break;
     default:
       break;

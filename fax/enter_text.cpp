@@ -3,6 +3,7 @@
 // variable holds what was typed also after Cancel; the fax run blanks it when
 // it ends.
 #include "app/data.h"
+#include "common/rejected_input.h"
 #include "fax/enter_text_window.h"
 #include "fax/fax_procedures.h"
 #include "runtime/dialog.h"
@@ -42,9 +43,7 @@ void HandleWindowEvent(EnterTextState& s) {
       s.firstRefreshDone = true;
       break;
     case rt::event::Rejected:
-      rt::beep();
-      s.window.display(s.window.field());
-      s.window.select(s.window.field());
+      AnswerRejectedInput(s.window);
       break;
     default:
       break;

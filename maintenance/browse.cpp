@@ -4,6 +4,7 @@
 #include "maintenance/browse.h"
 
 #include "app/files.h"
+#include "common/rejected_input.h"
 #include "common/resize.h"
 #include "runtime/dialog.h"
 
@@ -233,9 +234,7 @@ void WindowEvent(BrowseState& b) {
       UpdateBrowse(b);   // the list may show another number of rows now
       break;
     case rt::event::Rejected:
-      rt::beep();
-      b.window.display(b.window.field());
-      b.window.select(b.window.field());
+      AnswerRejectedInput(b.window);
       break;
     default:
       break;

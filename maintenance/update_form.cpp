@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/files.h"
+#include "common/rejected_input.h"
 #include "common/resize.h"
 #include "common/standard_message.h"
 #include "maintenance/paging_fields.h"
@@ -236,9 +237,7 @@ void WindowEvent(FormState& f) {
       Refresh(f);
       break;
     case rt::event::Rejected:
-      rt::beep();
-      f.window.display(f.window.field());
-      f.window.select(f.window.field());
+      AnswerRejectedInput(f.window);
       break;
     case rt::event::Completed:
       Save(f);

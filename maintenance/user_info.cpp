@@ -10,6 +10,7 @@
 #include "app/data.h"
 #include "app/files.h"
 #include "app/procedures.h"
+#include "common/rejected_input.h"
 #include "common/standard_message.h"
 #include "maintenance/integrity.h"
 #include "maintenance/user_info_window.h"
@@ -286,9 +287,7 @@ void VIEWUSERINFO() {
         Refresh(f);
         break;
       case rt::event::Rejected:
-        rt::beep();
-        w.display(w.field());
-        w.select(w.field());
+        AnswerRejectedInput(w);
         break;
       case rt::event::CloseWindow:
         f.closeAgreed = CloseCheck(f);
