@@ -2,8 +2,8 @@
 // opening it to its first page, a line down on the bottom row, a page down,
 // to the bottom, a typed letter, the thumb dragged to 37 and a tab switch -
 // each beside the raw SQLite C API reading the same rows in the same run.
-// The file is held open for the whole run, as when another window uses it,
-// so that opening the browse is its own work and not the database's.
+// Our side is bench/ours_customers.h, which holds the file open for the
+// whole run, on the data set's folder.
 //
 // Prints `NAME ratio=R ours=T1 raw=T2` (seconds per operation), `NAME
 // scale=S small=T1 large=T2` (1,000,000 records against 10,000), and the heap
@@ -13,35 +13,23 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/data.h"
-#include "app/files.h"
-#include "app/procedures.h"
+#include "customer_sets.h"
+#include "ours_customers.h"
 #include "ratio_lines.h"
-#include "runtime/headless/driver.h"
 #include "runtime/platform.h"
 
 namespace {
 
+using zbench::PageRows;
 constexpr int Small = 10000, Large = 1000000;
-constexpr int PageRows = 12;   // the browse's list shows twelve rows
 
-std::string folderFor(int records) {
-  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
-}
-
-bool prepareFolder(int records) {
-  std::string folder = folderFor(records);
-  if (!std::filesystem::exists(folder + "/CUSTOMERS.db")) {
-    std::string command = std::string(ZENTIL_DATAGEN) + " " + folder + " --customers " + std::to_string(records) +
-                          " --products 0 >&2";
-    if (std::system(command.c_str()) != 0) return false;
-  }
-  return true;
-}
+using zbench::folderFor;
+using zbench::selectFolder;
 
 // ---- raw: what a program on SQLite alone reads for the same screens ---------
 
@@ -229,108 +217,11 @@ void rawTabSwitch(benchmark::State& state, Raw& raw) {
   }
 }
 
-// ---- ours: the browse itself -------------------------------------------------
+// ---- ours: the browse itself (bench/ours_customers.h), in the data folder ----
 
-// The browse open on one file, the file held by the bench for the whole run.
-struct Session {
-  explicit Session(int records) {
-    std::filesystem::current_path(folderFor(records));
-    InitializeGlobals();
-    CUSTOMERS.open();
-    CustomersUseCount = 1;
-  }
-  ~Session() {
-    CUSTOMERS.close();
-    CustomersUseCount = 0;
-  }
-  void start() {
-    ui.start(VIEWCUSTOMERS);
-    ui.use("Browse the Customers File");
-  }
-  rt::Control& list() { return ui.control("?BROWSE:1"); }
-  Long rowId(int row) { return static_cast<Long>(list().from->cell(row, 1).number()); }
-  int rows() { return list().from->rowCount(); }
-  rt::headless::Driver ui;
-};
-
-void oursOpen(benchmark::State& state, int records) {
-  Session s(records);
-  for (auto _ : state) {
-    s.start();
-    s.ui.press("?CLOSE");
-  }
-}
-
-void oursLineDown(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  s.ui.scroll("?BROWSE:1", rt::event::PageDown);   // the highlight on the bottom row
-  for (auto _ : state) {
-    if (s.rowId(s.rows()) > records - 2) {
-      state.PauseTiming();
-      s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
-      s.ui.scroll("?BROWSE:1", rt::event::PageDown);
-      state.ResumeTiming();
-    }
-    s.ui.scroll("?BROWSE:1", rt::event::ScrollDown);
-  }
-  s.ui.press("?CLOSE");
-}
-
-void oursPageDown(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  for (auto _ : state) {
-    if (s.rowId(s.rows()) > records - 2 * PageRows) {
-      state.PauseTiming();
-      s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
-      state.ResumeTiming();
-    }
-    s.ui.scroll("?BROWSE:1", rt::event::PageDown);
-  }
-  s.ui.press("?CLOSE");
-}
-
-void oursToBottom(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  for (auto _ : state) s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
-  s.ui.press("?CLOSE");
-}
-
-void oursTypedLetter(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  s.ui.selectRow("?CURRENTTAB", 2);   // by company
-  int i = 0;
-  for (auto _ : state) {
-    const char* letter = ++i % 2 ? "m" : "g";
-    s.ui.key("?BROWSE:1", rt::key::of(letter[0]), letter);
-  }
-  s.ui.press("?CLOSE");
-}
-
-void oursThumbTo37(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  for (auto _ : state) s.ui.dragThumb("?BROWSE:1", 37);
-  s.ui.press("?CLOSE");
-}
-
-void oursTabSwitch(benchmark::State& state, int records) {
-  Session s(records);
-  s.start();
-  int tab = 1;
-  for (auto _ : state) {
-    tab = tab == 1 ? 2 : 1;
-    s.ui.selectRow("?CURRENTTAB", tab);
-  }
-  s.ui.press("?CLOSE");
-}
-
-// Heap in use while the browse is open, after every operation above.
+// Heap in use while the browse is open, after each of the operations timed.
 double browseHeapBytes(int records) {
-  Session s(records);
+  zbench::Session s(selectFolder, records);
   struct mallinfo2 before = mallinfo2();
   s.start();
   for (int i = 0; i < 50; ++i) s.ui.scroll("?BROWSE:1", rt::event::PageDown);
@@ -354,7 +245,7 @@ int main(int argc, char** argv) {
   static Raw raws[2];
   const int sizes[2] = {Small, Large};
   for (int i = 0; i < 2; ++i) {
-    if (!prepareFolder(sizes[i]) || !raws[i].open(sizes[i])) {
+    if (!zbench::makeFolder(sizes[i]) || !raws[i].open(sizes[i])) {
       std::fprintf(stderr, "cannot prepare %d customers in %s\n", sizes[i], folderFor(sizes[i]).c_str());
       return 1;
     }
@@ -366,27 +257,23 @@ int main(int argc, char** argv) {
     Raw& raw = raws[i];
     std::string size = "/";
     size += std::to_string(n);
-    add("browse/open" + size + "/ours", [n](benchmark::State& s) { oursOpen(s, n); });
+    add("browse/open" + size + "/ours", [n](benchmark::State& s) { zbench::oursOpen(s, selectFolder, n); });
     add("browse/open" + size + "/raw", [&raw](benchmark::State& s) { rawOpen(s, raw); });
-    add("browse/line-down" + size + "/ours", [n](benchmark::State& s) { oursLineDown(s, n); });
+    add("browse/line-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursLineDown(s, selectFolder, n); });
     add("browse/line-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawLineDown(s, raw, n); });
-    add("browse/page-down" + size + "/ours", [n](benchmark::State& s) { oursPageDown(s, n); });
+    add("browse/page-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursPageDown(s, selectFolder, n); });
     add("browse/page-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawPageDown(s, raw, n); });
-    add("browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { oursToBottom(s, n); });
+    add("browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { zbench::oursToBottom(s, selectFolder, n); });
     add("browse/to-bottom" + size + "/raw", [&raw](benchmark::State& s) { rawToBottom(s, raw); });
-    add("browse/typed-letter" + size + "/ours", [n](benchmark::State& s) { oursTypedLetter(s, n); });
+    add("browse/typed-letter" + size + "/ours", [n](benchmark::State& s) { zbench::oursTypedLetter(s, selectFolder, n); });
     add("browse/typed-letter" + size + "/raw", [&raw](benchmark::State& s) { rawTypedLetter(s, raw); });
-    add("browse/thumb-37" + size + "/ours", [n](benchmark::State& s) { oursThumbTo37(s, n); });
+    add("browse/thumb-37" + size + "/ours", [n](benchmark::State& s) { zbench::oursThumbTo37(s, selectFolder, n); });
     add("browse/thumb-37" + size + "/raw", [&raw, n](benchmark::State& s) { rawThumbTo37(s, raw, n); });
-    add("browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { oursTabSwitch(s, n); });
+    add("browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { zbench::oursTabSwitch(s, selectFolder, n); });
     add("browse/tab-switch" + size + "/raw", [&raw](benchmark::State& s) { rawTabSwitch(s, raw); });
   }
   std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  for (const char* op : operations) {
-    auto small = seconds.find(std::string(op) + "/" + std::to_string(Small) + "/ours");
-    auto large = seconds.find(std::string(op) + "/" + std::to_string(Large) + "/ours");
-    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
-  }
+  zbench::printScales(seconds, {std::begin(operations), std::end(operations)}, Small, Large);
   double heapSmall = browseHeapBytes(Small), heapLarge = browseHeapBytes(Large);
   zbench::printScale("browse/heap-held", heapSmall, heapLarge);
   for (Raw& raw : raws) sqlite3_close(raw.db);

@@ -4,26 +4,24 @@
 // number, add) - each beside the raw SQLite C API doing the same reads and
 // writes in the same run. Prints ratio lines (ours against raw) and scale
 // lines (1,000,000 records against 10,000) through bench/ratio_lines.h.
+// Our side is bench/ours_customers.h, on the data set's folder.
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/data.h"
+#include "customer_sets.h"
+#include "ours_customers.h"
 #include "ratio_lines.h"
-#include "runtime/data_file.h"
 
 namespace {
 
-using Customers = rt::TypedFile<CustomersRecord>;
+using zbench::Customers;
 constexpr int Small = 10000, Large = 1000000;
-constexpr int Samples = 4096;
 
 struct Order {
   const char* name;      // in figure names
@@ -36,47 +34,23 @@ const Order orders[] = {{"PHYSICAL", "", "rowid"},
                         {"BYCONTACT", CUS_BYCONTACT, "CONTACT"},
                         {"BYSTATE", CUS_BYSTATE, "STATE"}};
 
-struct Dataset {
-  int records = 0;
+// Ours (with its sample of records) and the raw connection on one data set.
+struct Dataset : zbench::OursData {
   std::string folder;
-  std::unique_ptr<Customers> ours;
   sqlite3* raw = nullptr;
-  std::vector<std::int64_t> rowids;              // a sample of records
-  std::vector<CustomersRecord> sampled;          // their values
-  std::vector<std::string> positions;            // their positions under the primary key
 };
 
-std::string folderFor(int records) {
-  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
-}
-
 bool prepare(Dataset& d, int records) {
-  d.records = records;
-  d.folder = folderFor(records);
-  if (!std::filesystem::exists(d.folder + "/CUSTOMERS.db")) {
-    std::string command = std::string(ZENTIL_DATAGEN) + " " + d.folder + " --customers " + std::to_string(records) +
-                          " --products 0 >&2";
-    if (std::system(command.c_str()) != 0) return false;
-  }
-  std::filesystem::current_path(d.folder);
-  d.ours = std::make_unique<Customers>(customersFileDesc());
-  if (!d.ours->open().ok()) return false;
-  if (sqlite3_open_v2("CUSTOMERS.db", &d.raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+  d.folder = zbench::folderFor(records);
+  if (!zbench::makeFolder(records) || !zbench::openOurs(d, zbench::selectFolder, records)) return false;
+  if (sqlite3_open_v2((d.folder + "/CUSTOMERS.db").c_str(), &d.raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK)
     return false;
   // The same connection settings as the driver's, so the figures compare the
   // work done per operation.
   sqlite3_exec(d.raw, "PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(d.raw, 5000);
-  std::mt19937 random(7);
-  std::uniform_int_distribution<std::int64_t> pick(1, records);
-  for (int i = 0; i < Samples; ++i) {
-    std::string pos = "P:" + std::to_string(pick(random));
-    if (!d.ours->reget(pos).ok()) continue;
-    d.rowids.push_back(std::stoll(pos.substr(2)));
-    d.sampled.push_back(d.ours->buffer());
-    d.positions.push_back(d.ours->position(CUS_PRI_CUSTOMERID));
-  }
-  return !d.rowids.empty();
+  return true;
 }
 
 sqlite3_stmt* statement(sqlite3* db, const std::string& sql) {
@@ -115,15 +89,6 @@ std::string orderBy(const Order& o, bool backward) {
   return std::string(" ORDER BY ") + o.column + dir + ", rowid" + dir;
 }
 
-void oursRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
-  Customers& f = *d.ours;
-  f.setOrder(o.key);
-  for (auto _ : state) {
-    if (!(backward ? f.previous() : f.next()).ok()) f.setOrder(o.key);
-    benchmark::DoNotOptimize(f.buffer());
-  }
-}
-
 void rawRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
   sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS" + orderBy(o, backward));
   CustomersRecord r;
@@ -138,25 +103,6 @@ void rawRead(benchmark::State& state, Dataset& d, const Order& o, bool backward)
   sqlite3_finalize(st);
 }
 
-// The key value of sampled record i put into `r`.
-void setKey(const Order& o, CustomersRecord& r, const CustomersRecord& from) {
-  if (std::strcmp(o.column, "CUSTOMERID") == 0) r.CUSTOMERID = from.CUSTOMERID;
-  if (std::strcmp(o.column, "COMPANY") == 0) r.COMPANY = from.COMPANY;
-  if (std::strcmp(o.column, "CONTACT") == 0) r.CONTACT = from.CONTACT;
-  if (std::strcmp(o.column, "STATE") == 0) r.STATE = from.STATE;
-}
-
-void oursAtValue(benchmark::State& state, Dataset& d, const Order& o) {
-  Customers& f = *d.ours;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    setKey(o, f.buffer(), d.sampled[i++ % d.sampled.size()]);
-    f.setOrderAt(o.key);
-    f.next();
-    benchmark::DoNotOptimize(f.buffer());
-  }
-}
-
 void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
   sqlite3_stmt* st = statement(d.raw, std::string("SELECT rowid, * FROM CUSTOMERS WHERE (") + o.column +
                                           ", rowid) >= (?1, -9223372036854775807)" + orderBy(o, false) + " LIMIT 1");
@@ -164,7 +110,7 @@ void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
   CustomersRecord key, r;
   std::size_t i = 0;
   for (auto _ : state) {
-    setKey(o, key, d.sampled[i++ % d.sampled.size()]);
+    zbench::setKey(o.key, key, d.sampled[i++ % d.sampled.size()]);
     if (text) {
       std::string v = std::strcmp(o.column, "COMPANY") == 0 ? key.COMPANY.trimmed()
                       : std::strcmp(o.column, "CONTACT") == 0 ? key.CONTACT.trimmed()
@@ -178,16 +124,6 @@ void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
     benchmark::DoNotOptimize(r);
   }
   sqlite3_finalize(st);
-}
-
-void oursReget(benchmark::State& state, Dataset& d) {
-  Customers& f = *d.ours;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    f.reget(d.positions[i++ % d.positions.size()]);
-    std::string pos = f.position(CUS_PRI_CUSTOMERID);
-    benchmark::DoNotOptimize(pos);
-  }
 }
 
 void rawReget(benchmark::State& state, Dataset& d) {
@@ -254,27 +190,28 @@ int main(int argc, char** argv) {
   int sizes[2] = {Small, Large};
   for (int s = 0; s < 2; ++s) {
     if (!prepare(sets[s], sizes[s])) {
-      std::fprintf(stderr, "cannot prepare %d customers in %s\n", sizes[s], folderFor(sizes[s]).c_str());
+      std::fprintf(stderr, "cannot prepare %d customers in %s\n", sizes[s], zbench::folderFor(sizes[s]).c_str());
       return 1;
     }
   }
   std::vector<std::string> operations;
   for (Dataset& d : sets) {
-    std::string n = "/" + std::to_string(d.records);
+    std::string n = "/";   // not "/" + ...: GCC 12 warns of an overlap there (-Wrestrict)
+    n += std::to_string(d.records);
     for (const Order& o : orders) {
       for (bool backward : {false, true}) {
         std::string op = std::string("data/") + (backward ? "previous/" : "next/") + o.name;
-        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { oursRead(s, d, o, backward); });
+        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { zbench::oursRead(s, d, o.key, backward); });
         add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d, o, backward); });
         operations.push_back(op);
       }
       if (!*o.key) continue;
       std::string op = std::string("data/order-at-value/") + o.name;
-      add(op + n + "/ours", [&d, &o](benchmark::State& s) { oursAtValue(s, d, o); });
+      add(op + n + "/ours", [&d, &o](benchmark::State& s) { zbench::oursAtValue(s, d, o.key); });
       add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
       operations.push_back(op);
     }
-    add("data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { oursReget(s, d); });
+    add("data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { zbench::oursReget(s, d); });
     add("data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
     add("data/add-numbered" + n + "/ours", [&d](benchmark::State& s) { oursAdd(s, d); });
     add("data/add-numbered" + n + "/raw", [&d](benchmark::State& s) { rawAdd(s, d); });
@@ -282,12 +219,7 @@ int main(int argc, char** argv) {
     operations.push_back("data/add-numbered");
   }
   std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  for (std::size_t i = 0; i < operations.size() / 2; ++i) {
-    const std::string& op = operations[i];
-    auto small = seconds.find(op + "/" + std::to_string(Small) + "/ours");
-    auto large = seconds.find(op + "/" + std::to_string(Large) + "/ours");
-    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
-  }
+  zbench::printScales(seconds, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
   for (Dataset& d : sets) sqlite3_close(d.raw);
   return 0;
 }

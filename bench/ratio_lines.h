@@ -29,6 +29,16 @@ inline void printScale(const std::string& name, double small, double large) {
   std::fflush(stdout);
 }
 
+// A scale line for every NAME with both NAME/SMALL/ours and NAME/LARGE/ours.
+inline void printScales(const std::map<std::string, double>& seconds, const std::vector<std::string>& names, int small,
+                        int large) {
+  for (const std::string& name : names) {
+    auto s = seconds.find(name + "/" + std::to_string(small) + "/ours");
+    auto l = seconds.find(name + "/" + std::to_string(large) + "/ours");
+    if (s != seconds.end() && l != seconds.end()) printScale(name, s->second, l->second);
+  }
+}
+
 // Seconds per iteration of every finished run, by benchmark name.
 class SecondsCollector : public benchmark::ConsoleReporter {
  public:

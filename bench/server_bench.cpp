@@ -7,42 +7,35 @@
 // The server is the one ZENTIL_BENCH_PG names, else ZENTIL_TEST_PG (bench/run
 // starts one with scripts/services.d/postgres.sh); without either it prints
 // why and ends. The records are copied once from the SQLite data sets into
-// the schemas bench_10000 and bench_1000000.
+// the schemas bench_10000 and bench_1000000. Our side is
+// bench/ours_customers.h, the same as on SQLite, on the data set's schema.
 #include <endian.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/data.h"
-#include "app/files.h"
-#include "app/procedures.h"
+#include "customer_sets.h"
+#include "ours_customers.h"
 #include "ratio_lines.h"
-#include "runtime/data_file.h"
-#include "runtime/headless/driver.h"
 
 namespace {
 
-using Customers = rt::TypedFile<CustomersRecord>;
+using zbench::Customers;
+using zbench::PageRows;
 constexpr int Small = 10000, Large = 1000000;
-constexpr int Samples = 4096;
-constexpr int PageRows = 12;
 constexpr const char* Columns = "rowid, customerid, company, contact, address, city, state, zip, phone, fax, faxrcpt";
 
 std::string server;   // the connection string, without a schema
 
-std::string sqliteFolder(int records) {
-  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/customers-" + std::to_string(records);
-}
 std::string schemaFor(int records) { return "bench_" + std::to_string(records); }
 std::string settingFor(int records) { return server + " options='-c search_path=" + schemaFor(records) + "'"; }
+void selectSchema(int records) { setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1); }
 
 PGconn* connect(int records) {
   PGconn* c = PQconnectdb(settingFor(records).c_str());
@@ -71,12 +64,8 @@ void copyField(std::string& line, const unsigned char* text) {
 
 // The customers of the SQLite data set, copied into the schema once.
 bool prepare(int records) {
-  std::string folder = sqliteFolder(records);
-  if (!std::filesystem::exists(folder + "/CUSTOMERS.db")) {
-    std::string command = std::string(ZENTIL_DATAGEN) + " " + folder + " --customers " + std::to_string(records) +
-                          " --products 0 >&2";
-    if (std::system(command.c_str()) != 0) return false;
-  }
+  std::string folder = zbench::folderFor(records);
+  if (!zbench::makeFolder(records)) return false;
   PGconn* c = connect(records);
   PGresult* r = PQexec(c, ("SELECT count(*) FROM " + schemaFor(records) + ".customers").c_str());
   bool there = PQresultStatus(r) == PGRES_TUPLES_OK && std::atol(PQgetvalue(r, 0, 0)) == records;
@@ -85,7 +74,7 @@ bool prepare(int records) {
   std::fprintf(stderr, "copying %d customers to the server\n", records);
   ok(PQexec(c, ("DROP SCHEMA IF EXISTS " + schemaFor(records) + " CASCADE").c_str()));
   ok(PQexec(c, ("CREATE SCHEMA " + schemaFor(records)).c_str()));
-  setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
+  selectSchema(records);
   {
     Customers file(customersFileDesc());
     if (!file.create().ok()) return false;
@@ -235,58 +224,15 @@ void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
 
 // ---- the data sets and ours ----------------------------------------------------
 
-struct Dataset {
-  int records = 0;
-  std::unique_ptr<Customers> ours;
+// Ours (with its sample of records) and the raw connection on one data set.
+struct Dataset : zbench::OursData {
   Raw raw;
-  std::vector<std::int64_t> rowids;
-  std::vector<CustomersRecord> sampled;
-  std::vector<std::string> positions;
 };
 
 bool open(Dataset& d, int records) {
-  d.records = records;
-  setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
-  d.ours = std::make_unique<Customers>(customersFileDesc());
-  if (!d.ours->open().ok()) return false;
+  if (!zbench::openOurs(d, selectSchema, records)) return false;
   d.raw.open(records);
-  std::mt19937 random(7);
-  std::uniform_int_distribution<std::int64_t> pick(1, records);
-  for (int i = 0; i < Samples; ++i) {
-    std::string pos = "P:" + std::to_string(pick(random));
-    if (!d.ours->reget(pos).ok()) continue;
-    d.rowids.push_back(std::stoll(pos.substr(2)));
-    d.sampled.push_back(d.ours->buffer());
-    d.positions.push_back(d.ours->position(CUS_PRI_CUSTOMERID));
-  }
-  return !d.rowids.empty();
-}
-
-void oursRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
-  Customers& f = *d.ours;
-  f.setOrder(o.key);
-  for (auto _ : state) {
-    if (!(backward ? f.previous() : f.next()).ok()) f.setOrder(o.key);
-    benchmark::DoNotOptimize(f.buffer());
-  }
-}
-
-void setKey(const Order& o, CustomersRecord& r, const CustomersRecord& from) {
-  if (std::strcmp(o.name, "PRI_CUSTOMERID") == 0) r.CUSTOMERID = from.CUSTOMERID;
-  if (std::strcmp(o.name, "BYCOMPANY") == 0) r.COMPANY = from.COMPANY;
-  if (std::strcmp(o.name, "BYCONTACT") == 0) r.CONTACT = from.CONTACT;
-  if (std::strcmp(o.name, "BYSTATE") == 0) r.STATE = from.STATE;
-}
-
-void oursAtValue(benchmark::State& state, Dataset& d, const Order& o) {
-  Customers& f = *d.ours;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    setKey(o, f.buffer(), d.sampled[i++ % d.sampled.size()]);
-    f.setOrderAt(o.key);
-    f.next();
-    benchmark::DoNotOptimize(f.buffer());
-  }
+  return true;
 }
 
 void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
@@ -301,16 +247,6 @@ void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
   }
 }
 
-void oursReget(benchmark::State& state, Dataset& d) {
-  Customers& f = *d.ours;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    f.reget(d.positions[i++ % d.positions.size()]);
-    std::string pos = f.position(CUS_PRI_CUSTOMERID);
-    benchmark::DoNotOptimize(pos);
-  }
-}
-
 void rawReget(benchmark::State& state, Dataset& d) {
   std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE rowid = $1::bigint";
   std::vector<RawRow> rows;
@@ -321,28 +257,7 @@ void rawReget(benchmark::State& state, Dataset& d) {
   }
 }
 
-// ---- the browse ---------------------------------------------------------------
-
-// The browse open on one data set, the file held by the bench for the whole run.
-struct Session {
-  explicit Session(int records) {
-    setenv("ZENTIL_DATABASE", settingFor(records).c_str(), 1);
-    InitializeGlobals();
-    CUSTOMERS.open();
-    CustomersUseCount = 1;
-  }
-  ~Session() {
-    CUSTOMERS.close();
-    CustomersUseCount = 0;
-  }
-  void start() {
-    ui.start(VIEWCUSTOMERS);
-    ui.use("Browse the Customers File");
-  }
-  Long rowId(int row) { return static_cast<Long>(ui.control("?BROWSE:1").from->cell(row, 1).number()); }
-  int rows() { return ui.control("?BROWSE:1").from->rowCount(); }
-  rt::headless::Driver ui;
-};
+// ---- the browse (ours: bench/ours_customers.h) ----------------------------------
 
 // The raw reads of the browse's screens: by number and by company.
 struct RawBrowse {
@@ -394,13 +309,7 @@ void add(const std::string& name, std::function<void(benchmark::State&)> f) {
 void addBrowse(Dataset& d, std::vector<std::string>& operations) {
   int n = d.records;
   std::string size = "/" + std::to_string(n);
-  add("server/browse/open" + size + "/ours", [n](benchmark::State& state) {
-    Session s(n);
-    for (auto _ : state) {
-      s.start();
-      s.ui.press("?CLOSE");
-    }
-  });
+  add("server/browse/open" + size + "/ours", [n](benchmark::State& s) { zbench::oursOpen(s, selectSchema, n); });
   add("server/browse/open" + size + "/raw", [&d](benchmark::State& state) {
     RawBrowse b{d.raw, {}};
     for (auto _ : state) {
@@ -411,19 +320,7 @@ void addBrowse(Dataset& d, std::vector<std::string>& operations) {
       b.endsById();
     }
   });
-  add("server/browse/page-down" + size + "/ours", [n](benchmark::State& state) {
-    Session s(n);
-    s.start();
-    for (auto _ : state) {
-      if (s.rowId(s.rows()) > n - 2 * PageRows) {
-        state.PauseTiming();
-        s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
-        state.ResumeTiming();
-      }
-      s.ui.scroll("?BROWSE:1", rt::event::PageDown);
-    }
-    s.ui.press("?CLOSE");
-  });
+  add("server/browse/page-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursPageDown(s, selectSchema, n); });
   add("server/browse/page-down" + size + "/raw", [&d, n](benchmark::State& state) {
     RawBrowse b{d.raw, {}};
     Long last = 0;
@@ -433,27 +330,13 @@ void addBrowse(Dataset& d, std::vector<std::string>& operations) {
       last = b.page.back().record.CUSTOMERID;
     }
   });
-  add("server/browse/to-bottom" + size + "/ours", [n](benchmark::State& state) {
-    Session s(n);
-    s.start();
-    for (auto _ : state) s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
-    s.ui.press("?CLOSE");
-  });
+  add("server/browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { zbench::oursToBottom(s, selectSchema, n); });
   add("server/browse/to-bottom" + size + "/raw", [&d](benchmark::State& state) {
     RawBrowse b{d.raw, {}};
     for (auto _ : state) b.last(PageRows);
   });
-  add("server/browse/typed-letter" + size + "/ours", [n](benchmark::State& state) {
-    Session s(n);
-    s.start();
-    s.ui.selectRow("?CURRENTTAB", 2);
-    int i = 0;
-    for (auto _ : state) {
-      const char* letter = ++i % 2 ? "m" : "g";
-      s.ui.key("?BROWSE:1", rt::key::of(letter[0]), letter);
-    }
-    s.ui.press("?CLOSE");
-  });
+  add("server/browse/typed-letter" + size + "/ours",
+      [n](benchmark::State& s) { zbench::oursTypedLetter(s, selectSchema, n); });
   add("server/browse/typed-letter" + size + "/raw", [&d](benchmark::State& state) {
     RawBrowse b{d.raw, {}};
     int i = 0;
@@ -463,16 +346,7 @@ void addBrowse(Dataset& d, std::vector<std::string>& operations) {
       b.atCompany(letter, PageRows);
     }
   });
-  add("server/browse/tab-switch" + size + "/ours", [n](benchmark::State& state) {
-    Session s(n);
-    s.start();
-    int tab = 1;
-    for (auto _ : state) {
-      tab = tab == 1 ? 2 : 1;
-      s.ui.selectRow("?CURRENTTAB", tab);
-    }
-    s.ui.press("?CLOSE");
-  });
+  add("server/browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { zbench::oursTabSwitch(s, selectSchema, n); });
   add("server/browse/tab-switch" + size + "/raw", [&d](benchmark::State& state) {
     RawBrowse b{d.raw, {}};
     b.first(1);
@@ -522,28 +396,23 @@ int main(int argc, char** argv) {
     for (const Order& o : orders) {
       for (bool backward : {false, true}) {
         std::string op = std::string("server/data/") + (backward ? "previous/" : "next/") + o.name;
-        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { oursRead(s, d, o, backward); });
+        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { zbench::oursRead(s, d, o.key, backward); });
         add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d.raw, o, backward); });
         operations.push_back(op);
       }
       if (!*o.key) continue;
       std::string op = std::string("server/data/order-at-value/") + o.name;
-      add(op + n + "/ours", [&d, &o](benchmark::State& s) { oursAtValue(s, d, o); });
+      add(op + n + "/ours", [&d, &o](benchmark::State& s) { zbench::oursAtValue(s, d, o.key); });
       add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
       operations.push_back(op);
     }
-    add("server/data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { oursReget(s, d); });
+    add("server/data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { zbench::oursReget(s, d); });
     add("server/data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
     operations.push_back("server/data/position-and-reget");
     addBrowse(d, operations);
   }
   std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  for (std::size_t i = 0; i < operations.size() / 2; ++i) {
-    const std::string& op = operations[i];
-    auto small = seconds.find(op + "/" + std::to_string(Small) + "/ours");
-    auto large = seconds.find(op + "/" + std::to_string(Large) + "/ours");
-    if (small != seconds.end() && large != seconds.end()) zbench::printScale(op, small->second, large->second);
-  }
+  zbench::printScales(seconds, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
   for (Dataset& d : sets) PQfinish(d.raw.c);
   return 0;
 }
