@@ -6,8 +6,8 @@
 #include <string>
 
 #include "about/about_window.h"
-#include "app/data.h"
-#include "app/procedures.h"
+#include "data/data.h"
+#include "about/procedures.h"
 #include "common/progress_window.h"
 #include "common/rejected_input.h"
 #include "common/standard_message.h"

@@ -1,5 +1,5 @@
 // The program: initialise the global data, run MAIN in the Qt frame, end.
-#include "app/data.h"
+#include "data/data.h"
 #include "app/procedures.h"
 #include "runtime/qt/application.h"
 

@@ -1,7 +1,7 @@
 // MAIN: opens the application frame, makes sure the settings record gets
 // entered, shows the about window, and starts a procedure for each menu item
 // chosen, each on a thread of its own. The program ends when the frame closes.
-#include "app/data.h"
+#include "data/data.h"
 #include "app/main_frame.h"
 #include "app/procedures.h"
 #include "app/startup_check.h"

@@ -1,11 +1,10 @@
-// Every procedure of the program, by its own name. Each takes no arguments and
-// talks to its caller through the shared words (app/data.h).
+// Every procedure of the program, by its own name: MAIN here, the others from
+// their own layers. Each takes no arguments and talks to its caller through
+// the shared words (data/data.h).
 #pragma once
+#include "about/procedures.h"
+#include "fax/fax_procedures.h"
+#include "maintenance/procedures.h"
+#include "reports/procedures.h"
 
 void MAIN();
-void VIEWUSERINFO();
-void VIEWCUSTOMERS();
-void VIEWPRODUCTS();
-void PRINTPRODUCTS();
-void FAXPRODUCTS();
-void ABOUT();

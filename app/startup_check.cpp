@@ -3,6 +3,6 @@
 // not reported here: the user info form reports it when it opens the file.
 #include "app/startup_check.h"
 
-#include "app/files.h"
+#include "data/files.h"
 
 bool SettingsRecordExists() { return ReadControlDirectly().ok(); }

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "app/procedures.h"
 #include "runtime/data_file.h"
 #include "runtime/headless/driver.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "customer_sets.h"
 #include "ours_customers.h"
 #include "ratio_lines.h"

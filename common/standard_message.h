@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "app/data.h"
+#include "data/data.h"
 
 // Shows standard message `number` with up to two texts and returns the code of
 // the button pressed (OK 1, Yes 2, No 4, Retry 16, Cancel 64). Messages 1, 3,

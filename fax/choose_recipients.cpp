@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "common/file_use.h"
+#include "data/files.h"
 #include "common/rejected_input.h"
 #include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"

@@ -2,7 +2,7 @@
 // fills into the cover page. The text box edits GLO.TEXTMESSAGE itself, so the
 // variable holds what was typed also after Cancel; the fax run blanks it when
 // it ends.
-#include "app/data.h"
+#include "data/data.h"
 #include "common/rejected_input.h"
 #include "fax/enter_text_window.h"
 #include "fax/fax_procedures.h"

@@ -1,7 +1,7 @@
 // The steps of a fax run that talk to the fax manager.
 #include "fax/fax_conversations.h"
 
-#include "app/data.h"
+#include "data/data.h"
 #include "fax/fax_commands.h"
 #include "fax/fax_messages.h"
 #include "runtime/dde.h"

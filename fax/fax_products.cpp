@@ -6,9 +6,8 @@
 // One run at a time: the fax manager takes one send at a time, and the run's
 // options, cover text and conversation are program-wide words. A run started
 // while another is under way says so and ends.
-#include "app/data.h"
-#include "app/files.h"
-#include "app/procedures.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "fax/fax_conversations.h"
 #include "fax/fax_messages.h"
 #include "fax/fax_procedures.h"

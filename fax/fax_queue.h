@@ -6,7 +6,7 @@
 // run's thread, so a run only ever sees the recipients chosen in it, whatever
 // another thread does meanwhile.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/queue.h"
 
 struct FaxQueueEntry {

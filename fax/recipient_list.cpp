@@ -1,7 +1,7 @@
 // The customer list of the recipient chooser: its paging instance and thumb.
 #include "fax/recipient_list.h"
 
-#include "app/files.h"
+#include "data/files.h"
 
 const PagingInstance RecipientCustomerList = {
     .file = &CUSTOMERS,

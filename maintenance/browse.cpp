@@ -3,7 +3,8 @@
 // and alerted keys, and closing.
 #include "maintenance/browse.h"
 
-#include "app/files.h"
+#include "common/file_use.h"
+#include "data/files.h"
 #include "common/rejected_input.h"
 #include "common/resize.h"
 #include "runtime/dialog.h"

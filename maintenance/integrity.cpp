@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/files.h"
+#include "data/files.h"
 #include "common/standard_message.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // and, for an update, put the new values into the thread's record buffer.
 // No transaction stays open after a routine returns.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 
 // 0 written and committed; 1 not written, reported; 2 another station changed
 // the record: reported, and its version is now in the record buffer.

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/data_file.h"
 #include "runtime/queue.h"
 #include "runtime/view.h"

@@ -1,7 +1,7 @@
 // UPDATECUSTOMERS: the update form of the customers file.
 #include <type_traits>
 
-#include "app/files.h"
+#include "data/files.h"
 #include "maintenance/integrity.h"
 #include "maintenance/update_form.h"
 #include "maintenance/update_forms.h"

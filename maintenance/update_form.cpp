@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "app/files.h"
+#include "common/file_use.h"
+#include "data/files.h"
 #include "common/rejected_input.h"
 #include "common/resize.h"
 #include "common/standard_message.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/data_file.h"
 #include "runtime/window.h"
 

@@ -1,7 +1,7 @@
 // UPDATEPRODUCTS: the update form of the products file.
 #include <type_traits>
 
-#include "app/files.h"
+#include "data/files.h"
 #include "maintenance/integrity.h"
 #include "maintenance/update_form.h"
 #include "maintenance/update_forms.h"

@@ -7,9 +7,10 @@
 #include <array>
 #include <string>
 
-#include "app/data.h"
-#include "app/files.h"
-#include "app/procedures.h"
+#include "data/data.h"
+#include "common/file_use.h"
+#include "data/files.h"
+#include "maintenance/procedures.h"
 #include "common/rejected_input.h"
 #include "common/standard_message.h"
 #include "maintenance/integrity.h"

@@ -2,7 +2,7 @@
 // the tabs "User Info" and "Fax Settings", OK and Cancel below it, every field
 // control bound to a field of the CONTROL record it is given.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/window.h"
 
 rt::WindowDef UserInfoWindowDefinition(ControlRecord& con);

@@ -1,7 +1,7 @@
 // VIEWCUSTOMERS: the browse of the customers file, by number, company,
 // contact or state.
-#include "app/files.h"
-#include "app/procedures.h"
+#include "data/files.h"
+#include "maintenance/procedures.h"
 #include "maintenance/browse.h"
 #include "maintenance/update_forms.h"
 

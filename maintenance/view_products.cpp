@@ -1,6 +1,6 @@
 // VIEWPRODUCTS: the browse of the products file, by number or product name.
-#include "app/files.h"
-#include "app/procedures.h"
+#include "data/files.h"
+#include "maintenance/procedures.h"
 #include "maintenance/browse.h"
 #include "maintenance/update_forms.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/window.h"
 
 // The toolbar's share of the window's height.

@@ -2,7 +2,7 @@
 // page, in page order, each the name of the file the report engine stored the
 // page's picture under.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/queue.h"
 
 using PreviewPageName = Str<80>;

@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "reports/preview_layout.h"
 
 struct PreviewState {

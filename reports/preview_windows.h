@@ -1,6 +1,6 @@
 // The windows of the report preview and its two dialogs, as data.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "reports/preview_state.h"
 #include "runtime/window.h"
 

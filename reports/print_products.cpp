@@ -1,8 +1,8 @@
 // PRINTPRODUCTS: prints every product, ordered by name, as a paged report. The
 // pages are collected while the progress window runs, shown in the preview,
 // and printed only when the user chooses Print there.
-#include "app/data.h"
-#include "app/procedures.h"
+#include "data/data.h"
+#include "reports/procedures.h"
 #include "reports/preview_queue.h"
 #include "reports/products_report_run.h"
 #include "reports/report_preview.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/report.h"
 
 // "PRINTPRODUCTS$REPORT", "FAXPRODUCTS$REPORT": the detail controls show the

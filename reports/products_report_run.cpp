@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "app/files.h"
+#include "common/file_use.h"
+#include "data/files.h"
 #include "common/progress_window.h"
 #include "common/standard_message.h"
 #include "reports/products_report_layout.h"

@@ -16,7 +16,7 @@
 // Everything runs on the procedure's thread; the run's window, view and report
 // are discarded with it.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "reports/read_progress.h"
 #include "runtime/report.h"
 #include "runtime/status.h"

@@ -1,7 +1,7 @@
 // How far a report run has read: the records counted when it began, those read
 // so far, and the whole-number percentage shown in its progress window.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 
 struct ReadProgress {
   Long recordTotal = 0;

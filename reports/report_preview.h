@@ -5,7 +5,7 @@
 // Print (SharedResponse 1) or Exit or closes the window (SharedResponse 2). It
 // prints nothing itself. An empty queue shows nothing and answers 2.
 #pragma once
-#include "app/data.h"
+#include "data/data.h"
 #include "reports/preview_queue.h"
 
 void REPORTPREVIEW(PreviewQueueType& PreviewQueue);

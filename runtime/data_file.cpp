@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/file_engine.h"
-#include "runtime/file_errors.h"
-#include "runtime/file_records.h"
+#include "runtime/detail/file_engine.h"
+#include "runtime/detail/file_errors.h"
+#include "runtime/detail/file_records.h"
 #include "runtime/threads.h"
 
 namespace rt {

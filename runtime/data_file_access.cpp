@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "runtime/file_errors.h"
-#include "runtime/file_records.h"
+#include "runtime/detail/file_errors.h"
+#include "runtime/detail/file_records.h"
 #include "runtime/threads.h"
 
 namespace rt {

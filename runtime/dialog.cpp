@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
 

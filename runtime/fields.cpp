@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/number_text.h"
+#include "runtime/detail/number_text.h"
 
 namespace rt {
 

@@ -10,7 +10,7 @@
 #include <QPicture>
 #include <QTextItem>
 
-#include "runtime/page_play.h"
+#include "runtime/detail/page_play.h"
 
 #include <climits>
 #include <cmath>

@@ -3,7 +3,7 @@
 // splits a UTF-8 character.
 #include "runtime/picture.h"
 
-#include "runtime/number_text.h"
+#include "runtime/detail/number_text.h"
 
 namespace rt {
 

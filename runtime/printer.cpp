@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "runtime/printer_pdf.h"
+#include "runtime/detail/printer_pdf.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "runtime/page_painter.h"
+#include "runtime/detail/page_painter.h"
 #include "runtime/picture.h"
 
 namespace rt {

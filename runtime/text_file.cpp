@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/file_errors.h"
-#include "runtime/file_share_lock.h"
+#include "runtime/detail/file_errors.h"
+#include "runtime/detail/file_share_lock.h"
 
 namespace rt {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "runtime/dialog.h"
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
 

@@ -15,7 +15,7 @@
 
 #include "runtime/dialog.h"
 #include "runtime/page.h"
-#include "runtime/page_play.h"
+#include "runtime/detail/page_play.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/window_view.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <QWidget>
 
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 
 namespace rt::qt {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 #include "runtime/window.h"
 
 namespace rt::qt {

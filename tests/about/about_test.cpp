@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "app/procedures.h"
 #include "runtime/headless/driver.h"
 

@@ -2,7 +2,8 @@
 // the settings record.
 #include <gtest/gtest.h>
 
-#include "app/files.h"
+#include "common/file_use.h"
+#include "data/files.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
 

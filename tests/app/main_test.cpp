@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "app/main_frame.h"
 #include "app/procedures.h"
 #include "runtime/headless/driver.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "common/check_open_file.h"
-#include "runtime/file_share_lock.h"
+#include "runtime/detail/file_share_lock.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
 #include "runtime/other_station.h"

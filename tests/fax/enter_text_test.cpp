@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "fax/fax_procedures.h"
 #include "runtime/headless/driver.h"
 

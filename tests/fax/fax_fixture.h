@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "fax/fax_queue.h"
 #include "runtime/headless/driver.h"
 #include "runtime/printer.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "app/procedures.h"
 #include "maintenance/paging.h"
 #include "runtime/data_file.h"

@@ -5,7 +5,7 @@
 // stores.
 #include <gtest/gtest.h>
 
-#include "app/files.h"
+#include "data/files.h"
 #include "maintenance/integrity.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"

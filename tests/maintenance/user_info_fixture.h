@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "app/procedures.h"
 #include "maintenance/user_info.h"
 #include "runtime/headless/driver.h"

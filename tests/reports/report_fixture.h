@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data.h"
-#include "app/files.h"
+#include "data/data.h"
+#include "data/files.h"
 #include "reports/preview_queue.h"
 #include "runtime/printer.h"
 #include "runtime/report.h"

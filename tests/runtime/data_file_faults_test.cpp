@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data_folder.h"
-#include "runtime/file_schema.h"
+#include "runtime/detail/file_schema.h"
 
 namespace {
 

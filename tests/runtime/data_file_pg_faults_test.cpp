@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "data_folder.h"
-#include "runtime/file_pg_connection.h"
-#include "runtime/file_pg_schema.h"
+#include "runtime/detail/file_pg_connection.h"
+#include "runtime/detail/file_pg_schema.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "runtime/data_file.h"
 
 enum class Store { SQLite, PostgreSQL };

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "app/data.h"
+#include "data/data.h"
 
 class MadeUp {
  public:

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/files.h"
+#include "data/files.h"
 #include "made_up.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/data.h"
+#include "data/data.h"
 #include "app/procedures.h"
 #include "office_folder.h"
 #include "runtime/printer.h"

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/files.h"
+#include "data/files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "frame_picture.h"
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/pending_dialog.h"
+#include "runtime/detail/pending_dialog.h"
 #include "runtime/window.h"
 
 class UserSteps {

@@ -1,0 +1,7 @@
+// The maintenance procedures the frame starts. Each takes no arguments and
+// talks to its caller through the shared words (data/data.h).
+#pragma once
+
+void VIEWUSERINFO();
+void VIEWCUSTOMERS();
+void VIEWPRODUCTS();

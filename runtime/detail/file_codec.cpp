@@ -1,0 +1,236 @@
+// Record images, row columns, key values and position strings.
+#include "runtime/detail/file_codec.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace rt::detail {
+namespace {
+
+// The text of a STRING field without its trailing blanks (or zero bytes).
+std::string_view trimmedText(const char* at, int size) {
+  std::size_t n = static_cast<std::size_t>(size);
+  while (n > 0 && (at[n - 1] == ' ' || at[n - 1] == '\0')) --n;
+  return {at, n};
+}
+
+// At most n bytes of s, not splitting a UTF-8 character.
+std::size_t cutLength(const unsigned char* s, std::size_t len, std::size_t n) {
+  if (len <= n) return len;
+  std::size_t cut = n;
+  while (cut > 0 && (s[cut] & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+std::int64_t readNumber(const FieldDesc& f, const char* at) {
+  switch (f.type) {
+    case FieldType::Long: { std::int32_t v; std::memcpy(&v, at, 4); return v; }
+    case FieldType::Byte: { std::uint8_t v; std::memcpy(&v, at, 1); return v; }
+    case FieldType::Decimal: { std::int64_t v; std::memcpy(&v, at, 8); return v; }
+    default: return 0;
+  }
+}
+
+void writeNumber(const FieldDesc& f, char* at, std::int64_t v) {
+  switch (f.type) {
+    case FieldType::Long: { auto x = static_cast<std::int32_t>(v); std::memcpy(at, &x, 4); break; }
+    case FieldType::Byte: { auto x = static_cast<std::uint8_t>(v); std::memcpy(at, &x, 1); break; }
+    case FieldType::Decimal: std::memcpy(at, &v, 8); break;
+    default: break;
+  }
+}
+
+bool isPlain(unsigned char c) { return c >= 0x20 && c != '%' && c != 0x7F; }
+
+}  // namespace
+
+std::size_t memoryWidth(const FieldDesc& f) {
+  switch (f.type) {
+    case FieldType::String: return static_cast<std::size_t>(f.size);
+    case FieldType::Long: return 4;
+    case FieldType::Byte: return 1;
+    case FieldType::Decimal: return 8;
+    case FieldType::Text: return 0;
+  }
+  return 0;
+}
+
+std::vector<Span> spansOf(const FileDesc& desc, const std::vector<int>& fields) {
+  std::vector<Span> spans;
+  for (int i : fields) {
+    const FieldDesc& f = desc.fields[static_cast<std::size_t>(i)];
+    std::size_t w = memoryWidth(f);
+    if (!spans.empty() && spans.back().offset + spans.back().length == f.offset)
+      spans.back().length += w;
+    else
+      spans.push_back({f.offset, w});
+  }
+  return spans;
+}
+
+void copySpans(const std::vector<Span>& spans, void* to, const void* from) {
+  for (const Span& s : spans)
+    std::memcpy(static_cast<char*>(to) + s.offset, static_cast<const char*>(from) + s.offset, s.length);
+}
+
+std::string_view textOf(const FieldDesc& f, const void* record) {
+  return trimmedText(static_cast<const char*>(record) + f.offset, f.size);
+}
+
+std::int64_t numberOf(const FieldDesc& f, const void* record) {
+  return readNumber(f, static_cast<const char*>(record) + f.offset);
+}
+
+void storeText(const FieldDesc& f, void* image, const char* text, std::size_t length) {
+  char* at = static_cast<char*>(image) + f.offset;
+  std::size_t n = cutLength(reinterpret_cast<const unsigned char*>(text), length, static_cast<std::size_t>(f.size));
+  if (n) std::memcpy(at, text, n);
+  std::memset(at + n, ' ', static_cast<std::size_t>(f.size) - n);
+}
+
+void storeNumber(const FieldDesc& f, void* image, std::int64_t value) {
+  writeNumber(f, static_cast<char*>(image) + f.offset, value);
+}
+
+void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
+  int column = first;
+  for (const FieldDesc& f : desc.fields) {
+    if (f.type == FieldType::String) {
+      const unsigned char* text = sqlite3_column_text(st, column);
+      std::size_t len = text ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0;
+      storeText(f, image, reinterpret_cast<const char*>(text), len);
+    } else {
+      storeNumber(f, image, sqlite3_column_int64(st, column));
+    }
+    ++column;
+  }
+}
+
+void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first) {
+  const char* base = static_cast<const char*>(record);
+  int param = first;
+  for (const FieldDesc& f : desc.fields) {
+    const char* at = base + f.offset;
+    if (f.type == FieldType::String) {
+      std::string_view t = trimmedText(at, f.size);
+      sqlite3_bind_text(st, param, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_int64(st, param, readNumber(f, at));
+    }
+    ++param;
+  }
+}
+
+KeyValue fieldValue(const FileDesc& desc, int field, const void* record) {
+  const FieldDesc& f = desc.fields[static_cast<std::size_t>(field)];
+  const char* at = static_cast<const char*>(record) + f.offset;
+  KeyValue v;
+  if (f.type == FieldType::String) {
+    v.isText = true;
+    v.text.assign(trimmedText(at, f.size));
+  } else {
+    v.number = readNumber(f, at);
+  }
+  return v;
+}
+
+void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {
+  if (v.isText)
+    sqlite3_bind_text(st, param, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+  else
+    sqlite3_bind_int64(st, param, v.number);
+}
+
+std::string encodePosition(const Position& p) {
+  // Made in one piece of memory, the numbers written with to_chars: a browse
+  // makes a position for every row it reads. (Built by appending: GCC 12
+  // warns falsely on chains of string + at -O3.)
+  std::string out;
+  out.reserve(64 + p.value.text.size());
+  char digits[24];
+  auto put = [&out, &digits](std::int64_t v) {
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  };
+  if (p.order < 0) {
+    out.append("P:");
+    put(p.rowid);
+    return out;
+  }
+  out.append("K");
+  put(p.order);
+  out.append(":");
+  put(p.rowid);
+  out.append(":");
+  if (!p.value.isText) {
+    put(p.value.number);
+    return out;
+  }
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : p.value.text) {
+    if (isPlain(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool number(std::string_view s, std::int64_t& v) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool decodePosition(std::string_view text, const FileDesc& desc, Position& p) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  if (text.size() < 3) return false;
+  if (text.substr(0, 2) == "P:") {
+    p.order = -1;
+    p.value = {};
+    return number(text.substr(2), p.rowid) && p.rowid > 0;
+  }
+  if (text[0] != 'K') return false;
+  std::size_t c1 = text.find(':');
+  std::size_t c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
+  if (c2 == std::string_view::npos) return false;
+  std::int64_t order = 0;
+  if (!number(text.substr(1, c1 - 1), order) || order < 0 || order >= static_cast<std::int64_t>(desc.keys.size()))
+    return false;
+  if (!number(text.substr(c1 + 1, c2 - c1 - 1), p.rowid) || p.rowid <= 0) return false;
+  p.order = static_cast<int>(order);
+  const FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.keys[p.order].field)];
+  std::string_view rest = text.substr(c2 + 1);
+  p.value = {};
+  if (f.type != FieldType::String) return number(rest, p.value.number);
+  p.value.isText = true;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      p.value.text += rest[i];
+      continue;
+    }
+    int hi = i + 1 < rest.size() ? hexDigit(rest[i + 1]) : -1;
+    int lo = i + 2 < rest.size() ? hexDigit(rest[i + 2]) : -1;
+    if (hi < 0 || lo < 0) return false;
+    p.value.text += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return true;
+}
+
+}  // namespace rt::detail

@@ -1,0 +1,187 @@
+// Keyset reads with read-ahead.
+#include "runtime/detail/file_cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "runtime/detail/file_errors.h"
+
+namespace rt::detail {
+namespace {
+
+constexpr std::int64_t FreshForMs = 10;
+
+int batchSize(int run, bool quickScan) {
+  if (run == 0) return 1;
+  if (run == 1) return 16;
+  if (run == 2) return 256;
+  return quickScan ? 4096 : 1024;
+}
+
+bool textKey(const FileDesc& desc, int order) {
+  return order >= 0 &&
+         desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(order)].field)].type == FieldType::String;
+}
+
+}  // namespace
+
+// Milliseconds of a coarse monotonic clock: cheap enough to ask at every read.
+std::int64_t Cursor::now() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(keepsEnds) {
+  rows_.size = desc.recordSize;
+}
+
+void Cursor::forgetBatch() {
+  rows_.count = next_ = 0;
+  run_ = 0;
+  image_ = nullptr;
+}
+
+void Cursor::start(int order) {
+  order_ = order;
+  anchor_ = {};
+  forgetBatch();
+}
+
+void Cursor::after(int order, const KeyValue& value, std::int64_t rowid) {
+  order_ = order;
+  anchor_ = {Kind::After, value, rowid};
+  forgetBatch();
+}
+
+void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
+  // Back onto the record read last, while its batch is held: the next read in
+  // the batch's direction takes it from the batch again (one in the other
+  // direction, or of a stale batch, reads from the anchor as always).
+  bool onLastRead = order == order_ && next_ > 0 && next_ <= rows_.count && anchor_.kind == Kind::After &&
+                    anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid;
+  order_ = order;
+  anchor_ = {Kind::At, value, rowid};
+  if (onLastRead) {
+    --next_;
+    image_ = nullptr;
+    return;
+  }
+  forgetBatch();
+}
+
+Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }
+
+Status Cursor::fetch(FileEngine& engine, bool backward) {
+  rows_.textKey = textKey(desc_, order_);
+  int batch = batchSize(run_, engine.quickScan);
+  if (run_ == 0 && expected_ > 1) batch = std::min(expected_, 1024);
+  expected_ = 0;
+  rows_.reserve(static_cast<std::size_t>(batch));
+  next_ = 0;
+  PageRequest request;
+  request.order = order_;
+  request.backward = backward;
+  request.fromStart = anchor_.kind == Kind::Start;
+  request.value = anchor_.value;
+  // The bound: where the anchor stands, widened to take in the anchor's own
+  // record when the cursor stands on it.
+  request.rowid = anchor_.rowid;
+  if (anchor_.kind == Kind::At) request.rowid += backward ? 1 : -1;
+  // Under a unique key no other record shares the value of one just read.
+  request.sameValueCanFollow =
+      order_ < 0 || !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && request.rowid > 0);
+  request.limit = rows_.capacity;
+  Status s = engine.readPage(request, rows_);
+  if (!s.ok()) {
+    forgetBatch();
+    return s;
+  }
+  backward_ = backward;
+  generation_ = engine.generation;
+  readAt_ = now();
+  ++run_;
+  if (keepsEnds_ && request.fromStart) keepEnd(backward);
+  return Status::success();
+}
+
+void Cursor::keepEnd(bool backward) {
+  End& end = ends_[backward ? 1 : 0];
+  if (rows_.count == 0) {
+    end.order = -2;
+    return;
+  }
+  end.order = order_;
+  end.generation = generation_;
+  end.readAt = readAt_;
+  end.image.assign(rows_.image(0), rows_.image(0) + rows_.size);
+  end.rowid = rows_.rowids[0];
+  end.keyNumber = rows_.keyNumbers[0];
+  if (rows_.textKey)
+    end.keyText.assign(rows_.keyTexts, 0, rows_.keyEnds[0]);
+  else
+    end.keyText.clear();
+}
+
+// The kept first record as the batch of a run from the start that wants one
+// record, while it is as fresh as read-ahead rows must be.
+bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
+  const End& end = ends_[backward ? 1 : 0];
+  if (anchor_.kind != Kind::Start || expected_ > 1 || end.order != order_ || end.generation != engine.generation ||
+      !(engine.quickScan || now() - end.readAt < FreshForMs))
+    return false;
+  rows_.textKey = textKey(desc_, order_);
+  rows_.reserve(1);
+  std::copy(end.image.begin(), end.image.end(), rows_.image(0));
+  rows_.rowids[0] = end.rowid;
+  rows_.keyNumbers[0] = end.keyNumber;
+  rows_.keyTexts = end.keyText;
+  rows_.keyEnds[0] = static_cast<std::uint32_t>(end.keyText.size());
+  rows_.count = 1;
+  next_ = 0;
+  backward_ = backward;
+  generation_ = end.generation;
+  readAt_ = end.readAt;
+  run_ = 1;
+  return true;
+}
+
+void Cursor::take(std::size_t row) {
+  image_ = rows_.image(row);
+  anchor_.kind = Kind::After;
+  anchor_.rowid = rows_.rowids[row];
+  if (order_ < 0) return;
+  if (rows_.textKey) {
+    std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
+    anchor_.value.isText = true;
+    anchor_.value.text.assign(rows_.keyTexts, begin, rows_.keyEnds[row] - begin);
+  } else {
+    anchor_.value.isText = false;
+    anchor_.value.number = rows_.keyNumbers[row];
+  }
+}
+
+Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
+  for (;;) {
+    bool fresh = rows_.count > 0 && backward == backward_ && generation_ == engine.generation &&
+                 (engine.quickScan || now() - readAt_ < FreshForMs);
+    if (!fresh || next_ >= rows_.count) {
+      if (backward != backward_ || !fresh) run_ = 0;
+      if (!serveEnd(engine, backward)) {
+        if (Status s = fetch(engine, backward); !s.ok()) return s;
+      }
+      if (rows_.count == 0) {
+        run_ = 0;
+        return failure(err::NoRecord);
+      }
+    }
+    // The run has begun, fetched or served from the batch: what was expected
+    // of it says nothing about the run after the next positioning.
+    expected_ = 0;
+    take(next_++);
+    if (!filter || (*filter)(image_)) return Status::success();
+  }
+}
+
+}  // namespace rt::detail

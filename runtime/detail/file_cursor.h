@@ -1,0 +1,94 @@
+// A place in one order of a data file and the keyset reads that move it: each
+// read seeks the key's index from the place (the records sharing its key
+// value beyond its rowid, then those beyond its value; see PageRequest; in
+// one seek when the place lies before every record of its value), never an
+// OFFSET. A run of reads in one direction reads ahead in growing
+// batches (1, then 16, 256, 1024 records) so that a sequential read streams;
+// rows read ahead are served only while they are fresh: younger than 10 ms,
+// and no write by this process since. A view's cursor also keeps the first
+// record each way from the start of the order: a read from the start that
+// wants just one record (the ends of the order, which a browse's thumb reads
+// at every refresh) is served from it under the same rule.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/detail/file_codec.h"
+#include "runtime/detail/file_engine.h"
+#include "runtime/status.h"
+
+namespace rt::detail {
+
+// Whether a record (its image) belongs to a view.
+using Filter = std::function<bool(const void* image)>;
+
+class Cursor {
+ public:
+  // `keepsEnds`: the first record each way from the start is kept (views).
+  explicit Cursor(const FileDesc& desc, bool keepsEnds = false);
+
+  int order() const { return order_; }
+  // Before the first record (reading forward) and after the last (backward).
+  void start(int order);
+  // Between records: reads go on with the records after (forward) or before
+  // (backward) the place of (value, rowid).
+  void after(int order, const KeyValue& value, std::int64_t rowid);
+  // On a record: the next read in either direction returns that record.
+  void at(int order, const KeyValue& value, std::int64_t rowid);
+
+  // Reads the following (or preceding) record that passes `filter`; 33 at the
+  // end of the order. image() and rowid() then describe it until the next
+  // read or positioning.
+  Status read(FileEngine& engine, bool backward, const Filter* filter = nullptr);
+  // The next run of reads will want about `rows` records: its first batch
+  // brings that many at once instead of one (up to 1024).
+  void expect(int rows) { expected_ = rows; }
+  const unsigned char* image() const { return image_; }
+  std::int64_t rowid() const { return anchor_.rowid; }
+  // The position of the record read last.
+  Position position() const;
+
+ private:
+  enum class Kind { Start, After, At };
+  struct Anchor {
+    Kind kind = Kind::Start;
+    KeyValue value;
+    std::int64_t rowid = 0;
+  };
+  // The first record from the start one way, as a read brought it.
+  struct End {
+    int order = -2;                          // none held
+    std::uint64_t generation = 0;
+    std::int64_t readAt = 0;
+    std::vector<unsigned char> image;
+    std::int64_t rowid = 0;
+    std::int64_t keyNumber = 0;
+    std::string keyText;
+  };
+  void forgetBatch();
+  Status fetch(FileEngine& engine, bool backward);
+  void keepEnd(bool backward);
+  bool serveEnd(const FileEngine& engine, bool backward);
+  static std::int64_t now();
+  void take(std::size_t row);
+
+  const FileDesc& desc_;
+  int order_ = -1;
+  Anchor anchor_;
+  const unsigned char* image_ = nullptr;
+
+  // The batch read ahead.
+  PageRows rows_;
+  std::size_t next_ = 0;
+  bool backward_ = false;
+  std::uint64_t generation_ = 0;
+  std::int64_t readAt_ = 0;                  // ms, when the batch was read
+  int run_ = 0;                              // batches read in this run
+  int expected_ = 0;                         // the first batch of the next run, when above 1
+  bool keepsEnds_ = false;
+  End ends_[2];                              // forward, backward
+};
+
+}  // namespace rt::detail

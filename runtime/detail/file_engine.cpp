@@ -1,0 +1,79 @@
+// What every store of a data file shares: the transaction's bookkeeping, the
+// rows of a page, and the choice of the store from the setting.
+#include "runtime/detail/file_engine.h"
+
+#include <cstdlib>
+
+#include "runtime/detail/file_errors.h"
+#include "runtime/detail/file_pg_engine.h"
+#include "runtime/detail/file_sqlite.h"
+
+namespace rt::detail {
+
+void PageRows::reserve(std::size_t rows) {
+  capacity = rows;
+  count = 0;
+  // Images are zeroed when the batch grows; loading never touches the gaps
+  // between fields, so they stay zero for comparisons.
+  if (images.size() < size * capacity) images.resize(size * capacity);
+  rowids.resize(capacity);
+  keyNumbers.resize(capacity);
+  keyEnds.resize(capacity);
+  keyTexts.clear();
+}
+
+void FileEngine::opened(int accessMode) {
+  access_ = accessMode;
+  holders = 1;
+  ++generation;
+}
+
+void FileEngine::closed() {
+  inTx_ = false;
+  txThread_ = 0;
+  holders = 0;
+  quickScan = false;
+  ++generation;
+}
+
+Status FileEngine::begin(int timeoutSeconds, int thread) {
+  if (inTx_) return driverFailure(MisuseCode, "a transaction is already open on " + desc.label);
+  Status s = startTransaction(timeoutSeconds);
+  if (!s.ok()) return s;
+  inTx_ = true;
+  txThread_ = thread;
+  return s;
+}
+
+Status FileEngine::commit() {
+  if (!inTx_) return driverFailure(MisuseCode, "no transaction is open on " + desc.label);
+  // A commit that cannot finish leaves nothing open behind it.
+  Status s = endTransaction(true);
+  inTx_ = false;
+  txThread_ = 0;
+  ++generation;
+  return s;
+}
+
+Status FileEngine::rollback() {
+  if (!inTx_) return Status::success();
+  Status s = endTransaction(false);
+  inTx_ = false;
+  txThread_ = 0;
+  ++generation;
+  return s;
+}
+
+const char* serverSetting() {
+  const char* setting = std::getenv("ZENTIL_DATABASE");
+  return setting && *setting ? setting : nullptr;
+}
+
+bool serverConfigured() { return serverSetting() != nullptr; }
+
+std::unique_ptr<FileEngine> makeEngine(const FileDesc& desc) {
+  if (const char* setting = serverSetting()) return std::make_unique<PgEngine>(desc, setting);
+  return std::make_unique<SqliteEngine>(desc);
+}
+
+}  // namespace rt::detail

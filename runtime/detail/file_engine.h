@@ -1,0 +1,125 @@
+// The store behind one data file: what the keyed-file driver asks of it
+// (open with the checks, create, rebuild the keys, keyset pages, records by
+// rowid, writes, transactions), and the state every store keeps alike (its
+// holders, the write counter that tells read-ahead rows they are stale, the
+// transaction's thread). Two stores implement it: SQLite files in the
+// current folder (runtime/file_sqlite.h) and tables on a PostgreSQL server
+// (runtime/file_pg_engine.h); makeEngine picks one from ZENTIL_DATABASE.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/detail/file_codec.h"
+#include "runtime/record_layout.h"
+#include "runtime/status.h"
+
+namespace rt::detail {
+
+// One keyset read: up to `limit` records beyond the bound in the order
+// `order` (-1 physical). From the start there is no bound: the first records
+// forward, the last ones backward. Otherwise the records after (forward) or
+// before (backward) the place (value, rowid), the bound itself excluded.
+struct PageRequest {
+  int order = -1;
+  bool backward = false;
+  bool fromStart = false;
+  KeyValue value;
+  std::int64_t rowid = 0;
+  // False when no record beyond the bound can share its key value (a unique
+  // key's value just read): the read need only look beyond the value.
+  bool sameValueCanFollow = true;
+  std::size_t limit = 1;
+};
+
+// The rows one read brings, in reading order: record images of `size` bytes
+// (zero between fields, so images compare whole), rowids, and the order's key
+// value of each row (a number, or text kept in keyTexts up to keyEnds[row]).
+struct PageRows {
+  std::size_t size = 0;
+  std::size_t count = 0, capacity = 0;
+  bool textKey = false;
+  std::vector<unsigned char> images;
+  std::vector<std::int64_t> rowids;
+  std::vector<std::int64_t> keyNumbers;
+  std::vector<std::uint32_t> keyEnds;
+  std::string keyTexts;
+
+  // Empties the rows and makes room for `rows` of them.
+  void reserve(std::size_t rows);
+  unsigned char* image(std::size_t row) { return images.data() + row * size; }
+  bool full() const { return count >= capacity; }
+};
+
+class FileEngine {
+ public:
+  explicit FileEngine(const FileDesc& d) : desc(d) {}
+  virtual ~FileEngine() = default;
+  FileEngine(const FileEngine&) = delete;
+  FileEngine& operator=(const FileEngine&) = delete;
+
+  const FileDesc& desc;
+  // Which store this is, and whether it is still the one the setting names.
+  virtual bool isServer() const = 0;
+  virtual bool followsSetting() const = 0;
+
+  // Opens with the access mode after every check (2, 32, 46, 47).
+  virtual Status open(int accessMode) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // 90 when the file exists; another station creating it meanwhile is no fault.
+  virtual Status create() = 0;
+  // Recreates every key's index from the records; the file is held alone meanwhile.
+  virtual Status rebuildKeys() = 0;
+
+  // Appends what `request` reads to `rows` (up to its capacity).
+  virtual Status readPage(const PageRequest& request, PageRows& rows) = 0;
+  // Record `rowid` as stored into the zeroed `image`; 33 when there is none.
+  virtual Status loadByRowid(std::int64_t rowid, unsigned char* image) = 0;
+  // Writes; 40 for a duplicate unique key, 33 when the record is gone.
+  virtual Status insert(const void* record, std::int64_t& rowid) = 0;
+  virtual Status update(const void* record, std::int64_t rowid) = 0;
+  virtual Status remove(std::int64_t rowid) = 0;
+  // Whether a record other than `rowid` holds `value` under `key`.
+  virtual Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) = 0;
+  virtual Status count(std::int64_t& records) = 0;
+
+  // One transaction per file at a time, between stations too: waits at most
+  // `timeoutSeconds` for another station's (32 when it cannot begin).
+  Status begin(int timeoutSeconds, int thread);
+  Status commit();
+  Status rollback();
+  bool inTransaction() const { return inTx_; }
+  int transactionThread() const { return txThread_; }
+
+  int accessMode() const { return access_; }
+  int holders = 0;
+  // Seconds the next open waits for holders whose mode excludes ours.
+  int recoverSeconds = 0;
+  // Changes whenever this process writes the file (or ends a transaction):
+  // read-ahead rows older than the current value are not served.
+  std::uint64_t generation = 1;
+  bool quickScan = false;
+
+ protected:
+  virtual Status startTransaction(int timeoutSeconds) = 0;
+  virtual Status endTransaction(bool commit) = 0;
+  // What an open or a close leaves behind for the next one.
+  void opened(int accessMode);
+  void closed();
+
+ private:
+  int access_ = 0;
+  bool inTx_ = false;
+  int txThread_ = 0;
+};
+
+// The store the setting names: ZENTIL_DATABASE, a PostgreSQL connection
+// string, puts the files on that server; without it they are SQLite files in
+// the current folder. Read when a closed file opens, creates or rebuilds.
+bool serverConfigured();
+const char* serverSetting();   // the connection string, or nullptr
+std::unique_ptr<FileEngine> makeEngine(const FileDesc& desc);
+
+}  // namespace rt::detail

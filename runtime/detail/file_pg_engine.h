@@ -1,0 +1,59 @@
+// The server store of one data file: its table on the PostgreSQL server named
+// by the connection string, a connection of its own while the file is open
+// (so the file's access-mode locks end with it), prepared statements, keyset
+// pages and transactions. One per DataFile, program-wide.
+#pragma once
+#include <string>
+
+#include "runtime/detail/file_engine.h"
+#include "runtime/detail/file_pg_connection.h"
+#include "runtime/detail/file_pg_lock.h"
+#include "runtime/detail/file_pg_schema.h"
+
+namespace rt::detail {
+
+class PgEngine : public FileEngine {
+ public:
+  PgEngine(const FileDesc& desc, std::string conninfo);
+  ~PgEngine() override;
+
+  const PgSchema schema;
+
+  bool isServer() const override { return true; }
+  bool followsSetting() const override {
+    const char* setting = serverSetting();
+    return setting && conninfo_ == setting;
+  }
+  Status open(int accessMode) override;
+  void close() override;
+  bool isOpen() const override { return open_; }
+  Status create() override;
+  Status rebuildKeys() override;
+
+  Status readPage(const PageRequest& request, PageRows& rows) override;
+  Status loadByRowid(std::int64_t rowid, unsigned char* image) override;
+  Status insert(const void* record, std::int64_t& rowid) override;
+  Status update(const void* record, std::int64_t rowid) override;
+  Status remove(std::int64_t rowid) override;
+  Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
+  Status count(std::int64_t& records) override;
+
+ protected:
+  Status startTransaction(int timeoutSeconds) override;
+  Status endTransaction(bool commit) override;
+
+ private:
+  // Connects `c` and finds the table: 2 when it is missing.
+  Status reach(PgConnection& c, std::string& inSchema);
+  void bindRecord(const void* record);
+  void loadRow(const PgResult& r, int row, unsigned char* image) const;
+  Status write(int id, const std::string& sql, PgResult& r);
+
+  std::string conninfo_;
+  PgConnection conn_;
+  bool open_ = false;
+  std::int32_t fileId_ = 0;
+  PgParams params_;
+};
+
+}  // namespace rt::detail

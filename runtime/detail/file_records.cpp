@@ -1,0 +1,102 @@
+// Single-record steps of the keyed-file driver.
+#include "runtime/detail/file_records.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <numeric>
+
+#include "runtime/detail/file_errors.h"
+
+namespace rt::detail {
+
+// Reads into a thread's state: the fields of `spans` go into the buffer, the
+// whole record becomes the current one, and an armed watch keeps it.
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image,
+                  std::int64_t rowid) {
+  copySpans(spans, t.buffer, image);
+  std::memcpy(t.stored.data(), image, t.stored.size());
+  t.rowid = rowid;
+  if (t.watchArmed) {
+    t.watched.assign(image, image + t.stored.size());
+    t.watchedRowid = rowid;
+    t.watching = true;
+    t.watchArmed = false;
+  }
+}
+
+// -1 for the physical order (an empty name), -2 for no such key.
+int orderOf(const FileDesc& desc, std::string_view key) {
+  if (key.empty()) return -1;
+  for (std::size_t i = 0; i < desc.keys.size(); ++i)
+    if (strncasecmp(desc.keys[i].name.c_str(), key.data(), key.size()) == 0 && desc.keys[i].name.size() == key.size())
+      return static_cast<int>(i);
+  return -2;
+}
+
+const std::vector<Span>& allFieldSpans(const FileDesc& desc) {
+  static std::deque<std::pair<const FileDesc*, std::vector<Span>>> known;   // references stay valid
+  for (auto& [d, spans] : known)
+    if (d == &desc) return spans;
+  std::vector<int> fields(desc.fields.size());
+  std::iota(fields.begin(), fields.end(), 0);
+  known.emplace_back(&desc, spansOf(desc, fields));
+  return known.back().second;
+}
+
+void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans) {
+  std::fill(t.stored.begin(), t.stored.end(), 0);
+  copySpans(spans, t.stored.data(), t.buffer);
+}
+
+// Loads record `rowid` as stored into `image`; 33 when there is none.
+Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned char>& image) {
+  std::fill(image.begin(), image.end(), 0);
+  return engine.loadByRowid(rowid, image.data());
+}
+
+// Places `cursor` on the record at `position` in the order of `order`.
+Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position) {
+  const FileDesc& desc = engine.desc;
+  Position p;
+  if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
+  if (p.order == order) {
+    cursor.at(order, p.value, p.rowid);
+    return Status::success();
+  }
+  // A position taken in another order: find the record's value in this one.
+  std::vector<unsigned char> image(desc.recordSize, 0);
+  if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
+  KeyValue v = order >= 0 ? fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, image.data()) : KeyValue{};
+  cursor.at(order, v, p.rowid);
+  return Status::success();
+}
+
+// Reads the record at `position` as stored. Under a unique key the record is
+// known by its key value, so a place taken over by another record is no match.
+Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image,
+              std::int64_t& rowid) {
+  const FileDesc& desc = engine.desc;
+  Position p;
+  if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
+  if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
+  if (p.order >= 0) {
+    const KeyDesc& k = desc.keys[static_cast<std::size_t>(p.order)];
+    if (k.unique() && !(fieldValue(desc, k.field, image.data()) == p.value)) return failure(err::NoRecord);
+  }
+  rowid = p.rowid;
+  return Status::success();
+}
+
+// Whether the stored record still equals the one read under watch.
+Status checkUnchanged(FileEngine& engine, const ThreadRecord& t) {
+  std::vector<unsigned char> now(t.stored.size(), 0);
+  if (Status s = loadByRowid(engine, t.rowid, now); !s.ok()) return s;
+  return now == t.watched ? Status::success() : failure(err::RecordChanged);
+}
+
+Status rewrite(FileEngine& engine, ThreadRecord& t) { return engine.update(t.buffer, t.rowid); }
+
+}  // namespace rt::detail

@@ -1,0 +1,294 @@
+// The SQLite store: connection, statements, keyset pages, single records and
+// transactions of one data file.
+#include "runtime/detail/file_sqlite.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "runtime/data_file.h"
+#include "runtime/detail/file_errors.h"
+
+namespace rt::detail {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+constexpr int WriteWaitMs = DefaultWriteWaitSeconds * 1000;
+constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+
+}  // namespace
+
+std::string lockPath(const std::string& dbPath) { return dbPath + ".lock"; }
+
+Status configureConnection(sqlite3* db, bool readOnly) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+  std::string mode;
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    mode = t ? reinterpret_cast<const char*>(t) : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_OK) return fromSqlite(db, rc);
+  if (mode != "wal" && !readOnly) {
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fromSqlite(db, rc);
+  }
+  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // Reads through a memory map: on a large file, records read in key order
+  // come from all over it, and the map spares a system call per page.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  return fromSqlite(db, rc);
+}
+
+SqliteEngine::SqliteEngine(const FileDesc& d) : FileEngine(d), schema(d) {}
+
+SqliteEngine::~SqliteEngine() { close(); }
+
+Status SqliteEngine::open(int accessMode) {
+  close();
+  int wait = recoverSeconds;
+  recoverSeconds = 0;
+  std::string file = path();
+  if (!exists(file)) return failure(err::FileMissing);
+  if (Status s = lock_.acquire(lockPath(file), accessMode, true, wait); !s.ok()) return s;
+  if (!exists(file)) {   // removed while we waited for its holder
+    lock_.release();
+    return failure(err::FileMissing);
+  }
+  bool readOnly = (accessMode & 0x0F) == access::ReadOnly;
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  Status s = rc == SQLITE_OK ? Status::success() : fromSqlite(db_, rc);
+  if (s.ok()) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, WriteWaitMs);
+    s = configureConnection(db_, readOnly);
+  }
+  if (s.ok()) s = checkShape(db_, schema);
+  if (s.ok()) s = checkKeys(db_, schema);
+  if (!s.ok()) {
+    close();
+    return s;
+  }
+  pages_.assign(4 * (desc.keys.size() + 1), nullptr);
+  pagesFrom_.assign(2 * desc.keys.size(), nullptr);
+  duplicates_.assign(desc.keys.size(), nullptr);
+  opened(accessMode);
+  return s;
+}
+
+void SqliteEngine::close() {
+  finalizeAll();
+  if (db_) {
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+  }
+  db_ = nullptr;
+  lock_.release();
+  closed();
+}
+
+Status SqliteEngine::create() { return createFile(schema, path()); }
+
+Status SqliteEngine::rebuildKeys() { return detail::rebuildKeys(schema, path()); }
+
+void SqliteEngine::finalizeAll() {
+  for (sqlite3_stmt*& st : pages_) sqlite3_finalize(st), st = nullptr;
+  for (sqlite3_stmt*& st : pagesFrom_) sqlite3_finalize(st), st = nullptr;
+  for (sqlite3_stmt*& st : duplicates_) sqlite3_finalize(st), st = nullptr;
+  for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_}) sqlite3_finalize(*st), *st = nullptr;
+}
+
+sqlite3_stmt* SqliteEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) {
+  if (!slot && db_) sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+  return slot;
+}
+
+// The reading statements' text is built only to prepare them, on first use:
+// every read asks for its statement.
+sqlite3_stmt* SqliteEngine::page(int order, bool backward, bool sameValue) {
+  sqlite3_stmt*& slot = pages_[static_cast<std::size_t>(4 * (order + 1) + (backward ? 2 : 0) + (sameValue ? 1 : 0))];
+  return slot ? slot : prepared(slot, schema.page(order, backward, sameValue));
+}
+
+sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
+  sqlite3_stmt*& slot = pagesFrom_[static_cast<std::size_t>(2 * order + (backward ? 1 : 0))];
+  return slot ? slot : prepared(slot, schema.pageFrom(order, backward));
+}
+
+Status SqliteEngine::exec(const char* sql) { return result(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+Status SqliteEngine::result(int rc) const { return fromSqlite(db_, rc); }
+
+int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows) {
+  sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(limit));
+  int keyColumn = order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(order)].field : 0;
+  int rc = SQLITE_DONE;
+  while (!rows.full() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    loadRow(st, desc, rows.image(rows.count));
+    rows.rowids[rows.count] = sqlite3_column_int64(st, 0);
+    if (rows.textKey) {
+      const unsigned char* k = sqlite3_column_text(st, keyColumn);
+      if (k) rows.keyTexts.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, keyColumn)));
+      rows.keyEnds[rows.count] = static_cast<std::uint32_t>(rows.keyTexts.size());
+    } else if (order >= 0) {
+      rows.keyNumbers[rows.count] = sqlite3_column_int64(st, keyColumn);
+    }
+    ++rows.count;
+  }
+  if (rows.full()) rc = SQLITE_DONE;
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
+  KeyValue bound = r.value;
+  std::int64_t rowid = r.rowid;
+  bool textKey = r.order >= 0 && schema.keyIsText(r.order);
+  if (r.fromStart) {
+    rowid = r.backward ? Highest : Lowest;
+    bound = {};
+    bound.isText = textKey;
+    bound.number = r.backward ? Highest : Lowest;
+  }
+  auto bindBound = [&](sqlite3_stmt* st) {
+    if (bound.isText && r.fromStart && r.backward)
+      sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
+    else
+      bindValue(st, 1, bound);
+  };
+  int rc = SQLITE_OK;
+  std::size_t limit = rows.capacity - rows.count;
+  if (r.limit < limit) limit = r.limit;
+  if (r.order < 0) {
+    sqlite3_stmt* st = page(r.order, r.backward, false);
+    if (!st) return result(sqlite3_errcode(db_));
+    sqlite3_bind_int64(st, 2, rowid);
+    rc = append(st, r.order, limit, rows);
+  } else {
+    // From the start no record holds the bound, except the empty text that
+    // comes first in a text key. Beyond the last rowid none can follow.
+    bool same = r.sameValueCanFollow && !(r.fromStart && (r.backward || !textKey)) &&
+                rowid != (r.backward ? Lowest : Highest);
+    // A bound before the first rowid takes in every record of its value (a
+    // seek to a value, the start of a text key): one seek reads them and the
+    // records beyond.
+    bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
+    std::size_t before = rows.count;
+    if (wholeValue) {
+      sqlite3_stmt* st = pageFrom(r.order, r.backward);
+      if (!st) return result(sqlite3_errcode(db_));
+      bindBound(st);
+      rc = append(st, r.order, limit, rows);
+    } else if (same) {
+      sqlite3_stmt* st = page(r.order, r.backward, true);
+      if (!st) return result(sqlite3_errcode(db_));
+      bindBound(st);
+      sqlite3_bind_int64(st, 2, rowid);
+      rc = append(st, r.order, limit, rows);
+    }
+    if (rc == SQLITE_OK && !wholeValue && rows.count - before < limit && !rows.full()) {
+      sqlite3_stmt* st = page(r.order, r.backward, false);
+      if (!st) return result(sqlite3_errcode(db_));
+      bindBound(st);
+      rc = append(st, r.order, limit - (rows.count - before), rows);
+    }
+  }
+  return result(rc);
+}
+
+Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
+  sqlite3_stmt* st = byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid());
+  if (!st) return result(sqlite3_errcode(db_));
+  sqlite3_bind_int64(st, 1, rowid);
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) loadRow(st, desc, image);
+  sqlite3_reset(st);
+  if (rc == SQLITE_ROW) return Status::success();
+  if (rc == SQLITE_DONE) return failure(err::NoRecord);
+  return result(rc);
+}
+
+Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
+  sqlite3_stmt* st = prepared(insert_, schema.insert());
+  if (!st) return result(sqlite3_errcode(db_));
+  bindRecord(st, desc, record);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (rc != SQLITE_DONE) return result(rc);
+  rowid = sqlite3_last_insert_rowid(db_);
+  return Status::success();
+}
+
+Status SqliteEngine::update(const void* record, std::int64_t rowid) {
+  sqlite3_stmt* st = prepared(update_, schema.update());
+  if (!st) return result(sqlite3_errcode(db_));
+  bindRecord(st, desc, record);
+  sqlite3_bind_int64(st, static_cast<int>(desc.fields.size()) + 1, rowid);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (rc != SQLITE_DONE) return result(rc);
+  return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+}
+
+Status SqliteEngine::remove(std::int64_t rowid) {
+  sqlite3_stmt* st = prepared(remove_, schema.remove());
+  if (!st) return result(sqlite3_errcode(db_));
+  sqlite3_bind_int64(st, 1, rowid);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) return result(rc);
+  return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+}
+
+Status SqliteEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) {
+  found = false;
+  sqlite3_stmt*& slot = duplicates_[static_cast<std::size_t>(key)];
+  sqlite3_stmt* st = prepared(slot, schema.duplicate(key));
+  if (!st) return result(sqlite3_errcode(db_));
+  bindValue(st, 1, value);
+  sqlite3_bind_int64(st, 2, rowid);
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  found = rc == SQLITE_ROW;
+  return rc == SQLITE_ROW ? Status::success() : result(rc);
+}
+
+Status SqliteEngine::count(std::int64_t& records) {
+  records = 0;
+  sqlite3_stmt* st = prepared(count_, schema.countAll());
+  if (!st) return result(sqlite3_errcode(db_));
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
+  sqlite3_reset(st);
+  return rc == SQLITE_ROW ? Status::success() : result(rc);
+}
+
+Status SqliteEngine::startTransaction(int timeoutSeconds) {
+  sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0);
+  Status s = exec("BEGIN IMMEDIATE");
+  sqlite3_busy_timeout(db_, WriteWaitMs);
+  return s;
+}
+
+Status SqliteEngine::endTransaction(bool commit) {
+  if (!commit) return exec("ROLLBACK");
+  Status s = exec("COMMIT");
+  if (!s.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return s;
+}
+
+}  // namespace rt::detail

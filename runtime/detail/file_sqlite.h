@@ -1,0 +1,82 @@
+// The SQLite store of one data file: "<LABEL>.db" in the current folder, its
+// connection and prepared statements, the share-mode lock on its side file and
+// its transactions. One per DataFile, program-wide.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/detail/file_engine.h"
+#include "runtime/detail/file_schema.h"
+#include "runtime/detail/file_share_lock.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rt::detail {
+
+class SqliteEngine : public FileEngine {
+ public:
+  explicit SqliteEngine(const FileDesc& desc);
+  ~SqliteEngine() override;
+
+  const Schema schema;
+  std::string path() const { return desc.label + ".db"; }
+
+  bool isServer() const override { return false; }
+  bool followsSetting() const override { return !serverConfigured(); }
+  Status open(int accessMode) override;
+  void close() override;
+  bool isOpen() const override { return db_ != nullptr; }
+  Status create() override;
+  Status rebuildKeys() override;
+
+  Status readPage(const PageRequest& request, PageRows& rows) override;
+  Status loadByRowid(std::int64_t rowid, unsigned char* image) override;
+  Status insert(const void* record, std::int64_t& rowid) override;
+  Status update(const void* record, std::int64_t rowid) override;
+  Status remove(std::int64_t rowid) override;
+  Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
+  Status count(std::int64_t& records) override;
+
+ protected:
+  Status startTransaction(int timeoutSeconds) override;
+  Status endTransaction(bool commit) override;
+
+ private:
+  // Statements are prepared on first use and kept while the file is open.
+  sqlite3_stmt* page(int order, bool backward, bool sameValue);
+  sqlite3_stmt* pageFrom(int order, bool backward);
+  sqlite3_stmt* prepared(sqlite3_stmt*& slot, const std::string& sql);
+  Status result(int rc) const;   // SQLite's answer as the program's status
+  Status exec(const char* sql);
+  // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
+  int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
+  void finalizeAll();
+
+  sqlite3* db_ = nullptr;
+  ShareLock lock_;
+  std::vector<sqlite3_stmt*> pages_;        // [order + 1][backward][sameValue]
+  std::vector<sqlite3_stmt*> pagesFrom_;    // [order][backward]
+  std::vector<sqlite3_stmt*> duplicates_;
+  sqlite3_stmt* byRowid_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* count_ = nullptr;
+};
+
+// The side file whose advisory locks carry the access modes of `dbPath`.
+std::string lockPath(const std::string& dbPath);
+
+// Creates an empty data file at `path` (table and keys), atomically: a file of
+// that name appears complete or not at all. 90 when one exists already.
+Status createFile(const Schema& schema, const std::string& path);
+// Rebuilds every key's index of the closed file at `path` from its records,
+// atomically, holding it alone meanwhile.
+Status rebuildKeys(const Schema& schema, const std::string& path);
+
+// A connection's settings: WAL journal and full syncs, so a commit survives a
+// crash; reads through a memory map.
+Status configureConnection(sqlite3* db, bool readOnly);
+
+}  // namespace rt::detail

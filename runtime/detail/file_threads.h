@@ -1,0 +1,32 @@
+// What a data file keeps for each runtime thread: its record buffer, its
+// current record, the file's order and position, and the watch.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/detail/file_codec.h"
+#include "runtime/detail/file_cursor.h"
+
+namespace rt::detail {
+
+struct ThreadRecord {
+  explicit ThreadRecord(const FileDesc& desc) : stored(desc.recordSize, 0), cursor(desc) {}
+  void* buffer = nullptr;
+  std::int64_t rowid = 0;                 // the current record; 0 = none
+  std::vector<unsigned char> stored;      // the current record as stored
+  Cursor cursor;
+  bool watchArmed = false;                // the next read keeps the record as read
+  bool watching = false;                  // `watched` holds record `watchedRowid` as read
+  std::int64_t watchedRowid = 0;
+  std::vector<unsigned char> watched;
+};
+
+struct ThreadRecords {
+  std::unordered_map<int, std::unique_ptr<ThreadRecord>> byThread;
+  int lastId = -1;
+  ThreadRecord* last = nullptr;
+};
+
+}  // namespace rt::detail
