@@ -1,17 +1,20 @@
 // Test entry point: the platform (offscreen under ./test), a fresh working
 // folder for the process so no test writes data files into the build tree,
-// and GoogleTest.
+// GoogleTest, and no death by SIGPIPE when a child station is gone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "runtime/platform.h"
 
 int main(int argc, char** argv) {
+  // A test that writes to a pipe of a child it killed gets EPIPE, not the end of the run.
+  signal(SIGPIPE, SIG_IGN);
   testing::InitGoogleTest(&argc, argv);
   rt::initPlatform(argc, argv);
   std::string folder = (std::filesystem::temp_directory_path() / "zentil-test-XXXXXX").string();
