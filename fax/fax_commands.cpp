@@ -3,6 +3,27 @@
 
 namespace {
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Quotes become apostrophes and control characters blanks; with `lines`,
+// each line break becomes one line feed. Trailing blanks go last.
+std::string cleaned(std::string_view value, bool lines) {
+  std::string text;
+  text.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (lines && (c == '\r' || c == '\n')) {
+      text += '\n';
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+    } else {
+      text += c == '"' ? '\'' : isControl(c) ? ' ' : c;
+    }
+  }
+  const std::size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
 std::string quoted(std::string_view value) { return "\"" + CommandValue(value) + "\""; }
 
 std::string command(std::string_view name, std::string_view value) {
@@ -17,16 +38,11 @@ std::string digitsOf(std::int64_t number) {
 
 }  // namespace
 
-std::string CommandValue(std::string_view value) {
-  std::size_t end = value.find_last_not_of(' ');
-  std::string text(end == std::string_view::npos ? std::string_view() : value.substr(0, end + 1));
-  for (char& c : text)
-    if (c == '"') c = '\'';
-  return text;
-}
+std::string CommandValue(std::string_view value) { return cleaned(value, false); }
+std::string CommandText(std::string_view text) { return cleaned(text, true); }
 
 std::string SetCoverPageCommand(std::string_view file) { return command("setcoverpage", file); }
-std::string FillCoverPageCommand(std::string_view text) { return command("fillcoverpage", text); }
+std::string FillCoverPageCommand(std::string_view text) { return "fillcoverpage(\"" + CommandText(text) + "\")"; }
 std::string AttachCommand(std::string_view file) { return command("attach", file); }
 std::string ResolutionCommand(bool high) { return command("resolution", high ? "HIGH" : "LOW"); }
 std::string ShowSendScreenCommand() { return command("showsendscreen", "1"); }

@@ -3,9 +3,11 @@
 // texts with the values put into them.
 //
 // A value goes into a command between double quotes with its trailing blanks
-// removed and each double quote inside it turned into an apostrophe, so that
-// typed data can end no quoted argument and change no command. Line breaks
-// stay as typed.
+// removed, each double quote inside it turned into an apostrophe and each
+// control character (line breaks, tabs, escapes) into a blank, so that typed
+// data can end no quoted argument, change no command and start no line of the
+// fax manager's own protocols. The cover-page text alone keeps its line
+// breaks, as line feeds: it goes onto the cover page, which carries them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +26,9 @@ inline constexpr const char* GoActive = "GoActive";
 
 // A value as it stands between the quotes of a command.
 std::string CommandValue(std::string_view value);
+// The cover-page text as it stands there: as a value, but each line break
+// (CR LF, LF or CR) a line feed.
+std::string CommandText(std::string_view text);
 
 std::string SetCoverPageCommand(std::string_view file);    // setcoverpage("FILE")
 std::string FillCoverPageCommand(std::string_view text);   // fillcoverpage("TEXT")

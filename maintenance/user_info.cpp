@@ -41,7 +41,7 @@ struct FileLookup {
   const char* filter;
 };
 const FileLookup fileLookups[] = {
-    {"?LOOKUPFILE", "?CON:COVERPAGEFILE", "winfax cover page|*.cvp"},
+    {"?LOOKUPFILE", "?CON:COVERPAGEFILE", "Cover pages|*.ps *.cvp|All files|*"},
     {"?LOOKUPFILE:2", "?CON:ATTACHFILE", "Winfax Attachments|*.FXS"},
 };
 constexpr const char* FileLookupTitle = "Choose a File";

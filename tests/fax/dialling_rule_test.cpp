@@ -30,10 +30,36 @@ TEST(FaxCommands, ValuesLoseTrailingBlanksAndCanEndNoQuotedArgument) {
             R"(recipient("14167654321",,,"Ann Lee","Acme",,,))");
   EXPECT_EQ(SetCoverPageCommand(R"(C:\WINFAX\COVER.CVP )"), R"(setcoverpage("C:\WINFAX\COVER.CVP"))");
   EXPECT_EQ(AttachCommand(R"(a"),delete("x)"), R"(attach("a'),delete('x"))");
-  EXPECT_EQ(FillCoverPageCommand("Dear \"Ann\",\nnew prices\r\n  "), "fillcoverpage(\"Dear 'Ann',\nnew prices\r\n\")");
+  EXPECT_EQ(FillCoverPageCommand("Dear \"Ann\",\r\nnew\tprices\r\rsoon\n  "),
+            "fillcoverpage(\"Dear 'Ann',\nnew prices\n\nsoon\n\")");
   EXPECT_EQ(ResolutionCommand(true), R"(resolution("HIGH"))");
   EXPECT_EQ(ResolutionCommand(false), R"(resolution("LOW"))");
   EXPECT_EQ(ShowSendScreenCommand(), R"(showsendscreen("1"))");
+}
+
+// Typed values that would break a line of the fax manager's protocols, or of
+// HylaFAX's behind it: every control character reaches it as a blank.
+TEST(FaxCommands, NoControlCharacterReachesAOneLineValue) {
+  struct Case {
+    const char* typed;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"Acme\nJKILL 5", "Acme JKILL 5"},
+      {"Acme\r\nJKILL 5\r\n", "Acme  JKILL 5"},
+      {"Ann\rLee", "Ann Lee"},
+      {"Ann\tLee\x1b[2J", "Ann Lee [2J"},
+      {"\x01\x7f\x1f", ""},
+      {"Caf\xc3\xa9 M\xc3\xbcller", "Caf\xc3\xa9 M\xc3\xbcller"},   // letters beyond ASCII stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(CommandValue(c.typed), c.sent);
+    EXPECT_EQ(RecipientCommand(c.typed, c.typed, c.typed),
+              "recipient(\"" + std::string(c.sent) + "\",,,\"" + c.sent + "\",\"" + c.sent + "\",,,)");
+    EXPECT_EQ(SetCoverPageCommand(c.typed), "setcoverpage(\"" + std::string(c.sent) + "\")");
+    EXPECT_EQ(AttachCommand(c.typed), "attach(\"" + std::string(c.sent) + "\")");
+  }
 }
 
 }  // namespace

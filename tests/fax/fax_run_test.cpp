@@ -253,21 +253,22 @@ TEST_F(FaxRun, AnEmptyProductsFileSendsEverythingButPrintsNoPage) {
 }
 
 // A double quote in a value would end its quoted argument: it is sent as an
-// apostrophe. Line breaks stay.
-TEST_F(FaxRun, DoubleQuotesInValuesCannotChangeTheCommand) {
+// apostrophe. A control character would start a line of its own further on:
+// it is sent as a blank. The cover text keeps its line breaks.
+TEST_F(FaxRun, QuotesAndControlCharactersInValuesCannotChangeTheCommand) {
   ASSERT_TRUE(fax.start());
   ControlRecord con = noOption();
   con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.SELATTACH = 1;
-  con.COVERPAGEFILE = "C:\\A\"),attach(\"X.cvp";
-  con.ATTACHFILE = "B\".FXS";
-  data(con, {customer(1, "Say \"Hi\" Ltd", "Ann \"AL\" Lee", 5557654321)}, {product(1, "Anvil", 120)});
+  con.COVERPAGEFILE = "C:\\A\"),attach(\"X.cvp\n";
+  con.ATTACHFILE = "B\".FXS\r\nJKILL 5";
+  data(con, {customer(1, "Say \"Hi\"\nJKILL 5", "Ann \"AL\"\tLee\x1b", 5557654321)}, {product(1, "Anvil", 120)});
   startAndChoose({1});
-  enterText("Dear \"Ann\",\nprices\")");
+  enterText("Dear \"Ann\",\r\nprices\")\x07");
   closeNotices();
   EXPECT_EQ(faxtest::FaxManagerPeer::log(),
             conversation({"setcoverpage(\"C:\\\\A'),attach('X.cvp\")", "fillcoverpage(\"Dear 'Ann',\\nprices')\")",
-                          "attach(\"B'.FXS\")", "resolution(\"LOW\")",
-                          "recipient(\"7654321\",,,\"Ann 'AL' Lee\",\"Say 'Hi' Ltd\",,,)"}));
+                          "attach(\"B'.FXS  JKILL 5\")", "resolution(\"LOW\")",
+                          "recipient(\"7654321\",,,\"Ann 'AL' Lee\",\"Say 'Hi' JKILL 5\",,,)"}));
 }
 
 TEST_F(FaxRun, RefusedPokesShowTheirNoticesAndTheRunGoesOn) {

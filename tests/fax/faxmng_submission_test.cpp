@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/dde.h"
+#include "tools/faxmng/sendfax_arguments.h"
 #include "tests/fax/faxmng_fixture.h"
 
 namespace {
@@ -121,6 +122,41 @@ TEST_F(FaxmngSubmission, QuotesSpacesAndLeadingDashesReachSendfaxAsOneArgumentEa
                                                 "-x Say 'Hi'; echo >x", "-d", "-Ann 'AL' O'Neil@+1 (416) 555-1234",
                                                 "--", outboxCopy(), "-rf *"}}));
   EXPECT_FALSE(fs::exists(folder_ / "x"));
+}
+
+// Values as a client may send them, with control characters: each reaches
+// sendfax with every control character a blank, so none can start a line of
+// the HylaFAX protocol. The cover text keeps its line breaks.
+TEST_F(FaxmngSubmission, ControlCharactersInValuesReachSendfaxAsBlanks) {
+  struct Case {
+    const char* sent;
+    const char* handedOn;
+  };
+  const Case cases[] = {
+      {"Acme\nJKILL 5", "Acme JKILL 5"},
+      {"Ann\r\nLee", "Ann  Lee"},
+      {"Bo\tChen\x1b[2J\x7f", "Bo Chen [2J "},
+      {"Next\xc2\x85Line", "Next Line"},                       // U+0085, a line break of its own
+      {"Caf\xc3\xa9 M\xc3\xbcller", "Caf\xc3\xa9 M\xc3\xbcller"},   // letters beyond ASCII stay
+  };
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start({"--host", "fax.example\nJKILL 5"}));
+  std::vector<std::string> pokes = {std::string("setcoverpage(\"") + cases[0].sent + "\")",
+                                    "fillcoverpage(\"Dear Ann,\r\nnew\tprices\rsoon\")"};
+  for (const Case& c : cases) pokes.push_back(std::string("attach(\"/srv/") + c.sent + "\")");
+  for (const Case& c : cases)
+    pokes.push_back(std::string("recipient(\"7654321\",,,\"") + c.sent + "\",\"" + c.sent + "\",,,)");
+  send(pokes);
+  jobLines();
+  const std::vector<Args> calls = sendfaxCalls();
+  ASSERT_EQ(calls.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sent);
+    Args expected = {"-h", "fax.example JKILL 5", "-l", "-C", cases[0].handedOn, "-c", "Dear Ann,\nnew prices\nsoon",
+                     "-x", cases[i].handedOn, "-d", CoverName(cases[i].handedOn) + "@7654321", "--", outboxCopy()};
+    for (const Case& c : cases) expected.push_back(std::string("/srv/") + c.handedOn);
+    EXPECT_EQ(calls[i], expected);
+  }
 }
 
 TEST_F(FaxmngSubmission, AFailedSubmissionKeepsTheJobInTheOutboxWithSendfaxsMessage) {

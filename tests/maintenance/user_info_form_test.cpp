@@ -121,7 +121,7 @@ struct Lookup {
   const char* chosen;
 };
 const Lookup lookups[] = {
-    {"?LOOKUPFILE", "?CON:COVERPAGEFILE", "winfax cover page|*.cvp", "/home/office/fax/covers/plain.cvp"},
+    {"?LOOKUPFILE", "?CON:COVERPAGEFILE", "Cover pages|*.ps *.cvp|All files|*", "/etc/hylafax/faxcover.ps"},
     {"?LOOKUPFILE:2", "?CON:ATTACHFILE", "Winfax Attachments|*.FXS", "/home/office/fax/prices.FXS"},
 };
 

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "tools/faxmng/one_line.h"
+
 namespace {
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -67,9 +69,10 @@ std::optional<FaxJob> JobGathering::begin() {
 void JobGathering::take(std::string_view text) {
   const auto command = ParseFaxCommand(text);
   const auto is = [&](const char* name) { return command && sameWord(command->name, name); };
-  const std::string value = command && !command->values.empty() ? command->values.front() : std::string();
+  const std::string raw = command && !command->values.empty() ? command->values.front() : std::string();
+  const std::string value = SingleLine(raw);
   if (is("setcoverpage")) job_.coverPage = value;
-  else if (is("fillcoverpage")) job_.coverText = value;
+  else if (is("fillcoverpage")) job_.coverText = CoverLines(raw);
   else if (is("attach")) {
     if (!value.empty()) job_.attachments.push_back(value);
   }
@@ -78,7 +81,7 @@ void JobGathering::take(std::string_view text) {
   else if (is("showsendscreen") && (value == "1" || value == "0")) job_.showSendScreen = value == "1";
   else if (is("recipient")) {
     const auto& f = command->values;
-    job_.recipients.push_back({f[0], f.size() > 3 ? f[3] : "", f.size() > 4 ? f[4] : ""});
+    job_.recipients.push_back({SingleLine(f[0]), f.size() > 3 ? SingleLine(f[3]) : "", f.size() > 4 ? SingleLine(f[4]) : ""});
   } else {
     job_.notUnderstood.emplace_back(text);
   }

@@ -8,7 +8,8 @@
 // A one-value command takes everything between its first and last quote, so
 // a value needs no escaping. The fields of recipient are quoted or empty and
 // separated by commas; a field holds no quote. Anything else is kept in the
-// job's notUnderstood list, not acted on.
+// job's notUnderstood list, not acted on. Every control character of a value
+// is taken as a blank (one_line.h); the cover text keeps its line breaks.
 #pragma once
 #include <optional>
 #include <string>

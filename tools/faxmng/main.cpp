@@ -21,6 +21,7 @@
 #include "conversation_topic.h"
 #include "quit_signals.h"
 #include "tools/faxmng/fax_sends.h"
+#include "tools/faxmng/one_line.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ bool positiveNumber(const QString& text, int& number) {
 // The HylaFAX server: --host, else HylaFAX's own FAXSERVER variable. It is
 // handed to sendfax as -h, as sendfax's configuration files win over FAXSERVER.
 std::string faxServer(const QCommandLineParser& parser, const QCommandLineOption& host) {
-  if (parser.isSet(host)) return parser.value(host).toStdString();
+  if (parser.isSet(host)) return SingleLine(parser.value(host).toStdString());
   const char* fromEnvironment = std::getenv("FAXSERVER");
-  return fromEnvironment ? fromEnvironment : "";
+  return fromEnvironment ? SingleLine(fromEnvironment) : "";
 }
 
 // Empty when the options are good, else what is wrong with them.
