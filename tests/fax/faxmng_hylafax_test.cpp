@@ -1,24 +1,19 @@
-// A fax run submitted for real to a HylaFAX server of the test's own: faxq and
-// hfaxd on a copy of the installed spool, listening on a free local port. No
-// modem is needed: the job waits in the server's queue, where faxstat finds
-// it. Runs only where Debian's hylafax-server is installed and the test runs
-// as root (hfaxd works inside its spool with root's rights); skips otherwise.
+// A fax run submitted for real to the private HylaFAX server that
+// scripts/services.d/hylafax.sh starts for the tests (faxq and hfaxd on a
+// spool of their own, on loopback). No modem is needed: the jobs wait in the
+// server's queue, where faxstat finds them. Skips only where HylaFAX is not
+// installed or the tests do not run as root, or outside ./test; a server
+// that is installed but did not start fails it.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/fax/faxmng_fixture.h"
@@ -27,129 +22,83 @@ namespace {
 
 using namespace faxmngtest;
 
-const fs::path InstalledSpool = "/var/spool/hylafax";
-
-std::string whyNoServer() {
-  if (::geteuid() != 0) return "not root";
-  for (const char* program : {"/usr/sbin/faxq", "/usr/sbin/hfaxd", "/usr/bin/sendfax", "/usr/bin/faxstat"})
-    if (!fs::exists(program)) return std::string(program) + " is not installed (hylafax-server)";
-  if (!fs::exists(InstalledSpool / "etc/config")) return "no configured spool in " + InstalledSpool.string();
-  return {};
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
-int freePort() {
-  int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof a;
-  int port = 0;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-    port = ntohs(a.sin_port);
-  ::close(s);
-  return port;
-}
-
-// Runs `program` to its end; false when it failed. `out` gets its output.
-bool run(const QString& program, const QStringList& args, std::string* out = nullptr) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
-  if (out) *out = p.readAllStandardOutput().toStdString();
-  return true;
-}
-
-class PrivateHylafax {
- public:
-  // Empty when the server answers, else why not. The spool lies in a folder
-  // of its own that the server's user (uucp) may enter.
-  std::string start() {
-    std::string pattern = (fs::temp_directory_path() / "zentil-hylafax-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return "no temporary folder";
-    top_ = pattern;
-    fs::permissions(top_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    const fs::path spool = top_ / "spool";
-    if (!run(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), QString::fromStdString(InstalledSpool.string()),
-                                         QString::fromStdString(spool.string())}))
-      return "cannot copy the spool";
-    // Its queues start empty: only this test's jobs are in them.
-    for (const char* queue : {"sendq", "doneq", "docq", "pollq", "archive", "log", "info", "status", "client", "tmp"})
-      for (const auto& entry : fs::directory_iterator(spool / queue))
-        if (entry.path().filename() != "seqf") fs::remove_all(entry.path());
-    for (const char* fifo : {"FIFO"}) fs::remove(spool / fifo);
-    port_ = freePort();
-    const QString dir = QString::fromStdString(spool.string());
-    serve(QStringLiteral("/usr/sbin/faxq"), {QStringLiteral("-q"), dir, QStringLiteral("-D")});
-    serve(QStringLiteral("/usr/sbin/hfaxd"), {QStringLiteral("-q"), dir, QStringLiteral("-i"),
-                                            QString::number(port_), QStringLiteral("-d")});
-    for (int i = 0; i < 50; ++i) {
-      if (!status().empty()) return {};
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "the server did not answer on port " + std::to_string(port_);
-  }
-  ~PrivateHylafax() {
-    for (auto& p : processes_) {
-      p->terminate();
-      p->waitForFinished(3000);
-    }
-    std::error_code ec;
-    if (!top_.empty()) fs::remove_all(top_, ec);
-  }
-  std::string host() const { return "localhost:" + std::to_string(port_); }
-  // faxstat -s: the server's state and its queue of jobs to send.
-  std::string status() const {
-    std::string out;
-    run(QStringLiteral("/usr/bin/faxstat"), {QStringLiteral("-h"), QString::fromStdString(host()), QStringLiteral("-s")},
-        &out);
-    return out;
-  }
-
- private:
-  void serve(const QString& program, const QStringList& args) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    p->start(program, args);
-    p->waitForStarted(5000);
-    processes_.push_back(std::move(p));
-  }
-  fs::path top_;
-  int port_ = 0;
-  std::vector<std::unique_ptr<QProcess>> processes_;
+struct QueuedJob {
+  std::string number, receiver, company;
 };
 
-using FaxmngHylafax = FaxmngTest;
+class FaxmngHylafax : public FaxmngTest {
+ protected:
+  // faxstat's queue of jobs to send, by job id: "-s" with a format of our own
+  // (faxstat reads it from ~/.hylarc).
+  std::map<std::string, QueuedJob> sendQueue() {
+    write(folder_ / "home/.hylarc", "JobFmt: \"%j|%e|%R|%C\"\n");
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("HOME"), QString::fromStdString((folder_ / "home").string()));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral("/usr/bin/faxstat"), {QStringLiteral("-h"), QString::fromStdString(server_),
+                                                 QStringLiteral("-s")});
+    EXPECT_TRUE(p.waitForFinished(10000));
+    std::map<std::string, QueuedJob> jobs;
+    std::istringstream rows(p.readAllStandardOutput().toStdString());
+    for (std::string row; std::getline(rows, row);) {
+      if (row.ends_with('\r')) row.pop_back();   // the protocol's line ends
+      std::vector<std::string> f;
+      std::istringstream fields(row);
+      for (std::string field; std::getline(fields, field, '|');) f.push_back(field);
+      if (f.size() == 4) jobs[f[0]] = {f[1], f[2], f[3]};
+    }
+    return jobs;
+  }
+
+  std::string server_ = env("ZENTIL_TEST_HYLAFAX");
+};
 
 TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
-  if (std::string why = whyNoServer(); !why.empty()) GTEST_SKIP() << "no HylaFAX server here: " << why;
-  PrivateHylafax server;
-  if (std::string why = server.start(); !why.empty()) GTEST_SKIP() << "no HylaFAX server: " << why;
+  if (std::string failed = env("ZENTIL_TEST_HYLAFAX_FAILED"); !failed.empty()) FAIL() << failed;
+  if (std::string why = env("ZENTIL_TEST_HYLAFAX_SKIP"); !why.empty()) GTEST_SKIP() << why;
+  if (server_.empty()) GTEST_SKIP() << "no private HylaFAX server (./test starts one)";
+  const fs::path spool = env("ZENTIL_TEST_HYLAFAX_SPOOL");
 
-  ASSERT_TRUE(fax.start({"--host", server.host()}));
+  ASSERT_TRUE(fax.start({"--host", server_}));
   ControlRecord con;
   con.COMPANYPHONE = 5551234567;
-  con.SELTEXTMESSAGE = 1;   // HylaFAX's own cover page with the text
+  con.SELCOVERPAGE = 1;
+  con.COVERPAGEFILE = "/etc/hylafax/faxcover.ps";
+  con.SELTEXTMESSAGE = 1;
   faxtest::fillFile(CONTROL, {con});
-  faxtest::fillFile(CUSTOMERS, {faxtest::customer(1, "Acme", "Ann Lee", 4161234567)});
+  faxtest::fillFile(CUSTOMERS, {faxtest::customer(1, "Acme", "Ann Lee", 4161234567),
+                                faxtest::customer(2, "Bolt Works", "Bo Chen", 5557654321)});
   faxtest::fillFile(PRODUCTS, {faxtest::product(1, "Anvil", 120)});
-  faxRun({1}, "Our new prices");
+  faxRun({1, 2}, "Our new prices");
 
+  // One job per recipient, each with the server's own job id.
+  std::vector<std::string> ids;
   const Lines lines = jobLines();
-  ASSERT_FALSE(lines.empty());
-  const std::string submitted = "JOB 0001 recipient 1 14161234567 submitted as job ";
-  ASSERT_EQ(lines.size(), 4u) << lines.back();
-  ASSERT_EQ(lines[2].rfind(submitted, 0), 0u) << lines[2];
-  const std::string id = lines[2].substr(submitted.size());
-  // faxstat's queue: "JID  Pri S  Owner Number ..." then one row per job.
-  const std::string status = server.status();
-  bool found = false;
-  std::istringstream rows(status);
-  for (std::string row; std::getline(rows, row);)
-    found |= row.rfind(id + " ", 0) == 0 && row.find("14161234567") != std::string::npos;
-  EXPECT_TRUE(found) << status;
+  for (const std::string& line : lines)
+    if (std::size_t at = line.find(" submitted as job "); at != std::string::npos)
+      ids.push_back(line.substr(at + std::string(" submitted as job ").size()));
+  ASSERT_EQ(ids.size(), 2u) << (lines.empty() ? "no JOB lines" : lines.back());
+
+  const std::map<std::string, QueuedJob> queue = sendQueue();
+  const QueuedJob expected[] = {{"14161234567", "Ann Lee", "Acme"}, {"7654321", "Bo Chen", "Bolt Works"}};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE("job " + ids[i]);
+    ASSERT_EQ(queue.count(ids[i]), 1u);
+    const QueuedJob& job = queue.at(ids[i]);
+    EXPECT_EQ(job.number, expected[i].number);
+    EXPECT_EQ(job.receiver, expected[i].receiver);
+    EXPECT_EQ(job.company, expected[i].company);
+    // The cover page sendfax made from the template, with the cover text.
+    const std::string cover = read(spool / "docq" / ("cover" + ids[i] + ".cover"));
+    EXPECT_NE(cover.find("Our new prices"), std::string::npos);
+    EXPECT_NE(cover.find(expected[i].receiver), std::string::npos);
+  }
 }
 
 }  // namespace
