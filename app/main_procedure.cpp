@@ -10,7 +10,12 @@
 namespace {
 
 constexpr int ViewUserInfoItem = -9;
-constexpr int HelpAboutItem = -18;
+
+bool ThreadHasWindow(rt::ThreadId thread) {
+  for (const rt::Window* w : rt::openWindows())
+    if (w->thread() == thread) return true;
+  return false;
+}
 
 void startProcedure(int menuItem) {
   if (rt::Procedure p = ProcedureForMenuItem(menuItem)) rt::start(p, ProcedureStackBytes);
@@ -26,11 +31,16 @@ void MAIN() {
 
   window.open();
   windowOpen = true;
-  if (!SettingsRecordExists()) {
+  // The about window comes first, so the settings form the user must fill in
+  // opens over it and has the focus. The form is started once the about
+  // window has taken its own turn, so the insert request reaches the form.
+  const bool settingsMissing = !SettingsRecordExists();
+  const rt::ThreadId about = rt::start(ABOUT, ProcedureStackBytes);
+  if (settingsMissing) {
+    rt::waitUntil([about] { return !rt::threadAlive(about) || ThreadHasWindow(about); });
     SharedRequest = request::Insert;
     startProcedure(ViewUserInfoItem);
   }
-  startProcedure(HelpAboutItem);
 
   auto refresh = [&] {
     if (!window.acceptAllMode()) window.display();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "runtime/dialog.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/control_views.h"
 #include "runtime/qt/key_codes.h"
@@ -128,6 +129,7 @@ void WindowView::buildHost() {
     sub_->setWindowFlags(flags);
     sub_->setWindowIcon(sub_->style()->standardIcon(QStyle::SP_FileIcon));
     parentArea_->addSubWindow(sub_);
+    sub_->installEventFilter(this);   // Esc on the window itself
   } else {
     // A window of its own stays over the frame, when there is one.
     host_ = new FrameWindow(close);
@@ -355,20 +357,61 @@ void WindowView::applyGeometry() {
     top->resize(top->sizeHint());
     if (!def.resizable && sub_) top->setMaximumSize(top->size());   // no larger than defined
   }
+  const bool defaultPlace = !def.centered && (at.x < 0 || at.y < 0);
   if (sub_ && parentArea_) {
     const QSize area = parentArea_->viewport()->size();
     if (def.centered) {
       top->move(std::max(0, (area.width() - top->width()) / 2), std::max(0, (area.height() - top->height()) / 2));
-    } else if (at.x >= 0 && at.y >= 0) {
+    } else if (!defaultPlace) {
       top->move(units_.x(at.x), units_.y(at.y));
+    } else if (!placed_) {
+      top->move(cascadePlace(top->size()));
     }
   } else if (def.centered) {
+    // On the screen, as a progress window stands whatever the frame's place.
     const QWidget* over = presenter_.frame() ? presenter_.frame()->topWidget() : nullptr;
-    const QRect base = over ? over->geometry() : top->screen()->availableGeometry();
+    const QRect base = (over ? over->screen() : top->screen())->availableGeometry();
     top->move(base.center() - QPoint(top->width() / 2, top->height() / 2));
-  } else if (at.x >= 0 && at.y >= 0) {
+  } else if (!defaultPlace) {
     top->move(units_.x(at.x), units_.y(at.y));
+  } else if (!placed_) {
+    // A dialog of its own at no place of its own stands over the window it belongs to.
+    if (const QWidget* over = presenter_.dialogParent(window_.thread())) {
+      const QRect base = over->frameGeometry();
+      const QRect screen = over->screen()->availableGeometry();
+      QPoint p = base.center() - QPoint(top->width() / 2, top->height() / 2);
+      p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() - top->frameGeometry().width())));
+      p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() - top->frameGeometry().height())));
+      top->move(p);
+    }
   }
+  placed_ = true;
+}
+
+// A child window at no place of its own: one title bar below and right of the
+// active child (the top left corner without one), and moved back inside the
+// frame's visible workspace where it would reach out of it.
+QPoint WindowView::cascadePlace(QSize size) const {
+  const QRect room = parentArea_->viewport()->rect();
+  QPoint p(0, 0);
+  QMdiSubWindow* active = parentArea_->activeSubWindow();
+  if (!active) {
+    const QList<QMdiSubWindow*> stack = parentArea_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+      if (*it != sub_ && (*it)->isVisible() && !(*it)->isMinimized()) {
+        active = *it;
+        break;
+      }
+  }
+  if (active && active != sub_ && active->isVisible() && !active->isMinimized() && !active->isMaximized()) {
+    const int step = std::max(16, active->height() - active->widget()->height());
+    p = active->pos() + QPoint(step, step);
+  }
+  const int w = sub_ ? std::max(size.width(), sub_->width()) : size.width();
+  const int h = sub_ ? std::max(size.height(), sub_->height()) : size.height();
+  p.setX(std::max(0, std::min(p.x(), room.width() - w)));
+  p.setY(std::max(0, std::min(p.y(), room.height() - h)));
+  return p;
 }
 
 void WindowView::applyTimer() {
@@ -453,10 +496,24 @@ bool WindowView::handleKey(int number, QKeyEvent& e) {
     return true;
   }
   if (code == key::Esc && !isFrame()) {
-    report([](Window& w) { w.userClose(); });
+    pressEscape();
     return true;
   }
   return false;
+}
+
+// Esc is the window's Cancel button where it has one that can be pressed, else
+// its close box; what either does then is the procedure's.
+void WindowView::pressEscape() {
+  for (const Control& c : window_.controls()) {
+    if (c.def.kind != Kind::Button || !c.enabled || c.hidden) continue;
+    if (withoutAccessMark(c.text) != "Cancel") continue;
+    if (ControlView* v = controlView(c.number); !v || !v->widget()->isVisibleTo(topWidget())) continue;
+    const int n = c.number;
+    report([n](Window& w) { w.userAccept(n); });
+    return;
+  }
+  report([](Window& w) { w.userClose(); });
 }
 
 bool WindowView::eventFilter(QObject* object, QEvent* event) {
@@ -464,6 +521,13 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
       if (const int n = numberOf(object)) return handleKey(n, *static_cast<QKeyEvent*>(event));
+      // Esc with the focus on no control of the window (its client area, the window itself).
+      if ((object == canvas_ || object == topWidget()) && !isFrame() &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+          static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        pressEscape();
+        return true;
+      }
       break;
     case QEvent::FocusIn:
       if (const int n = numberOf(object)) {

@@ -78,6 +78,8 @@ class WindowView : public QObject {
   void applyTimer();
   bool handleKey(int number, QKeyEvent& event);
   bool pressDefaultButton();
+  void pressEscape();
+  QPoint cascadePlace(QSize size) const;
   void commitEntry(int number);
   int numberOf(QObject* object) const;
   void placeOnPages();
@@ -105,6 +107,7 @@ class WindowView : public QObject {
   QSize shownClient_;        // pixels of the client area as last shown or reported
   std::string hint_;
   bool dying_ = false;
+  bool placed_ = false;      // a window at no place of its own was given one
   std::string shownTitle_;
 };
 

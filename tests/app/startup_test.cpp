@@ -78,7 +78,8 @@ TEST_F(Startup, WithoutASettingsRecordTheFormOpensForAnInsertBesideTheAboutWindo
     if (fileExists) createControl(false);
     auto& ui = startMain();
     EXPECT_FALSE(ui.hasDialog());
-    EXPECT_EQ(ui.windowTitles(), (Titles{"Application", "Update User Info", "About Zentil"}));
+    // The form opens last, over the about window, and has the focus.
+    EXPECT_EQ(ui.windowTitles(), (Titles{"Application", "About Zentil", "Update User Info"}));
     // An insert: OK runs the validate-all pass and adds the record.
     ui.use("Update User Info");
     ui.type("?CON:USERNAME", "Ann");

@@ -1,0 +1,205 @@
+// Windows a user can work in under the Qt presenter: where a window at no
+// place of its own opens, and what Esc does in a window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/qt/application.h"
+#include "runtime/threads.h"
+#include "runtime/window.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+using testsupport::modelWindow;
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
+
+std::deque<rt::WindowDef> toOpen;   // the windows the next started procedures open, in turn
+std::map<std::string, std::vector<std::pair<int, int>>> events;   // (event, field) by window title
+rt::Str<30> typed;
+
+rt::ControlDef control(rt::Kind kind, const char* equate, const char* text, rt::Rect at) {
+  rt::ControlDef d;
+  d.kind = kind;
+  d.equate = equate;
+  d.text = text;
+  d.at = at;
+  return d;
+}
+
+rt::WindowDef window(const char* title, rt::Rect at, bool withCancel) {
+  rt::WindowDef w;
+  w.structure = std::string("USE$") + title;
+  w.title = title;
+  w.at = at;
+  rt::ControlDef entry = control(rt::Kind::Entry, "?NAME", "", {50, 8, 90, 12});
+  entry.picture = "s30";
+  entry.use = typed;
+  w.controls = {control(rt::Kind::Prompt, "?NAME:PROMPT", "&Name:", {8, 8, 40, 10}), entry,
+                control(rt::Kind::Button, "?OK", "OK", {50, 30, 40, 14})};
+  if (withCancel) w.controls.push_back(control(rt::Kind::Button, "?CANCEL", "Cancel", {96, 30, 40, 14}));
+  return w;
+}
+
+// Opens the next window of `toOpen` and records its events; a close goes
+// through as usual, so Esc as the close box ends the window.
+void procedure() {
+  if (toOpen.empty()) return;
+  rt::WindowDef def = toOpen.front();
+  toOpen.pop_front();
+  const std::string title = def.title;
+  rt::Window w(def);
+  w.open();
+  while (w.accept()) events[title].emplace_back(w.event(), w.field());
+}
+
+void program() {
+  rt::WindowDef f;
+  f.structure = "USE$FRAME";
+  f.title = "Application";
+  f.at = {-1, -1, 400, 240};
+  f.frame = true;
+  f.mdi = false;
+  rt::Window frame(f);
+  frame.open();
+  while (frame.accept()) {
+  }
+}
+
+QMainWindow* frameWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible() && m->windowTitle() == "Application") return m;
+  return nullptr;
+}
+
+QWidget* topLevelTitled(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+bool saw(const std::string& title, int event, int field) {
+  for (const auto& e : events[title])
+    if (e.first == event && e.second == field) return true;
+  return false;
+}
+
+class QtWindowUse : public testing::Test {
+ protected:
+  void SetUp() override {
+    toOpen.clear();
+    events.clear();
+    typed.clear();
+    rt::qt::install();
+    rt::beginProgram(program);
+    ASSERT_TRUE(waitFor([] { return frameWindow() != nullptr; }));
+    area = frameWindow()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+  }
+  void TearDown() override {
+    rt::resetThreads();
+    rt::qt::uninstall();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QMdiSubWindow* open(const rt::WindowDef& def) {
+    toOpen.push_back(def);
+    rt::start(procedure, 25000);
+    const QString title = QString::fromStdString(def.title);
+    if (!waitFor([&] { return subWindowTitled(title) && subWindowTitled(title)->isVisible(); })) return nullptr;
+    QTest::qWait(20);
+    return subWindowTitled(title);
+  }
+  bool inside(QMdiSubWindow* sub) const {
+    return area->viewport()->rect().contains(QRect(sub->pos(), sub->size()));
+  }
+  QMdiArea* area = nullptr;
+};
+
+TEST_F(QtWindowUse, AWindowAtNoPlaceOfItsOwnCascadesFromTheActiveOneAndStaysInsideTheWorkspace) {
+  QMdiSubWindow* first = open(window("First", {-1, -1, 150, 60}, true));
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(inside(first));
+
+  QMdiSubWindow* second = open(window("Second", {-1, -1, 150, 60}, true));
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(inside(second));
+  EXPECT_GT(second->x(), first->x());   // one step down and right of the one active before
+  EXPECT_GT(second->y(), first->y());
+  EXPECT_LT(second->x() - first->x(), 60);
+
+  // Next to a window at the right edge, the new one is moved back inside.
+  QMdiSubWindow* right = open(window("Right", {250, 150, 150, 60}, true));
+  ASSERT_NE(right, nullptr);
+  ASSERT_TRUE(waitFor([&] { return area->activeSubWindow() == right; }));
+  QMdiSubWindow* fourth = open(window("Fourth", {-1, -1, 150, 60}, true));
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_TRUE(inside(fourth)) << fourth->x() << "," << fourth->y() << " in " << area->viewport()->width() << "x"
+                              << area->viewport()->height();
+}
+
+TEST_F(QtWindowUse, EscPressesTheCancelButtonWhereThereIsOneElseTheCloseBox) {
+  QMdiSubWindow* form = open(window("Form", {-1, -1, 150, 60}, true));
+  ASSERT_NE(form, nullptr);
+  rt::Window* w = modelWindow("Form");
+  ASSERT_NE(w, nullptr);
+  auto* edit = form->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return saw("Form", rt::event::Accepted, w->number("?CANCEL")); }));
+  EXPECT_FALSE(saw("Form", rt::event::CloseWindow, 0));   // the procedure decides what Cancel does
+
+  // A disabled Cancel is not pressed: Esc is then the close box.
+  w->disable(w->number("?CANCEL"));
+  QTest::qWait(20);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([] { return subWindowTitled("Form") == nullptr; }));
+  EXPECT_TRUE(saw("Form", rt::event::CloseWindow, 0));
+
+  // A window without a Cancel button closes, also with the focus on no control.
+  QMdiSubWindow* browse = open(window("Browse", {-1, -1, 150, 60}, false));
+  ASSERT_NE(browse, nullptr);
+  browse->widget()->setFocus();
+  QTest::keyClick(browse->widget(), Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([] { return subWindowTitled("Browse") == nullptr; }));
+  EXPECT_TRUE(saw("Browse", rt::event::CloseWindow, 0));
+}
+
+TEST_F(QtWindowUse, ADialogOfItsOwnStandsOverItsWindowAndAProgressWindowInTheScreensMiddle) {
+  QMdiSubWindow* owner = open(window("Owner", {-1, -1, 150, 60}, true));
+  ASSERT_NE(owner, nullptr);
+  rt::WindowDef dialog = window("Jump", {-1, -1, 120, 50}, true);
+  dialog.mdi = false;
+  toOpen.push_back(dialog);
+  rt::start(procedure, 25000);
+  ASSERT_TRUE(waitFor([] { return topLevelTitled("Jump") != nullptr; }));
+  QWidget* jump = topLevelTitled("Jump");
+  const QRect screen = jump->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(jump->frameGeometry())) << jump->x() << "," << jump->y();
+  const QPoint ownerCentre = owner->window()->frameGeometry().center();
+  EXPECT_LT((jump->frameGeometry().center() - ownerCentre).manhattanLength(), 40);
+
+  rt::WindowDef progress = window("Progress", {0, 0, 100, 40}, true);
+  progress.mdi = false;
+  progress.centered = true;
+  toOpen.push_back(progress);
+  rt::start(procedure, 25000);
+  ASSERT_TRUE(waitFor([] { return topLevelTitled("Progress") != nullptr; }));
+  QWidget* bar = topLevelTitled("Progress");
+  EXPECT_LT((bar->geometry().center() - bar->screen()->availableGeometry().center()).manhattanLength(), 4);
+}
+
+}  // namespace
