@@ -1,8 +1,9 @@
 // CHOOSERCPT: the "Select Recipients" window. The customers are listed on the
-// left a page at a time, in the order they are stored; a double click on one
-// appends it to FaxQueue(), which the list on the right shows. OK lets the fax
-// run go on; Cancel, or closing the window, ends it. Recipients chosen stay in
-// FaxQueue() either way: the fax run empties it when it ends.
+// left a page at a time, in the order they are stored; a double click on one,
+// or Insert, Space or Enter on the highlighted one, appends it to FaxQueue(),
+// which the list on the right shows. OK, or Enter on the recipient list, lets
+// the fax run go on; Cancel, or closing the window, ends it. Recipients chosen
+// stay in FaxQueue() either way: the fax run empties it when it ends.
 #include <algorithm>
 #include <string>
 
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr Byte PhysicalOrder = 1;
+
+// The keys that copy the highlighted customer, as the double click does.
+constexpr int CopyKeys[] = {rt::key::MouseLeft2, rt::key::Insert, rt::key::Space, rt::key::Enter};
+
+bool IsCopyKey(int code) { return std::find(std::begin(CopyKeys), std::end(CopyKeys), code) != std::end(CopyKeys); }
 
 rt::FieldRef RecipientColumn(FaxQueueEntry& entry, int column) {
   switch (column) {
@@ -45,6 +51,7 @@ struct ChooserState {
   Byte PreviousOrder = 0;
   std::string PopupMenuText;
   int list = window.number("?LIST");
+  int recipientList = window.number("?LIST2");
   int okButton = window.number("?OKBUTTON");
   int cancelButton = window.number("?CANCELBUTTON");
 };
@@ -121,11 +128,12 @@ void ReportFailure(const rt::Status& s, const std::string& text) {
   rt::message({.text = text + std::to_string(s.code), .caption = "Notice1"});
 }
 
-// A double click appends the highlighted customer, whose columns the new
-// selection put into the record buffer, and the list is located again at it.
+// A double click (or a copy key) appends the highlighted customer, whose
+// columns the new selection put into the record buffer, and the list is
+// located again at it.
 void CopyToRecipients(ChooserState& c) {
   PagingState& page = c.page;
-  if (page.PageRows > 0 && rt::keyCode() == rt::key::MouseLeft2) {
+  if (page.PageRows > 0 && IsCopyKey(rt::keyCode())) {
     PageRow row;
     if (rt::Status s = page.PageQueue.get(c.window.control(c.list)->selected, row); !s.ok())
       ReportFailure(s, "error on Get = ");
@@ -163,8 +171,18 @@ void HandleWindowEvent(ChooserState& c) {
   }
 }
 
+void EndChoice(ChooserState& c, Long response) {
+  FetchChosen(c.page);
+  c.words.ThisResponse = response;
+  c.window.post(rt::event::CloseWindow);
+}
+
 void HandleControlEvent(ChooserState& c) {
   const int event = c.window.event();
+  if (c.window.field() == c.recipientList) {
+    if (event == rt::event::AlertKey && rt::keyCode() == rt::key::Enter) EndChoice(c, response::Completed);
+    return;
+  }
   if (c.window.field() == c.list) {
     switch (event) {
       case rt::event::NewSelection: NewSelection(c); break;
@@ -179,11 +197,8 @@ void HandleControlEvent(ChooserState& c) {
     return;
   }
   const int accepted = c.window.accepted();
-  if (accepted == c.okButton || accepted == c.cancelButton) {
-    FetchChosen(c.page);
-    c.words.ThisResponse = accepted == c.okButton ? response::Completed : response::Cancelled;
-    c.window.post(rt::event::CloseWindow);
-  }
+  if (accepted == c.okButton || accepted == c.cancelButton)
+    EndChoice(c, accepted == c.okButton ? response::Completed : response::Cancelled);
 }
 
 }  // namespace
@@ -197,7 +212,8 @@ void CHOOSERCPT() {
   c.windowOpened = true;
   c.page.ProbeOnly = false;
   c.page.PageRows = 0;
-  c.window.alert(c.list, rt::key::MouseLeft2);
+  for (int code : CopyKeys) c.window.alert(c.list, code);
+  c.window.alert(c.recipientList, rt::key::Enter);
   while (c.window.accept()) {
     HandleWindowEvent(c);
     HandleControlEvent(c);

@@ -18,6 +18,8 @@ namespace {
 
 bool runUnderWay = false;
 
+constexpr const char* NoRecipientNotice = "No recipient was chosen, so no fax was sent.";
+
 // Marks the run under way for as long as it lives.
 struct RunUnderWay {
   RunUnderWay() { runUnderWay = true; }
@@ -66,6 +68,12 @@ void AbandonTransmit() {
 void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   CHOOSERCPT();
   if (Cancelled()) {
+    words.ThisResponse = response::Cancelled;
+    return;
+  }
+  // OK with no one chosen: a fax to no one would be printed for nothing.
+  if (FaxQueue().count() == 0) {
+    ShowNotice(NoRecipientNotice, NoticeCaption::Notice);
     words.ThisResponse = response::Cancelled;
     return;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"
 #include "tests/fax/fax_fixture.h"
 
@@ -102,6 +103,41 @@ TEST_F(Chooser, TheSameCustomerThreeTimesAndALongCompanyCutTo35) {
   EXPECT_EQ(chooserResponse, response::Cancelled);
   ASSERT_EQ(chosen.size(), 3u);
   for (const FaxQueueEntry& e : chosen) EXPECT_EQ(e.Company.trimmed(), longName.substr(0, 35));
+}
+
+// The keyboard does what the mouse does: Insert, Space and Enter copy the
+// highlighted customer, other keys copy nothing, and Enter on the recipient
+// list ends the choice as OK does. The tips say so.
+TEST_F(Chooser, InsertSpaceAndEnterCopyTheHighlightedCustomerAndEnterOnTheRecipientsIsOk) {
+  open({customer(1, "Acme", "Ann", 5551112222), customer(2, "Bolt", "Bo", 5553334444),
+        customer(3, "Cole", "Cy", 5555556666)});
+  EXPECT_EQ(ui.control("?LIST").def.tip, CustomerListTip);
+  EXPECT_EQ(ui.control("?LIST2").def.tip, RecipientListTip);
+  struct Press {
+    int row, code;
+    const char* character;
+    const char* copied;   // nullptr: nothing
+  };
+  const Press presses[] = {
+      {2, rt::key::Insert, "", "Bolt"}, {3, rt::key::Space, " ", "Cole"}, {1, rt::key::Enter, "", "Acme"},
+      {2, 'A', "a", nullptr},           {2, rt::key::Delete, "", nullptr},
+  };
+  std::vector<std::string> expected;
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.code);
+    ui.selectRow("?LIST", p.row);
+    const std::string highlighted = companies()[static_cast<std::size_t>(p.row - 1)];
+    ui.key("?LIST", p.code, p.character);
+    if (p.copied) {
+      EXPECT_EQ(highlighted, p.copied);
+      expected.push_back(p.copied);
+    }
+    EXPECT_EQ(companies("?LIST2"), expected);
+  }
+  ui.key("?LIST2", rt::key::Enter);
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(chooserResponse, response::Completed);
+  EXPECT_EQ(chosen.size(), 3u);
 }
 
 TEST_F(Chooser, AnEmptyFileListsNothingAndADoubleClickAddsNothing) {

@@ -194,17 +194,19 @@ TEST_F(FaxRun, CoverTextCancelledAfterTheCoverPageEndsTheRunAndLeavesTheFaxManag
   EXPECT_TRUE(GLO.TEXTMESSAGE.blank());
 }
 
-TEST_F(FaxRun, OkWithNoRecipientStillSendsTheOptionsAndFaxPrints) {
+// OK (or Enter) with no one chosen says so; nothing reaches the fax manager
+// and nothing is printed.
+TEST_F(FaxRun, OkWithNoRecipientSaysThatNothingWasSent) {
   ASSERT_TRUE(fax.start());
   ControlRecord con = everyOption();
   con.SELTEXTMESSAGE = 0;
   standardData(con);
   startAndChoose({});
-  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
-  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
-            conversation({"setcoverpage(\"C:\\\\WINFAX\\\\COVER.CVP\")", "attach(\"C:\\\\WINFAX\\\\PRICES.FXS\")",
-                          "resolution(\"HIGH\")", "showsendscreen(\"1\")"}));
-  EXPECT_EQ(faxJobs().size(), 1u);
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"Notice!|No recipient was chosen, so no fax was sent."}));
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
+  EXPECT_FALSE(std::filesystem::exists("printed"));
+  EXPECT_EQ(rt::printerName(), "Office");
 }
 
 TEST_F(FaxRun, TheSameCustomerTwiceIsSentTwice) {
@@ -221,9 +223,10 @@ TEST_F(FaxRun, AnOptionByteOf2CountsAsOff) {
   ControlRecord con = everyOption();
   con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.HIGHRES = con.SHOWSENDSCREEN = con.SELATTACH = 2;
   standardData(con);
-  startAndChoose({});
+  startAndChoose({1});
   closeNotices();
-  EXPECT_EQ(faxtest::FaxManagerPeer::log(), conversation({"resolution(\"LOW\")"}));
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
 }
 
 // The saved copy holds 40 characters; the printer the user chose comes back whole.
@@ -233,7 +236,7 @@ TEST_F(FaxRun, APrinterNameLongerThan40CharactersComesBackWhole) {
   ASSERT_GT(office.size(), 40u);
   rt::setPrinterName(office);
   standardData(noOption());
-  startAndChoose({});
+  startAndChoose({1});
   closeNotices();
   EXPECT_EQ(faxJobs().size(), 1u);
   EXPECT_EQ(GLO.SAVEDPRINTER.trimmed(), office.substr(0, 40));
