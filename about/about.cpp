@@ -1,9 +1,12 @@
-// ABOUT: shows the text file zentil.txt in the about window. The file is read
-// once per window, in slices of at least 20000 bytes per timer event of a
+// ABOUT: shows the text file zentil.txt in the about window: the office's own
+// copy in the data folder when there is one, else the copy the program ships
+// with. The file is read once per window, in slices of at least 20000 bytes per timer event of a
 // progress window, so the user can stop a long load; the lines read so far
 // stay in the list whatever ends the load.
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "about/about_window.h"
 #include "data/data.h"
@@ -14,6 +17,7 @@
 #include "runtime/data_file.h"
 #include "runtime/dialog.h"
 #include "runtime/queue.h"
+#include "runtime/shipped_files.h"
 #include "runtime/text_file.h"
 #include "runtime/window.h"
 
@@ -77,6 +81,15 @@ void ReadSlice(AboutState& s, rt::Window& progress) {
   }
 }
 
+// The file the name stands for: the data folder's own, else the shipped copy,
+// else the name itself (whose open then fails with the missing-file message).
+std::string AboutTextPath(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return name;
+  std::string shipped = rt::shippedFile("zentil/" + name);
+  return shipped.empty() ? name : shipped;
+}
+
 void Load(AboutState& s) {
   s.AboutLines.clear();
   s.window.enable(s.asciiBox);
@@ -126,7 +139,7 @@ void Refresh(AboutState& s) {
   if (s.window.acceptAllMode()) return;
   s.fileName = AboutFileName;
   if (s.fileName != s.lastLoadedName) {
-    GLO.ABOUTFILENAME = s.fileName;
+    GLO.ABOUTFILENAME = AboutTextPath(s.fileName);
     Load(s);
     s.lastLoadedName = s.fileName;
   }

@@ -96,7 +96,7 @@ struct Globals {
   Byte SHOWSENDSCREEN = 0;
   Byte SELATTACH = 0;
   Str<80> ATTACHFILE;
-  std::string ABOUTFILENAME;      // at most 80 bytes
+  std::string ABOUTFILENAME;      // the name read, or the shipped copy's path
   Long ERRORCODE = 0;
   std::string ERRORTEXT;          // at most 255 bytes
   Long FILEERRORCODE = 0;

@@ -3,12 +3,14 @@
 #include "runtime/qt/application.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdlib>
 #include <memory>
 
 #include "runtime/qt/presenter.h"
 #include "runtime/qt/screenshot.h"
+#include "runtime/shipped_files.h"
 
 namespace rt::qt {
 namespace {
@@ -16,6 +18,17 @@ namespace {
 std::unique_ptr<QtPresenter>& installed() {
   static std::unique_ptr<QtPresenter> p;
   return p;
+}
+
+// The program's icon from the desktop's icon theme, else the shipped picture;
+// the desktop entry of that name tells the desktop which program this is.
+void setProgramIdentity() {
+  const QString id = QStringLiteral("org.zentil.Zentil");
+  QGuiApplication::setDesktopFileName(id);
+  QIcon shipped;
+  if (const std::string svg = shippedFile("icons/hicolor/scalable/apps/org.zentil.Zentil.svg"); !svg.empty())
+    shipped = QIcon(QString::fromStdString(svg));
+  QApplication::setWindowIcon(QIcon::fromTheme(id, shipped));
 }
 
 }  // namespace
@@ -37,6 +50,7 @@ int runApplication(int argc, char** argv, Procedure main) {
   std::unique_ptr<QApplication> own;
   if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  setProgramIdentity();
 
   auto presenter = std::make_unique<QtPresenter>();
   setPresenter(presenter.get());

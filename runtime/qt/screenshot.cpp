@@ -2,7 +2,10 @@
 #include "runtime/qt/screenshot.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QStringList>
 #include <QPixmap>
 #include <QWidget>
 
@@ -18,6 +21,22 @@ constexpr int kSettleMs = 1500;     // after the frame opened
 constexpr int kQuietMs = 300;       // with no thread having run
 constexpr int kLatestMs = 15000;    // taken by then whatever runs
 constexpr int kEndWaitMs = 10000;   // for the program to end after closing the frame
+
+// The titles of the frame, its child windows and the windows over it, for
+// whoever started the program this way to check what it showed.
+QString shownTitles(QtPresenter& presenter) {
+  QStringList titles;
+  QWidget* top = presenter.frame()->topWidget();
+  titles << top->windowTitle();
+  if (QMdiArea* area = presenter.frame()->area())
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+      if (sub->isVisible()) titles << sub->windowTitle();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == top || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Desktop) continue;
+    titles << w->windowTitle();
+  }
+  return titles.join(QStringLiteral("; "));
+}
 
 }  // namespace
 
@@ -35,6 +54,7 @@ void Screenshot::poll() {
   taken_ = true;
   poll_.stop();
   if (!save(presenter_, path_)) std::cerr << "zentil: could not save the screenshot to " << path_.toStdString() << std::endl;
+  std::cerr << "zentil: shown: " << shownTitles(presenter_).toStdString() << std::endl;
   frame->report([](Window& w) { w.userClose(); });
   QTimer::singleShot(kEndWaitMs, this, [] {
     std::cerr << "zentil: the program did not end after the frame was closed" << std::endl;

@@ -1,6 +1,7 @@
 // Screenshot mode: once the frame is up and the program has settled, a
 // picture of the frame (with any dialog over it) goes to a PNG file and the
 // frame is closed through the model, so the program ends as a user ends it.
+// A line on the standard error names the windows the picture shows.
 #pragma once
 #include <QElapsedTimer>
 #include <QObject>

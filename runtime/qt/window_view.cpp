@@ -127,7 +127,8 @@ void WindowView::buildHost() {
     if (def.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (def.maximizeBox || def.resizable) flags |= Qt::WindowMaximizeButtonHint;
     sub_->setWindowFlags(flags);
-    sub_->setWindowIcon(sub_->style()->standardIcon(QStyle::SP_FileIcon));
+    const QIcon program = QApplication::windowIcon();
+    sub_->setWindowIcon(program.isNull() ? sub_->style()->standardIcon(QStyle::SP_FileIcon) : program);
     parentArea_->addSubWindow(sub_);
     sub_->installEventFilter(this);   // Esc on the window itself
   } else {

@@ -12,6 +12,7 @@
 #include "data/data.h"
 #include "app/procedures.h"
 #include "runtime/headless/driver.h"
+#include "runtime/shipped_files.h"
 
 namespace {
 
@@ -33,9 +34,14 @@ class About : public testing::Test {
     folder = mkdtemp(pattern);
     previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
+    // The data folder is data/, the shipped files are in share/ beside it.
+    std::filesystem::create_directories("data");
+    std::filesystem::current_path("data");
+    rt::setShippedFolders({(folder / "share").string()});
     InitializeGlobals();
   }
   void TearDown() override {
+    rt::setShippedFolders({});
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
   }
@@ -118,6 +124,29 @@ TEST_F(About, AMissingFileIsReportedAndLeavesTheListEmptyAndDisabled) {
   ASSERT_NE(aboutWindow(), nullptr);
   EXPECT_EQ(rows(), 0);
   EXPECT_FALSE(list().enabled);
+}
+
+TEST_F(About, TheDataFoldersOwnTextComesBeforeTheShippedOne) {
+  std::filesystem::create_directories(folder / "share/zentil");
+  std::ofstream(folder / "share/zentil/zentil.txt") << "shipped\n";
+  struct Case { bool own; const char* shown; };
+  for (const Case c : {Case{false, "shipped"}, Case{true, "the office's own"}}) {
+    SCOPED_TRACE(c.shown);
+    if (c.own) writeText("the office's own\n");
+    ui.start(ABOUT);
+    ui.runUntilIdle();
+    EXPECT_TRUE(ui.messagesShown().empty());
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(row(1), c.shown);
+    ui.use("About Zentil");
+    ui.press("?CLOSE");
+    ui.runUntilIdle();
+  }
+}
+
+TEST(AboutText, ABuildTreeFindsTheSourceCopy) {
+  EXPECT_EQ(rt::shippedFile("zentil/zentil.txt"), ZENTIL_SOURCE_DIR "/share/zentil/zentil.txt");
+  EXPECT_EQ(rt::shippedFile("zentil/no-such-file"), "");
 }
 
 TEST_F(About, AnEmptyFileSaysItHoldsNoTextAndShowsNoProgress) {
