@@ -93,16 +93,16 @@ std::string AboutTextPath(const std::string& name) {
 void Load(AboutState& s) {
   s.AboutLines.clear();
   s.window.enable(s.asciiBox);
-  if (!s.text.open(GLO.ABOUTFILENAME, rt::access::Alone).ok()) {
+  if (rt::Status opened = s.text.open(GLO.ABOUTFILENAME, rt::access::Alone); !opened.ok()) {
     s.window.disable(s.asciiBox);
-    StandardMessage(26, s.fileName);
+    StandardMessage(Message::FileLoadError, opened, s.fileName);
     return;
   }
   s.fileSize = s.text.size();
   if (s.fileSize == 0) {
     s.text.close();
     s.window.disable(s.asciiBox);
-    StandardMessage(28, s.fileName);
+    StandardMessage(Message::FileLoadEmpty, s.fileName);
     return;
   }
 
@@ -124,7 +124,7 @@ void Load(AboutState& s) {
         ReadSlice(s, progress);
         break;
       default:
-        if (progress.accepted() == cancel && StandardMessage(27, s.fileName) == rt::button::Ok)
+        if (progress.accepted() == cancel && StandardMessage(Message::ConfirmStopLoading, s.fileName) == rt::button::Ok)
           progress.post(rt::event::CloseWindow);
         break;
     }

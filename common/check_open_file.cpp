@@ -5,13 +5,6 @@
 #include "common/standard_message.h"
 #include "runtime/dialog.h"
 
-namespace {
-
-enum Message : Long { InvalidFile = 1, InvalidKey = 2, KeyRebuildError = 3, CreateError = 4, OpenCreatedError = 5,
-                      FileAccessError = 30 };
-
-}  // namespace
-
 void CheckOpenFile(rt::DataFile& file) {
   const std::string& name = file.label();
   rt::Status s = file.open(rt::access::Shared);
@@ -24,19 +17,20 @@ void CheckOpenFile(rt::DataFile& file) {
     case rt::err::AlreadyOpen:
       return;
     case rt::err::FileMissing:
-      if (!file.create().ok()) {
-        StandardMessage(CreateError, name);
+      if (rt::Status created = file.create(); !created.ok()) {
+        StandardMessage(Message::FileCreationError, created, name);
         return;
       }
-      if (!file.open(rt::access::Shared).ok()) StandardMessage(OpenCreatedError, name);
+      if (rt::Status opened = file.open(rt::access::Shared); !opened.ok())
+        StandardMessage(Message::CreatedFileOpenError, opened, name);
       return;
     case rt::err::InvalidFile:
-      StandardMessage(InvalidFile, name);
+      StandardMessage(Message::InvalidFile, s, name);
       return;
     case rt::err::KeysInvalid:
-      StandardMessage(InvalidKey, name);   // answered No, the program ends here
-      if (!file.buildKeys().ok()) {
-        StandardMessage(KeyRebuildError, name);
+      StandardMessage(Message::InvalidKey, s, name);   // answered No, the program ends here
+      if (rt::Status rebuilt = file.buildKeys(); !rebuilt.ok()) {
+        StandardMessage(Message::KeyRebuildError, rebuilt, name);
         return;
       }
       s = file.open(rt::access::Shared);
@@ -45,6 +39,6 @@ void CheckOpenFile(rt::DataFile& file) {
       break;
   }
   if (s.ok()) return;
-  StandardMessage(FileAccessError, name);
+  StandardMessage(Message::FileAccessError, s, name);
   rt::halt(0, "Disk Error");
 }

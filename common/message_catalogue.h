@@ -1,14 +1,20 @@
-// The catalogue of standard messages as data: one row per message (two for the
-// messages whose form depends on their texts or on the error reported).
+// The catalogue of standard messages as data: the rows of
+// common/standard_messages.def, which also name the messages (Message), so a
+// procedure names a message and never writes its number.
 #pragma once
 #include <span>
 
 #include "runtime/dialog.h"
 
-// In a text, {1} and {2} stand for the first and second text, {1l} for the
-// first text in lower case, and {E} for the error description.
+enum class Message : int {
+#define STANDARD_MESSAGE(name, number, ...) name = number,
+#include "common/standard_messages.def"
+};
+
+// One form of a message. In a text, {1} and {2} stand for the first and second
+// text, {1l} for the first text in lower case, and {E} for the error reported.
 struct StandardMessageDef {
-  int number;
+  Message message;
   enum class When { Always, ErrorIs0Or89, FirstIsDown, FirstIsPut } when;
   const char* caption;
   const char* text;
@@ -19,5 +25,6 @@ struct StandardMessageDef {
   int haltUnless;          // the answer that does not end it (0: every answer ends it)
 };
 
-// Rows of one number with a condition come before its unconditional row.
+// Rows in the order of their numbers; the forms of one number with a condition
+// come before its unconditional row.
 std::span<const StandardMessageDef> standardMessages();

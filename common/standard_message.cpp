@@ -1,8 +1,10 @@
-// StandardMessage and SaveErrorState: the error description, the choice of
-// the catalogue row and the assembly of its text.
+// StandardMessage: the error description, the choice of the catalogue row and
+// the assembly of its text.
 #include "common/standard_message.h"
 
+#include <cassert>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "common/message_catalogue.h"
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr std::size_t DescriptionLength = 150;
-constexpr std::size_t SavedTextLength = 255;
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
@@ -31,24 +32,11 @@ std::string described(const std::string& text, long code) {
   return trimmed(text) + " (" + std::to_string(code) + ")";
 }
 
-// The error a message reports: the saved one, which is then cleared, or the
-// calling thread's current file error.
-std::string takeErrorDescription(long& code) {
-  std::string description;
-  if (GLO.ERRORCODE != 0) {
-    code = GLO.ERRORCODE;
-    description = GLO.ERRORCODE == rt::err::DriverError ? described(GLO.FILEERRORTEXT, GLO.FILEERRORCODE)
-                                                        : described(GLO.ERRORTEXT, GLO.ERRORCODE);
-    GLO.ERRORCODE = GLO.FILEERRORCODE = 0;
-    GLO.ERRORTEXT.clear();
-    GLO.FILEERRORTEXT.clear();
-  } else {
-    const rt::Status& now = rt::lastError();
-    code = now.code;
-    description = now.code == rt::err::DriverError ? described(now.driverText, now.driverCode)
-                                                   : described(now.text, now.code);
-  }
-  return trimmed(cut(description, DescriptionLength));
+// The error as a message describes it: its text and code, for a driver error
+// the driver's own; at most 150 bytes.
+std::string description(const rt::Status& s) {
+  std::string d = s.code == rt::err::DriverError ? described(s.driverText, s.driverCode) : described(s.text, s.code);
+  return trimmed(cut(d, DescriptionLength));
 }
 
 bool applies(const StandardMessageDef& def, long code, const std::string& first) {
@@ -82,12 +70,14 @@ std::string assemble(const char* pattern, const std::string& first, const std::s
 
 }  // namespace
 
-Long StandardMessage(Long number, std::string_view firstText, std::string_view secondText) {
-  long code = 0;
-  std::string error = takeErrorDescription(code);
-  std::string first = trimmed(firstText), second = trimmed(secondText);
+Long StandardMessage(Message message, const rt::Status& reported, std::string_view firstText,
+                     std::string_view secondText) {
+  const std::string error = description(reported);
+  const std::string first = trimmed(firstText), second = trimmed(secondText);
   for (const StandardMessageDef& def : standardMessages()) {
-    if (def.number != number || !applies(def, code, first)) continue;
+    if (def.message != message || !applies(def, reported.code, first)) continue;
+    // A message that describes an error is given the failure it describes.
+    assert(!reported.ok() || !std::strstr(def.text, "{E}"));
     rt::MessageBoxRequest box;
     box.caption = def.caption;
     box.text = assemble(def.text, first, second, error);
@@ -101,10 +91,6 @@ Long StandardMessage(Long number, std::string_view firstText, std::string_view s
   return 0;
 }
 
-void SaveErrorState() {
-  const rt::Status& now = rt::lastError();
-  GLO.ERRORCODE = now.code;
-  GLO.ERRORTEXT = cut(now.text, SavedTextLength);
-  GLO.FILEERRORCODE = now.driverCode;
-  GLO.FILEERRORTEXT = cut(now.driverText, SavedTextLength);
+Long StandardMessage(Message message, std::string_view first, std::string_view second) {
+  return StandardMessage(message, rt::Status::success(), first, second);
 }

@@ -97,10 +97,6 @@ struct Globals {
   Byte SELATTACH = 0;
   Str<80> ATTACHFILE;
   std::string ABOUTFILENAME;      // the name read, or the shipped copy's path
-  Long ERRORCODE = 0;
-  std::string ERRORTEXT;          // at most 255 bytes
-  Long FILEERRORCODE = 0;
-  std::string FILEERRORTEXT;      // at most 255 bytes
 };
 extern Globals GLO;
 

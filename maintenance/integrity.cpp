@@ -10,9 +10,6 @@ namespace {
 
 constexpr int TransactionTimeoutSeconds = 2;
 
-enum Message : Long { UpdateOperationError = 15, DeleteOperationError = 17, TransactionFramingError = 34,
-                      RecordWasNotUpdated = 38 };
-
 struct Guarded {
   rt::DataFile& file;
   const char* key;        // the key a record is found again by; "" = its place in the file
@@ -24,41 +21,40 @@ Guarded customers() { return {CUSTOMERS, CUS_PRI_CUSTOMERID, "Customers"}; }
 Guarded products() { return {PRODUCTS, PRO_PRI_PRODUCTSID, "Products"}; }
 
 Long UpdateRecord(const Guarded& g) {
-  if (!g.file.begin(TransactionTimeoutSeconds).ok()) {
-    SaveErrorState();
-    StandardMessage(TransactionFramingError, "Update", g.fileText);
+  if (rt::Status begun = g.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
+    StandardMessage(Message::TransactionFramingError, begun, "Update", g.fileText);
     return 1;
   }
   // Kept per call: while a message is up other threads update records too.
   const std::string position = g.file.position(g.key);
-  if (g.file.put().ok() && g.file.commit().ok()) return 0;
-  SaveErrorState();
-  const Long code = GLO.ERRORCODE;
+  rt::Status s = g.file.put();
+  if (s.ok()) s = g.file.commit();
+  if (s.ok()) return 0;
   g.file.rollback();
-  if (code == rt::err::RecordChanged) {
-    StandardMessage(RecordWasNotUpdated);
+  if (s.code == rt::err::RecordChanged) {
+    StandardMessage(Message::RecordWasNotUpdated, s);
     g.file.watch();   // the next try is checked against the version shown now
     g.file.reget(position);
     return 2;
   }
-  StandardMessage(UpdateOperationError, g.fileText);
+  StandardMessage(Message::UpdateOperationError, s, g.fileText);
   return 1;
 }
 
 Long DeleteRecord(const Guarded& g) {
   const std::string position = g.file.position(g.key);
-  if (!g.file.begin(TransactionTimeoutSeconds).ok()) {
-    SaveErrorState();
-    StandardMessage(TransactionFramingError, "Delete", g.fileText);
+  if (rt::Status begun = g.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
+    StandardMessage(Message::TransactionFramingError, begun, "Delete", g.fileText);
     return 1;
   }
   // Not tested by itself: a record that is gone leaves nothing current, and
   // the delete then fails.
   g.file.reget(position);
-  if (g.file.remove().ok() && g.file.commit().ok()) return 0;
-  SaveErrorState();
+  rt::Status s = g.file.remove();
+  if (s.ok()) s = g.file.commit();
+  if (s.ok()) return 0;
   g.file.rollback();
-  StandardMessage(DeleteOperationError, g.fileText);
+  StandardMessage(Message::DeleteOperationError, s, g.fileText);
   return 1;
 }
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr Long ViewOpenError = 36;
-constexpr Long RecordRetrievalError = 35;
-
 std::vector<int> fieldIndexes(const rt::FileDesc& desc, const std::vector<std::string>& names) {
   std::vector<int> out;
   for (const std::string& name : names) out.push_back(desc.fieldIndex(name));
@@ -111,8 +108,8 @@ int ListRows(PagingState& page) { return page.window->visibleRows(page.controls.
 
 void ReopenView(PagingState& page) {
   page.view.close();
-  if (!page.view.setOrder(ActiveKey(page).key).ok()) StandardMessage(ViewOpenError);
-  if (!page.view.open().ok()) StandardMessage(ViewOpenError);
+  if (rt::Status s = page.view.setOrder(ActiveKey(page).key); !s.ok()) StandardMessage(Message::ViewOpenError, s);
+  if (rt::Status s = page.view.open(); !s.ok()) StandardMessage(Message::ViewOpenError, s);
 }
 
 // The row keeps an image of the whole buffer; only the view's fields in it
@@ -148,7 +145,7 @@ bool ReadRows(PagingState& page) {
     rt::Status s = forward(page) ? page.view.next() : page.view.previous();
     if (s.code == rt::err::NoRecord) break;
     if (!s.ok()) {
-      StandardMessage(RecordRetrievalError, page.instance.fileText);
+      StandardMessage(Message::RecordRetrievalError, s, page.instance.fileText);
       page.window->post(rt::event::CloseWindow);
       return false;
     }
@@ -245,8 +242,8 @@ void LocatePage(PagingState& page) {
   const bool atRecord = page.Locate == LocateMode::ByPosition ||
                         (physical && !page.instance.file->position(key).empty());
   rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file->keyPosition(key)) : page.view.setOrderAt(key);
-  if (!s.ok()) StandardMessage(ViewOpenError);
-  if (!page.view.open().ok()) StandardMessage(ViewOpenError);
+  if (!s.ok()) StandardMessage(Message::ViewOpenError, s);
+  if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);
   emptyPage(page);
   // Probe for the record found, adding no row: the view stays on it.
   page.RowsWanted = 1;

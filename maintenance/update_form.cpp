@@ -15,10 +15,6 @@
 
 namespace {
 
-enum Message : Long { RecordInsertError = 14, RecordUpdateError = 16, DeleteUpdateError = 18,
-                      DuplicateKeyError = 24, AutoIncrementError = 25, ConfirmDelete = 32,
-                      RecordRetrievalError = 35 };
-
 constexpr int AddAttemptsBeforeAsking = 3;
 
 struct FormState {
@@ -70,20 +66,21 @@ void ReserveNewRecord(FormState& f) {
     } else if (highest.code == rt::err::NoRecord) {
       f.newNumber = 1;
     } else {
-      StandardMessage(RecordRetrievalError, f.instance.fileText);
+      StandardMessage(Message::RecordRetrievalError, highest, f.instance.fileText);
       f.window.post(rt::event::CloseWindow);
       return;
     }
     RestoreSnapshot(f);
     f.numberField().setNumber(f.newNumber);
     TakeSnapshot(f);
-    if (f.file().add().ok()) {
+    rt::Status added = f.file().add();
+    if (added.ok()) {
       f.reserved = true;
       f.reservedNumber = f.newNumber;
       return;
     }
     if (++f.addAttempts == AddAttemptsBeforeAsking) {
-      if (StandardMessage(AutoIncrementError) != rt::button::Retry) {
+      if (StandardMessage(Message::AutoIncrementError, added) != rt::button::Retry) {
         f.words.ThisResponse = response::Cancelled;
         return;
       }
@@ -93,7 +90,7 @@ void ReserveNewRecord(FormState& f) {
 }
 
 void ConfirmAndDelete(FormState& f) {
-  if (StandardMessage(ConfirmDelete) != rt::button::Ok) return;
+  if (StandardMessage(Message::ConfirmDelete) != rt::button::Ok) return;
   for (;;) {
     f.words.ThisResponse = response::Cancelled;
     rt::setCursor(rt::Cursor::Busy);
@@ -103,7 +100,7 @@ void ConfirmAndDelete(FormState& f) {
       f.words.ThisResponse = response::Completed;
       return;
     }
-    if (StandardMessage(DeleteUpdateError) != rt::button::Yes) return;
+    if (StandardMessage(Message::DeleteUpdateError) != rt::button::Yes) return;
   }
 }
 
@@ -138,10 +135,9 @@ void SaveInsert(FormState& f) {
     return;
   }
   if (s.code == rt::err::DuplicateKey && f.file().duplicate(f.instance.primaryKey)) {
-    StandardMessage(DuplicateKeyError, f.instance.keyText);
+    StandardMessage(Message::DuplicateKeyError, f.instance.keyText);
   } else {
-    rt::setLastError(s);
-    StandardMessage(RecordInsertError);
+    StandardMessage(Message::RecordInsertError, s);
   }
   f.window.select(f.numberPrompt());
   f.window.cycle();
@@ -160,7 +156,7 @@ void SaveChange(FormState& f) {
       return;
     }
     if (f.updateResult == 1) {
-      Long answer = StandardMessage(RecordUpdateError);
+      Long answer = StandardMessage(Message::RecordUpdateError);
       if (answer == rt::button::Yes) continue;
       if (answer == rt::button::No) {
         f.window.post(rt::event::CloseWindow);

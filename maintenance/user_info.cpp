@@ -131,8 +131,8 @@ void StayOnForm(FormState& f) {
 }
 
 void SaveInsert(FormState& f) {
-  if (!CONTROL.add().ok()) {
-    StandardMessage(14);
+  if (rt::Status added = CONTROL.add(); !added.ok()) {
+    StandardMessage(Message::RecordInsertError, added);
     f.window.select(f.userNamePrompt);
     return;
   }
@@ -156,7 +156,7 @@ void SaveChange(FormState& f) {
       StayOnForm(f);
       return;
     }
-    switch (StandardMessage(16)) {
+    switch (StandardMessage(Message::RecordUpdateError)) {
       case rt::button::Yes:
         continue;
       case rt::button::No:
@@ -181,7 +181,7 @@ void Save(FormState& f) {
 bool CloseCheck(FormState& f) {
   if (f.words.ThisResponse == response::Completed) return true;
   if (f.CON == f.savedCopy) return true;
-  switch (StandardMessage(33)) {
+  switch (StandardMessage(Message::SaveChanges)) {
     case rt::button::Yes:
       f.window.post(rt::event::Accepted, f.ok);
       return false;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr Long MessageRecordRetrievalError = 35;
-constexpr Long MessageViewOpenError = 36;
-
 // The report engine's own failures (its folder, its pages, the printer) have
 // no standard message; they are shown with the error the engine gave.
 void ShowReportFailure(const rt::Status& s, const std::string& doing) {
@@ -39,7 +36,7 @@ void Finish(ProductsReportRun& run) {
 void ReadNextProduct(ProductsReportRun& run) {
   const rt::Status s = run.view.next();
   if (!s.ok()) {
-    if (s.code != rt::err::NoRecord) StandardMessage(MessageRecordRetrievalError, "Products");
+    if (s.code != rt::err::NoRecord) StandardMessage(Message::RecordRetrievalError, s, "Products");
     run.ThisResponse = response::Cancelled;
     run.recordStatus = 1;
     return;
@@ -77,9 +74,9 @@ void OpenTheReport(ProductsReportRun& run) {
 // The progress window has opened: the view in product-name order, the first
 // product, and the report when there is one.
 void StartReading(ProductsReportRun& run) {
-  if (!run.view.setOrder(PRO_BYPRODUCT).ok()) StandardMessage(MessageViewOpenError);
+  if (rt::Status s = run.view.setOrder(PRO_BYPRODUCT); !s.ok()) StandardMessage(Message::ViewOpenError, s);
   run.view.setFilter({});
-  if (!run.view.open().ok()) StandardMessage(MessageViewOpenError);
+  if (rt::Status s = run.view.open(); !s.ok()) StandardMessage(Message::ViewOpenError, s);
   ReadNextProduct(run);
   if (run.recordStatus == 1) {
     run.ThisResponse = response::Cancelled;

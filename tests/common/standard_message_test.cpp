@@ -1,6 +1,6 @@
 // The standard message catalogue: every message's caption, text, icon,
 // buttons, default button and halt; the forms that depend on the texts or the
-// error; the error description; and the saved error.
+// error; and the description of the error passed.
 #include <gtest/gtest.h>
 
 #include "common/standard_message.h"
@@ -27,12 +27,13 @@ struct Shown {
 
 Long number = 0;
 std::string first, second;
-rt::Status current;
+rt::Status reported;
 Long result = -1;
 
+// The thread's current error is another one: the message reports what it is given.
 void callStandardMessage() {
-  rt::setLastError(current);
-  result = StandardMessage(number, first, second);
+  rt::setLastError(rt::Status::failure(33, "Record Not Available"));
+  result = StandardMessage(static_cast<Message>(number), reported, first, second);
 }
 
 Shown show(Long n, std::string f = {}, std::string s = {}, int answer = 0) {
@@ -57,7 +58,7 @@ Shown show(Long n, std::string f = {}, std::string s = {}, int answer = 0) {
 struct StandardMessages : ::testing::Test {
   void SetUp() override {
     InitializeGlobals();
-    current = rt::Status::failure(5, "Err");
+    reported = rt::Status::failure(5, "Err");
   }
 };
 
@@ -136,7 +137,7 @@ TEST_F(StandardMessages, MessagesWithTwoForms) {
   struct Case {
     Long number;
     const char* first;
-    int savedCode;
+    int code;
     const char* caption;
     const char* text;
   } cases[] = {
@@ -157,52 +158,34 @@ TEST_F(StandardMessages, MessagesWithTwoForms) {
        "An error was experienced when deleting a record from the Products file.  Error: Saved (33)"},
   };
   for (const Case& c : cases) {
-    current = rt::Status::success();
-    GLO.ERRORCODE = c.savedCode;
-    GLO.ERRORTEXT = "Saved";
+    reported = c.code ? rt::Status::failure(c.code, "Saved") : rt::Status::success();
     Shown s = show(c.number, c.first, "Products");
     EXPECT_EQ(s.box.caption, c.caption) << c.number << " " << c.first;
     EXPECT_EQ(s.box.text, c.text) << c.number << " " << c.first;
   }
 }
 
-TEST_F(StandardMessages, TheSavedErrorIsReportedOnceAndADriverErrorWithItsOwnTextAndCode) {
-  current = rt::Status::driver(10, "disk I/O error");
-  rt::setLastError(current);
-  SaveErrorState();
-  EXPECT_EQ(GLO.ERRORCODE, 90);
-  EXPECT_EQ(GLO.ERRORTEXT, "Driver Error");
-  EXPECT_EQ(GLO.FILEERRORCODE, 10);
-  EXPECT_EQ(GLO.FILEERRORTEXT, "disk I/O error");
-  current = rt::Status::failure(33, "Record Not Available");
+TEST_F(StandardMessages, ADriverErrorIsDescribedWithItsOwnTextAndCode) {
+  reported = rt::Status::driver(10, "disk I/O error");
   EXPECT_EQ(show(17, "Customers").box.text,
             "An error (disk I/O error (10)) was experienced when attempting to delete a record from the file Customers.");
-  EXPECT_EQ(GLO.ERRORCODE, 0);
-  EXPECT_EQ(GLO.FILEERRORTEXT, "");
-  // The next message describes the current error instead.
-  EXPECT_EQ(show(17, "Customers").box.text,
-            "An error (Record Not Available (33)) was experienced when attempting to delete a record from the file "
-            "Customers.");
-  current = rt::Status::driver(14, "unable to open database file   ");
+  reported = rt::Status::driver(14, "unable to open database file   ");
   EXPECT_EQ(show(35, "Customers").box.text,
             "Error: (unable to open database file (14)) attempting to access a record from the Customers file.  "
             "Returning to previous window.");
 }
 
 TEST_F(StandardMessages, TheErrorDescriptionIsCutTo150Characters) {
-  GLO.ERRORCODE = 47;
-  GLO.ERRORTEXT = std::string(200, 'x');
+  reported = rt::Status::failure(47, std::string(200, 'x'));
   Shown s = show(14);
   EXPECT_EQ(s.box.text, "An error was experienced during the update of record.  Error: " + std::string(150, 'x') + ".");
 }
 
-TEST_F(StandardMessages, ANumberOutsideTheCatalogueShowsNothingButClearsTheSavedError) {
+TEST_F(StandardMessages, ANumberOutsideTheCatalogueShowsNothing) {
   for (Long n : {0, 39, -1}) {
-    GLO.ERRORCODE = 33;
     Shown s = show(n, "x");
     EXPECT_FALSE(s.boxShown) << n;
     EXPECT_EQ(s.result, 0) << n;
-    EXPECT_EQ(GLO.ERRORCODE, 0) << n;
   }
 }
 
