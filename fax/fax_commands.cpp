@@ -46,6 +46,7 @@ std::string FillCoverPageCommand(std::string_view text) { return "fillcoverpage(
 std::string AttachCommand(std::string_view file) { return command("attach", file); }
 std::string ResolutionCommand(bool high) { return command("resolution", high ? "HIGH" : "LOW"); }
 std::string ShowSendScreenCommand() { return command("showsendscreen", "1"); }
+std::string FaxServerCommand(std::string_view host) { return command("faxserver", host); }
 
 std::string RecipientCommand(std::string_view number, std::string_view contact, std::string_view company) {
   return "recipient(" + quoted(number) + ",,," + quoted(contact) + "," + quoted(company) + ",,,)";

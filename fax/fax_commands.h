@@ -19,6 +19,13 @@ inline constexpr const char* ControlTopic = "CONTROL";
 inline constexpr const char* TransmitTopic = "TRANSMIT";
 inline constexpr const char* SendItem = "Sendfax";
 inline constexpr const char* Program = "C:\\Winfax\\faxmng.exe";
+// A fax manager the run starts ends by itself after ten idle minutes (once
+// its faxes are handed on), so it holds neither jobs nor stale settings.
+inline constexpr const char* QuitAfterIdle = "--quit-after-idle";
+inline constexpr const char* IdleSeconds = "600";
+// The environment variable naming the HylaFAX server; each run hands its
+// value, as the run finds it, to the fax manager.
+inline constexpr const char* ServerVariable = "FAXSERVER";
 inline constexpr const char* Printer = "winFax";
 inline constexpr const char* GoIdle = "GoIdle";
 inline constexpr const char* GoActive = "GoActive";
@@ -35,6 +42,7 @@ std::string FillCoverPageCommand(std::string_view text);   // fillcoverpage("TEX
 std::string AttachCommand(std::string_view file);          // attach("FILE")
 std::string ResolutionCommand(bool high);                  // resolution("HIGH") / resolution("LOW")
 std::string ShowSendScreenCommand();                       // showsendscreen("1")
+std::string FaxServerCommand(std::string_view host);       // faxserver("HOST"); "": none named
 // recipient("NUMBER",,,"CONTACT","COMPANY",,,)
 std::string RecipientCommand(std::string_view number, std::string_view contact, std::string_view company);
 

@@ -1,6 +1,8 @@
 // The steps of a fax run that talk to the fax manager.
 #include "fax/fax_conversations.h"
 
+#include <cstdlib>
+
 #include "data/data.h"
 #include "fax/fax_commands.h"
 #include "fax/fax_messages.h"
@@ -24,7 +26,7 @@ constexpr const char* CoverPageFailure = "error sending coverpage data = ";
 void PutFaxManagerIdle() {
   OpenControlConversation();
   if (GLO.FAXCHANNEL < 1) {
-    rt::startProgram(faxmanager::Program);
+    rt::startProgram(faxmanager::Program, {faxmanager::QuitAfterIdle, faxmanager::IdleSeconds});
     OpenControlConversation();
     if (GLO.FAXCHANNEL < 1) ShowNotice("Unable to start or convers with Winfax", NoticeCaption::Notice);
   }
@@ -36,6 +38,14 @@ void PutFaxManagerIdle() {
 
 void OpenTransmitConversation() {
   GLO.FAXCHANNEL = rt::ddeOpen(faxmanager::Service, faxmanager::TransmitTopic);
+}
+
+// Not a step of its own for the user: a fax manager that cannot be reached
+// has said so already, and each option says so again.
+void SendFaxServer() {
+  if (GLO.FAXCHANNEL < 1) return;
+  const char* server = std::getenv(faxmanager::ServerVariable);
+  Poke(FaxServerCommand(server ? server : ""), "error sending fax server = ", NoticeCaption::Notice);
 }
 
 void SendCoverPageFile() {

@@ -6,11 +6,18 @@
 #include "fax/fax_queue.h"
 
 // Opens the CONTROL conversation, starting the fax manager's program once
-// when it does not answer, tells it "GoIdle" and closes the conversation.
+// when it does not answer (told to end after ten idle minutes), tells it
+// "GoIdle" and closes the conversation.
 void PutFaxManagerIdle();
 
 // Opens the TRANSMIT conversation, which the pokes below go to.
 void OpenTransmitConversation();
+
+// The HylaFAX server for this run, from FAXSERVER as it is now (none named
+// when it is not set), poked to item "Sendfax" first: a fax manager started
+// by an earlier run goes by this run's setting, not by the one it started with.
+// Skipped when the TRANSMIT conversation is not open.
+void SendFaxServer();
 
 // The options, each poked to item "Sendfax".
 void SendCoverPageFile();   // setcoverpage(GLO.COVERPAGEFILE)

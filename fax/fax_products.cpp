@@ -79,6 +79,7 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   }
   PutFaxManagerIdle();
   OpenTransmitConversation();
+  SendFaxServer();
   if (!SendOptions()) {
     words.ThisResponse = response::Cancelled;
     AbandonTransmit();

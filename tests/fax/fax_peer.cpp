@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "runtime/dde.h"
 
@@ -39,10 +40,11 @@ bool waitForFaxService(bool wanted) {
   return true;
 }
 
-// The fax run starts the fax manager in its current folder: a faxmng
-// running there is the one to end.
-void endServingProgram() {
+// The fax run starts the fax manager in its current folder: the faxmng
+// processes running there are the ones it started.
+std::vector<std::filesystem::path> programsServingHere() {
   namespace fs = std::filesystem;
+  std::vector<fs::path> found;
   std::error_code ec;
   const fs::path here = fs::current_path(ec);
   for (const auto& entry : fs::directory_iterator("/proc", ec)) {
@@ -51,10 +53,25 @@ void endServingProgram() {
     std::error_code e1, e2;
     const fs::path exe = fs::read_symlink(entry.path() / "exe", e1);
     const fs::path cwd = fs::read_symlink(entry.path() / "cwd", e2);
-    if (e1 || e2 || exe.filename() != "faxmng" || cwd != here) continue;
-    ::kill(static_cast<pid_t>(std::stoi(pid)), SIGTERM);
+    if (!e1 && !e2 && exe.filename() == "faxmng" && cwd == here) found.push_back(entry.path());
   }
+  return found;
+}
+
+void endServingProgram() {
+  for (const auto& process : programsServingHere())
+    ::kill(static_cast<pid_t>(std::stoi(process.filename().string())), SIGTERM);
   waitForFaxService(false);
+}
+
+std::vector<std::string> servingProgramArguments() {
+  const auto found = programsServingHere();
+  if (found.size() != 1) return {};
+  std::ifstream in(found.front() / "cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  for (std::string a; std::getline(in, a, '\0');) args.push_back(a);
+  if (!args.empty()) args.erase(args.begin());
+  return args;
 }
 
 struct FaxManagerPeer::Process {

@@ -14,6 +14,9 @@ bool faxServiceOnBus();
 bool waitForFaxService(bool wanted);
 // Ends whatever program serves the service (one the fax run started itself).
 void endServingProgram();
+// The arguments of the one fax manager running in the current folder (which
+// the fax run started); empty when there is not exactly one.
+std::vector<std::string> servingProgramArguments();
 
 class FaxManagerPeer {
  public:

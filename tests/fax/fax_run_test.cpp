@@ -43,8 +43,10 @@ const Log IdleThenTransmit = {"CONTROL Connect", "CONTROL Execute GoIdle", "CONT
 const Log CloseThenActive = {"TRANSMIT Disconnect", "CONTROL Connect", "CONTROL Execute GoActive",
                              "CONTROL Disconnect"};
 
+// The fixture names FAXSERVER: each run hands it on first.
 Log conversation(const Log& pokes) {
   Log all = IdleThenTransmit;
+  all.push_back("TRANSMIT Poke Sendfax faxserver(\"no-fax-server.invalid\")");
   for (const std::string& p : pokes) all.push_back("TRANSMIT Poke Sendfax " + p);
   all.insert(all.end(), CloseThenActive.begin(), CloseThenActive.end());
   return all;
@@ -162,9 +164,31 @@ TEST_F(FaxRun, AFaxManagerNotRunningIsStartedOnceAndThenTalkedTo) {
   standardData(noOption());
   startAndChoose({2});
   EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
-  // The started fax manager runs in the data folder: its log is here.
+  // The started fax manager runs in the data folder: its log is here. It
+  // ends by itself once idle.
   EXPECT_EQ(faxtest::FaxManagerPeer::log(),
             conversation({"resolution(\"LOW\")", "recipient(\"14161234567\",,,\"Bo Chen\",\"Bolt Works\",,,)"}));
+  EXPECT_EQ(faxtest::servingProgramArguments(), (std::vector<std::string>{"--quit-after-idle", "600"}));
+}
+
+// The fax manager outlives a run: each run tells it the server as FAXSERVER
+// names it then, or that none is named.
+TEST_F(FaxRun, EachRunHandsOnTheServerFaxserverNamesThen) {
+  ASSERT_TRUE(fax.start());
+  standardData(noOption());
+  const char* servers[] = {"first.example", "second.example:4559", nullptr};
+  for (const char* server : servers) {
+    if (server) ::setenv("FAXSERVER", server, 1);
+    else ::unsetenv("FAXSERVER");
+    startAndChoose({1});
+    closeNotices();
+  }
+  Log pokes;
+  for (const std::string& line : faxtest::FaxManagerPeer::log())
+    if (line.find("faxserver(") != std::string::npos) pokes.push_back(line);
+  EXPECT_EQ(pokes, (Log{"TRANSMIT Poke Sendfax faxserver(\"first.example\")",
+                        "TRANSMIT Poke Sendfax faxserver(\"second.example:4559\")",
+                        "TRANSMIT Poke Sendfax faxserver(\"\")"}));
 }
 
 TEST_F(FaxRun, ChooserCancelledOpensNothingAndPrintsNothing) {

@@ -65,7 +65,9 @@ TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
   if (server_.empty()) GTEST_SKIP() << "no private HylaFAX server (./test starts one)";
   const fs::path spool = env("ZENTIL_TEST_HYLAFAX_SPOOL");
 
-  ASSERT_TRUE(fax.start({"--host", server_}));
+  // The server as a user names it, for Zentil, which hands it on with the run.
+  ::setenv("FAXSERVER", server_.c_str(), 1);
+  ASSERT_TRUE(fax.start());
   ControlRecord con;
   con.COMPANYPHONE = 5551234567;
   con.SELCOVERPAGE = 1;

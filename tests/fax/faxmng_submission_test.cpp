@@ -4,9 +4,11 @@
 // byte) and answers as sendfax does, or fails as it does.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/dde.h"
@@ -32,7 +34,8 @@ class FaxmngSubmission : public FaxmngTest {
         "n=1\n"
         "while [ -e sendfax-calls/$n ]; do n=$((n+1)); done\n"
         "/bin/mkdir -p sendfax-calls\n"
-        "printf '%s\\0' \"$@\" > sendfax-calls/$n\n";
+        "printf '%s\\0' \"$@\" > sendfax-calls/$n\n"
+        "echo \"${FAXSERVER-unset}\" > sendfax-calls/$n.faxserver\n";
     script += fails ? std::string("echo '") + Unreachable + "' >&2\nexit 255\n"
                     : "echo \"request id is $((40+n)) (group id $((40+n))) for host localhost (1 file)\"\n";
     write(bin / "sendfax", script, fs::perms::owner_all);
@@ -61,13 +64,17 @@ class FaxmngSubmission : public FaxmngTest {
     int transmit = rt::ddeOpen("FAXMNG", "TRANSMIT");
     for (const std::string& p : pokes) EXPECT_TRUE(rt::ddePoke(transmit, "Sendfax", p).ok()) << p;
     rt::ddeClose(transmit);
-    if (printPage) write(folder_ / "printed/winFax/job-0001.pdf", Page);
+    if (printPage) write(folder_ / "printed/winFax" / ("job-000" + std::to_string(++pagesPrinted_) + ".pdf"), Page);
     control = rt::ddeOpen("FAXMNG", "CONTROL");
     EXPECT_TRUE(rt::ddeExecute(control, "GoActive").ok());
     rt::ddeClose(control);
   }
 
-  std::string outboxCopy() const { return (folder_ / "outbox/job-0001/report-1.pdf").string(); }
+  std::string outboxCopy(int job = 1) const {
+    return (folder_ / outboxFolder(job) / "report-1.pdf").string();
+  }
+
+  int pagesPrinted_ = 0;
 };
 
 // The fax run of the program with every option, to the customers Ann Lee
@@ -157,6 +164,64 @@ TEST_F(FaxmngSubmission, ControlCharactersInValuesReachSendfaxAsBlanks) {
     for (const Case& c : cases) expected.push_back(std::string("/srv/") + c.handedOn);
     EXPECT_EQ(calls[i], expected);
   }
+}
+
+// Each send goes to the server it names, else to --host; the FAXSERVER the
+// manager was started with reaches neither the arguments nor sendfax.
+TEST_F(FaxmngSubmission, EachSendGoesToTheServerItNamesAndAStartedWithFaxserverCountsForNothing) {
+  sendfaxOnPath(false);
+  ::setenv("FAXSERVER", "stale.example", 1);
+  ASSERT_TRUE(fax.start({"--host", "fallback.example"}));
+  const std::string ann = "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)";
+  send({"faxserver(\"first.example\")", ann});
+  jobLines(1);
+  send({"faxserver(\"\")", ann});
+  jobLines(2);
+  send({"faxserver(\" second.example:4559 \")", ann});
+  jobLines(3);
+  send({ann});
+  jobLines(4);
+  const std::vector<Args> calls = sendfaxCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  const char* servers[] = {"first.example", "fallback.example", "second.example:4559", "fallback.example"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((Args{calls[i].begin(), calls[i].begin() + 2}), (Args{"-h", servers[i]}));
+    EXPECT_EQ(read(folder_ / "sendfax-calls" / (std::to_string(i + 1) + ".faxserver")), "unset\n");
+  }
+}
+
+// What is kept carries its server: the README's resend sends it there.
+TEST_F(FaxmngSubmission, AKeptFaxsArgumentsNameItsServer) {
+  sendfaxOnPath(true);
+  ASSERT_TRUE(fax.start());
+  send({"faxserver(\"fax.example\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"});
+  jobLines();
+  EXPECT_EQ(nulSeparated(read(folder_ / "outbox/job-0001/recipient-1.args")),
+            (Args{"-h", "fax.example", "-l", "-n", "-x", "Acme", "-d", "Ann Lee@7654321", "--", outboxCopy()}));
+}
+
+// A manager told to end when idle waits while a send is under way (its user
+// may be typing the cover text) and while a job waits for its pages; then it
+// ends, and what it could not send is in the outbox.
+TEST_F(FaxmngSubmission, AnIdleManagerEndsOnlyOnceNoSendIsUnderWayAndNoJobWaits) {
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start({"--quit-after-idle", "1", "--pages-wait", "2"}));
+  int control = rt::ddeOpen("FAXMNG", "CONTROL");
+  ASSERT_TRUE(rt::ddeExecute(control, "GoIdle").ok());
+  rt::ddeClose(control);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  ASSERT_TRUE(faxtest::faxServiceOnBus());
+  int transmit = rt::ddeOpen("FAXMNG", "TRANSMIT");
+  EXPECT_TRUE(rt::ddePoke(transmit, "Sendfax", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)").ok());
+  rt::ddeClose(transmit);
+  control = rt::ddeOpen("FAXMNG", "CONTROL");
+  EXPECT_TRUE(rt::ddeExecute(control, "GoActive").ok());
+  rt::ddeClose(control);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+  EXPECT_TRUE(faxtest::faxServiceOnBus());   // the job still waits for its pages
+  EXPECT_TRUE(faxtest::waitForFaxService(false));
+  EXPECT_TRUE(fs::exists(folder_ / "outbox/job-0001/recipient-1.txt"));
 }
 
 TEST_F(FaxmngSubmission, AFailedSubmissionKeepsTheJobInTheOutboxWithSendfaxsMessage) {

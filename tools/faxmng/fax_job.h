@@ -12,6 +12,7 @@ struct FaxRecipient {
 };
 
 struct FaxJob {
+  std::string server;                     // the HylaFAX server the send named; empty: none
   std::string coverPage;                  // cover-page template file; empty: none chosen
   std::string coverText;                  // the cover page's comments; empty: none
   std::vector<std::string> attachments;   // further documents, in the order given

@@ -9,7 +9,16 @@ FaxSends::~FaxSends() {
   if (auto open = gathering_.begin()) submission_.keep(std::move(*open), "the fax manager ended during the send");
 }
 
+namespace {
+constexpr auto OpenSendHold = std::chrono::hours(1);
+}  // namespace
+
+bool FaxSends::busy() const {
+  return submission_.busy() || (gathering_.open() && std::chrono::steady_clock::now() - lastCall_ < OpenSendHold);
+}
+
 void FaxSends::control(const std::string& command) {
+  lastCall_ = std::chrono::steady_clock::now();
   if (command == "GoIdle") {
     if (auto open = gathering_.begin())
       submission_.keep(std::move(*open), "a new send began before this one was made active");
@@ -20,5 +29,6 @@ void FaxSends::control(const std::string& command) {
 }
 
 void FaxSends::transmit(const std::string& item, const std::string& value) {
+  lastCall_ = std::chrono::steady_clock::now();
   if (item == "Sendfax") gathering_.take(value);
 }

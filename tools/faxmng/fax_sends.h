@@ -2,6 +2,7 @@
 // each TRANSMIT poke of item "Sendfax" adds to it, CONTROL "GoActive" hands it
 // to the submission. Refused calls never get here.
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "tools/faxmng/job_gathering.h"
@@ -17,9 +18,13 @@ class FaxSends {
 
   void control(const std::string& command);
   void transmit(const std::string& item, const std::string& value);
-  bool busy() const { return submission_.busy(); }
+  // Whether a job is being submitted, or a send is under way (begun, not made
+  // active, and with a call in the last hour: its client may be waiting for
+  // its user, who types the cover text meanwhile).
+  bool busy() const;
 
  private:
+  std::chrono::steady_clock::time_point lastCall_;
   JobSubmission submission_;
   JobGathering gathering_;
 };

@@ -61,6 +61,7 @@ std::optional<FaxCommand> ParseFaxCommand(std::string_view text) {
 }
 
 std::optional<FaxJob> JobGathering::begin() {
+  open_ = true;
   FaxJob before = std::exchange(job_, FaxJob{});
   if (before.recipients.empty()) return std::nullopt;
   return before;
@@ -78,6 +79,10 @@ void JobGathering::take(std::string_view text) {
   }
   else if (is("resolution") && (sameWord(value, "HIGH") || sameWord(value, "LOW")))
     job_.highResolution = sameWord(value, "HIGH");
+  else if (is("faxserver")) {
+    const std::size_t first = value.find_first_not_of(' '), last = value.find_last_not_of(' ');
+    job_.server = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+  }
   else if (is("showsendscreen") && (value == "1" || value == "0")) job_.showSendScreen = value == "1";
   else if (is("recipient")) {
     const auto& f = command->values;
@@ -87,4 +92,7 @@ void JobGathering::take(std::string_view text) {
   }
 }
 
-FaxJob JobGathering::finish() { return std::exchange(job_, FaxJob{}); }
+FaxJob JobGathering::finish() {
+  open_ = false;
+  return std::exchange(job_, FaxJob{});
+}

@@ -4,6 +4,7 @@
 // The commands, as a client sends them (names in any letter case):
 //   setcoverpage("FILE")   fillcoverpage("TEXT")   attach("FILE")
 //   resolution("HIGH") / resolution("LOW")         showsendscreen("1")
+//   faxserver("HOST")      the HylaFAX server for this send ("": none named)
 //   recipient("NUMBER",,,"CONTACT","COMPANY",,,)
 // A one-value command takes everything between its first and last quote, so
 // a value needs no escaping. The fields of recipient are quoted or empty and
@@ -35,7 +36,10 @@ class JobGathering {
   void take(std::string_view command);
   // The send is complete: it is handed over and the next one starts empty.
   FaxJob finish();
+  // Whether a send has begun and is not complete yet.
+  bool open() const { return open_; }
 
  private:
   FaxJob job_;
+  bool open_ = false;
 };

@@ -165,8 +165,8 @@ struct JobSubmission::Work {
     std::vector<std::string> printed = job.pages;
     current = open(std::move(job));
     Current& c = *current;
-    const std::string host = settings.host.empty() ? "sendfax's default host" : "host " + settings.host;
-    begins(c, host + ", pages " + joined(printed));
+    const std::string server = c.job.server.empty() ? settings.host : c.job.server;
+    begins(c, (server.empty() ? "sendfax's default host" : "host " + server) + ", pages " + joined(printed));
     c.program = QStandardPaths::findExecutable(QStringLiteral("sendfax")).toStdString();
     c.arguments.resize(c.job.recipients.size());
     for (std::size_t i = 0; i < c.job.recipients.size(); ++i) {
@@ -175,7 +175,7 @@ struct JobSubmission::Work {
         keepRecipient(c, i, reason);
         continue;
       }
-      c.arguments[i] = SendfaxArguments(c.job, r, settings.host);
+      c.arguments[i] = SendfaxArguments(c.job, r, server);
       if (c.inOutbox) outboxStep(c, c.outbox.writeArguments(static_cast<int>(i + 1), c.arguments[i]));
       if (c.program.empty()) {
         keepRecipient(c, i, "no sendfax installed (HylaFAX's client, package hylafax-client)");

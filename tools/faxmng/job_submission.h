@@ -22,7 +22,7 @@
 class CallLog;
 
 struct SubmissionSettings {
-  std::string host;                          // the HylaFAX server (-h); empty: sendfax's own choice
+  std::string host;   // the HylaFAX server (-h) for a send that names none; empty: sendfax's own choice
   std::string outbox = "outbox";
   std::string pagesFolder = "printed/winFax";
   int pagesWaitSeconds = 60;                 // after "GoActive", for the report to be printed

@@ -46,12 +46,12 @@ bool positiveNumber(const QString& text, int& number) {
   return ok && number > 0;
 }
 
-// The HylaFAX server: --host, else HylaFAX's own FAXSERVER variable. It is
-// handed to sendfax as -h, as sendfax's configuration files win over FAXSERVER.
+// The HylaFAX server for a send that names none: --host. The manager's own
+// FAXSERVER counts for nothing: a manager outlives the program that started
+// it, and would keep a server its user has since changed. Each send names the
+// server its client has now (job_gathering.h).
 std::string faxServer(const QCommandLineParser& parser, const QCommandLineOption& host) {
-  if (parser.isSet(host)) return SingleLine(parser.value(host).toStdString());
-  const char* fromEnvironment = std::getenv("FAXSERVER");
-  return fromEnvironment ? SingleLine(fromEnvironment) : "";
+  return parser.isSet(host) ? SingleLine(parser.value(host).toStdString()) : std::string();
 }
 
 // Empty when the options are good, else what is wrong with them.
@@ -67,7 +67,7 @@ QString parseOptions(const QCoreApplication& app, Options& options) {
                                            "<prefix> with an error (may be repeated)."),
                             QStringLiteral("prefix"));
   QCommandLineOption host(QStringLiteral("host"),
-                          QStringLiteral("The HylaFAX server to submit to (default: $FAXSERVER, else "
+                          QStringLiteral("The HylaFAX server for a send that names none (default: "
                                          "sendfax's own configuration)."),
                           QStringLiteral("host[:port]"));
   QCommandLineOption outbox(QStringLiteral("outbox"),

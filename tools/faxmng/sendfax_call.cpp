@@ -2,6 +2,7 @@
 #include "tools/faxmng/sendfax_call.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTimer>
 
@@ -61,6 +62,11 @@ SendfaxCall::SendfaxCall(const std::string& program, const std::vector<std::stri
   p.process->setProgram(QString::fromStdString(program));
   p.process->setArguments(list);
   p.process->setStandardInputFile(QProcess::nullDevice());
+  // The server is the one in the arguments, or sendfax's configuration's: a
+  // FAXSERVER the manager was started with is no setting of this send.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("FAXSERVER"));
+  p.process->setProcessEnvironment(environment);
   QObject::connect(p.process, &QProcess::finished, [&p] { p.finish(); });
   QObject::connect(p.process, &QProcess::errorOccurred, [&p](QProcess::ProcessError e) {
     if (e == QProcess::FailedToStart) p.finish();

@@ -1,5 +1,5 @@
 // One run of sendfax: started without a shell (each argument one argument),
-// with no input, and killed when it has not ended after a time limit. The
+// with no input and without FAXSERVER in its environment, and killed when it has not ended after a time limit. The
 // outcome is handed to a callback once, from the event loop (or at once when
 // sendfax cannot be started).
 #pragma once
