@@ -1,8 +1,8 @@
 // ABOUT: shows the text file zentil.txt in the about window: the office's own
 // copy in the data folder when there is one, else the copy the program ships
-// with. The file is read once per window, in slices of at least 20000 bytes per timer event of a
-// progress window, so the user can stop a long load; the lines read so far
-// stay in the list whatever ends the load.
+// with. The file is read once per window, a time slice per timer event of a
+// progress window (at least 20000 bytes a slice), so the user can stop a long
+// load; the lines read so far stay in the list whatever ends the load.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +19,7 @@
 #include "runtime/queue.h"
 #include "runtime/shipped_files.h"
 #include "runtime/text_file.h"
+#include "runtime/time_slice.h"
 #include "runtime/window.h"
 
 namespace {
@@ -60,11 +61,13 @@ void ShowProgress(AboutState& s, rt::Window& progress) {
   progress.display(pctText);
 }
 
-// One timer event: lines until at least SliceBytes have been read, or the end
-// of the file (any read error ends the load like the end of the file).
+// One timer event: lines until at least SliceBytes have been read and the
+// event's time slice is used, or the end of the file (any read error ends the
+// load like the end of the file).
 void ReadSlice(AboutState& s, rt::Window& progress) {
+  const rt::TimeSlice slice;
   std::int64_t bytesThisCycle = 0;
-  while (bytesThisCycle < SliceBytes) {
+  while (bytesThisCycle < SliceBytes || !slice.used()) {
     if (!s.text.next().ok()) {
       s.words.ThisResponse = response::Completed;
       break;

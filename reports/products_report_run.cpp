@@ -11,6 +11,7 @@
 #include "reports/products_report_layout.h"
 #include "runtime/dialog.h"
 #include "runtime/printer.h"
+#include "runtime/time_slice.h"
 
 namespace {
 
@@ -86,10 +87,13 @@ void StartReading(ProductsReportRun& run) {
   OpenTheReport(run);
 }
 
-// One timer event: the product in the buffer and up to 24 more are printed.
+// One timer event: the product in the buffer and the ones after it are
+// printed until the cycle's time slice is used, at least RecordsPerCycle of
+// them; the progress window answers Cancel and its close box between cycles.
 void PrintCycle(ProductsReportRun& run) {
   if (run.finished || !run.reportOpened) return;
-  for (Long i = 0; i < RecordsPerCycle; ++i) {
+  const rt::TimeSlice slice;
+  for (Long i = 0; i < RecordsPerCycle || !slice.used(); ++i) {
     const rt::Status printed = run.report.print(-1);
     if (!printed.ok()) {
       ShowReportFailure(printed, "printing a product");

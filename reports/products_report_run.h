@@ -1,5 +1,6 @@
 // One run of the products report: the progress window, the reading of the
-// products by name 25 to a timer event, the percentage, Cancel, and the report
+// products by name in time slices of the timer events (at least 25 a
+// slice), the percentage, Cancel, and the report
 // the products are printed into. The print run (PRINTPRODUCTS, with a preview)
 // and the fax run (FAXPRODUCTS, to the fax printer) are the same engine with
 // the instance values of their row in the table below.
@@ -36,7 +37,8 @@ struct ProductsReportInstance {
 extern const ProductsReportInstance PrintProductsReport;   // "Generating Report", preview
 extern const ProductsReportInstance FaxProductsReport;     // "Printing Report", to "winFax"
 
-// Products read and printed in one timer event.
+// Products read and printed in one timer event at least; more while the
+// event's time slice (runtime/time_slice.h) lasts.
 inline constexpr Long RecordsPerCycle = 25;
 
 struct ProductsReportRun {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/procedures.h"
 #include "runtime/headless/driver.h"
 #include "runtime/shipped_files.h"
+#include "runtime/time_slice.h"
 
 namespace {
 
@@ -39,9 +41,13 @@ class About : public testing::Test {
     std::filesystem::current_path("data");
     rt::setShippedFolders({(folder / "share").string()});
     InitializeGlobals();
+    // Each timer event reads only its minimum, so the events can be counted;
+    // the test of the slices sets a length of its own.
+    rt::setTimeSliceMicroseconds(0);
   }
   void TearDown() override {
     rt::setShippedFolders({});
+    rt::setTimeSliceMicroseconds(defaultSlice);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
   }
@@ -60,6 +66,7 @@ class About : public testing::Test {
   std::string row(int n) { return list().from->cell(n, 1).text(); }
 
   std::filesystem::path folder, previous;
+  const std::int64_t defaultSlice = rt::timeSliceMicroseconds();
   RecordingDriver ui;
 };
 
@@ -215,6 +222,17 @@ TEST_F(About, ALargeFileLoadsInSlicesAndCancelAnsweredOkKeepsTheLinesRead) {
   ASSERT_EQ(rows(), 600);
   EXPECT_EQ(row(600), std::string(93, 'x') + " 10599");
   EXPECT_TRUE(list().enabled);
+}
+
+TEST_F(About, ATimerEventGoesOnReadingWhileItsTimeSliceLasts) {
+  writeLines(30000);   // 3,000,000 bytes
+  rt::setTimeSliceMicroseconds(60'000'000);
+  ui.start(ABOUT);
+  ASSERT_NE(progressWindow(), nullptr);
+  ui.tick();
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(rows(), 30000);
+  EXPECT_EQ(ui.percentTexts, (std::vector<std::string>{"0% Completed", "100% Completed"}));
 }
 
 TEST_F(About, AFileReadToItsEndSeesAllOfItsLines) {

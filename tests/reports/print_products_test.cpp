@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "runtime/headless/driver.h"
 #include "reports/products_report_run.h"
 #include "runtime/page.h"
+#include "runtime/time_slice.h"
 #include "tests/reports/report_fixture.h"
 
 namespace {
@@ -30,13 +32,18 @@ class PrintProducts : public report_test::InFreshFolder {
   void SetUp() override {
     InFreshFolder::SetUp();
     ProductsUseCount = 0;
+    // Each timer event prints only its minimum, so the events can be counted;
+    // the test of the slices sets a length of its own.
+    rt::setTimeSliceMicroseconds(0);
     ui_ = std::make_unique<rt::headless::Driver>();
   }
   void TearDown() override {
     ui_.reset();   // ends the program and its threads while the folder is still there
     while (PRODUCTS.isOpen()) PRODUCTS.close();
+    rt::setTimeSliceMicroseconds(DefaultSlice);
     InFreshFolder::TearDown();
   }
+  const std::int64_t DefaultSlice = rt::timeSliceMicroseconds();
   rt::headless::Driver& ui() { return *ui_; }
 
   // Starts the report and runs it until the preview waits.
@@ -140,6 +147,17 @@ TEST_F(PrintProducts, TheProgressWindowCountsTwentyFiveProductsATimerEvent) {
   ui().tick();   // the last 25, and the read that finds no more
   EXPECT_EQ(ui().window()->title(), "Report Preview");
   EXPECT_EQ(ui().find("PRINTPRODUCTS$PROGRESSWINDOW"), nullptr);
+  ui().press("?EXIT");
+}
+
+TEST_F(PrintProducts, ATimerEventGoesOnPrintingWhileItsTimeSliceLasts) {
+  WriteProducts(NumberedProducts(100));
+  rt::setTimeSliceMicroseconds(60'000'000);
+  ui().start(PRINTPRODUCTS);
+  EXPECT_EQ(ui().shown("?PROGRESS:PCTTEXT"), "  1% Completed");
+  ui().tick();   // every product, and the read that finds no more
+  ASSERT_EQ(ui().window()->title(), "Report Preview");
+  EXPECT_EQ(PreviewedPages().size(), 10u);
   ui().press("?EXIT");
 }
 
