@@ -46,6 +46,16 @@ bool inRange(const Control& c) {
   return !v || (*v >= c.low && *v <= c.high);
 }
 
+// A number typed outside a spin box's range is not taken as typed: the box and
+// its variable go to the nearest bound (the event is still the rejection).
+void toNearestBound(Control& c) {
+  const std::string picture = c.def.picture.empty() ? "n10" : c.def.picture;
+  std::optional<std::int64_t> v = parseNumber(picture, c.shown);
+  if (!v) return;
+  c.use.setNumber(*v > c.high ? c.high : c.low);
+  c.shown = format(picture, c.use);
+}
+
 // A stored page at 96 dots an inch, in the system font's dialog units: a
 // dialog unit is a quarter of its 6-pixel average width across and an eighth
 // of its 13-pixel height down.
@@ -230,6 +240,8 @@ void Window::deliver(Pending p) {
   switch (c->def.kind) {
     case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
       if (c->def.kind == Kind::Spin && !inRange(*c)) {
+        toNearestBound(*c);
+        changed(c->number);
         event_ = event::Rejected;
         return;
       }

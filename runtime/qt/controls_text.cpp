@@ -121,6 +121,7 @@ class EntryView : public ControlView, public Committing {
     const QString text = entryText(c.shown, isNumber_);
     if (edit_->text() != text) {
       edit_->setText(text);
+      edit_->setCursorPosition(0);   // a long value shows from its first character
       dirty_ = false;
     }
     edit_->setReadOnly(c.def.readOnly);

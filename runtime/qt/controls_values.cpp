@@ -1,11 +1,16 @@
 // Spin boxes, drop-down lists and progress bars.
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QSpinBox>
+#include <QStyleOptionComplex>
 
 #include <algorithm>
 #include <functional>
 
+#include "runtime/picture.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/window_view.h"
 
@@ -14,22 +19,64 @@ namespace {
 
 int shownNumber(const Control& c) { return QString::fromStdString(c.shown).trimmed().toInt(); }
 
-// The arrows (and the arrow keys) step the model's value: a new selection,
-// unlike typing, which is taken when it ends.
+// The arrows (and the arrow keys) step the model's value within its range: a
+// new selection, unlike typing, which is taken when it ends. Any number that
+// fits the picture's positions can be typed; the model puts one outside the
+// range to its nearest bound when it is taken.
 class ArrowSpinBox : public QSpinBox {
  public:
   explicit ArrowSpinBox(QWidget* parent) : QSpinBox(parent) {}
   std::function<void(int)> stepped;
+  int low = 0, high = 0;   // the model's range
   void stepBy(int steps) override {
     if (stepped) stepped(steps);
     else QSpinBox::stepBy(steps);
   }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    if (isReadOnly()) return StepNone;
+    StepEnabled on = StepNone;
+    if (value() > low) on |= StepDownEnabled;
+    if (value() < high) on |= StepUpEnabled;
+    return on;
+  }
 };
+
+// A spin box as narrow as a preview's Across box: its arrows give up width
+// to the number, down to a width they can still be told apart in.
+class SpinArrowsStyle : public QProxyStyle {
+ public:
+  SpinArrowsStyle() : QProxyStyle(QApplication::style()->name()) {}
+  int needed = 0;   // pixels the edit field must have
+  QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* option, SubControl sc,
+                       const QWidget* widget) const override {
+    QRect r = QProxyStyle::subControlRect(cc, option, sc, widget);
+    if (cc != CC_SpinBox || needed <= 0) return r;
+    const QRect up = QProxyStyle::subControlRect(cc, option, SC_SpinBoxUp, widget);
+    const QRect edit = QProxyStyle::subControlRect(cc, option, SC_SpinBoxEditField, widget);
+    constexpr int kNarrowest = 9;
+    const int give = std::clamp(needed - edit.width(), 0, std::max(0, up.width() - kNarrowest));
+    if (sc == SC_SpinBoxUp || sc == SC_SpinBoxDown) r.setLeft(r.left() + give);
+    else if (sc == SC_SpinBoxEditField) r.setRight(r.right() + give);
+    return r;
+  }
+};
+
+// The largest number the picture's positions hold ("n4": 9999).
+int typableMaximum(const Control& c) {
+  const Picture pic = Picture::parse(c.def.picture);
+  int digits = pic.kind == Picture::Kind::Number && pic.width > 0 ? std::min(pic.width, 9) : 9;
+  int most = 1;
+  while (digits-- > 0) most *= 10;
+  return std::max(most - 1, c.high);
+}
 
 class SpinView : public ControlView, public Committing {
  public:
   SpinView(WindowView& owner, const Control& c, QWidget* container)
-      : ControlView(owner, c), spin_(new ArrowSpinBox(container)) {
+      : ControlView(owner, c), spin_(new ArrowSpinBox(container)), style_(new SpinArrowsStyle) {
+    style_->setParent(spin_);
     spin_->setKeyboardTracking(false);   // a value is taken when typing ends
     spin_->setSingleStep(std::max(1, c.def.step));
     spin_->setAlignment(Qt::AlignRight);
@@ -46,18 +93,33 @@ class SpinView : public ControlView, public Committing {
   QSize defaultSize(const Control&) const override {
     return QSize(owner_.units().x(30), owner_.units().y(10));
   }
+  // Room for the widest number of the range besides the edit field's margins.
+  void placed() override {
+    const QFontMetrics metrics(spin_->font());
+    constexpr int kEditMargins = 2 * 2 + 1;
+    const int widest = std::max(metrics.horizontalAdvance(QString::number(spin_->low)),
+                                metrics.horizontalAdvance(QString::number(spin_->high)));
+    if (style_->needed == widest + kEditMargins) return;
+    style_->needed = widest + kEditMargins;
+    spin_->setStyle(style_);   // lays the arrows and the edit field out again
+  }
   void commit() override { spin_->interpretText(); }
 
  protected:
   void show(const Control& c) override {
-    if (spin_->minimum() != c.low || spin_->maximum() != c.high) spin_->setRange(c.low, std::max(c.low, c.high));
-    const int value = std::clamp(shownNumber(c), spin_->minimum(), spin_->maximum());
+    spin_->low = c.low;
+    spin_->high = std::max(c.low, c.high);
+    const int low = std::min(0, c.low);
+    const int high = typableMaximum(c);
+    if (spin_->minimum() != low || spin_->maximum() != high) spin_->setRange(low, high);
+    const int value = std::clamp(shownNumber(c), spin_->low, spin_->high);
     if (spin_->value() != value) spin_->setValue(value);
     spin_->setReadOnly(c.def.readOnly);
   }
 
  private:
   ArrowSpinBox* spin_;
+  SpinArrowsStyle* style_;
 };
 
 // The rows of its source, first column, as the choices.

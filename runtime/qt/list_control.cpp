@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -59,8 +60,9 @@ class ListModel : public QAbstractTableModel {
     const auto col = static_cast<std::size_t>(index.column());
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::AccessibleTextRole:
         return col < row.size() ? row[col] : QString();
+      case Qt::AccessibleTextRole:   // a number without the blanks that right-align it
+        return col < row.size() ? row[col].trimmed() : QString();
       case Qt::TextAlignmentRole:
         return static_cast<int>(col < columns_.size() ? alignmentOf(columns_[col].align)
                                                       : alignmentOf(Align::Left));
@@ -388,6 +390,7 @@ class ListView : public ControlView {
       if (selected_ > 0 && selected_ != shownSelected_) table_->scrollTo(model_.index(selected_ - 1, 0));
     }
     shownSelected_ = selected_;
+    keepSidewaysAt(keepSideways);
   }
 
  private:
@@ -437,14 +440,18 @@ class ListView : public ControlView {
     h->setValue(value);
   }
 
+  // The columns stay where the user scrolled them: making a row current
+  // would bring its first cell into view.
   void showSelected(int row) {
     selected_ = row;   // set first: the change of current row is no news then
+    const int sideways = table_->horizontalScrollBar()->value();
     if (row > 0) {
       table_->selectionModel()->setCurrentIndex(model_.index(row - 1, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
       table_->selectionModel()->clearSelection();
     }
+    table_->horizontalScrollBar()->setValue(sideways);
   }
 
   std::vector<std::vector<QString>> snapshot(const Control& c) const {
@@ -473,9 +480,31 @@ class ListView : public ControlView {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
       const int section = static_cast<int>(i);
       header->setSectionResizeMode(section, columns_[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-      if (columns_[i].width > 0 && !resized_) header->resizeSection(section, owner_.units().x(columns_[i].width));
+      if (columns_[i].width > 0 && !resized_) header->resizeSection(section, columnWidth(columns_[i]));
     }
     layingOut_ = false;
+  }
+
+  // The format's width, widened where the desktop font needs more room for
+  // what the picture shows: every position of a number or pattern, and every
+  // character of a short code (a state, a zip). Longer texts keep their width
+  // and are cut; the columns scroll sideways.
+  int columnWidth(const ListColumn& col) const {
+    const int defined = owner_.units().x(col.width);
+    const Picture pic = Picture::parse(col.picture);
+    QString sample;
+    if (pic.kind == Picture::Kind::Number) {
+      sample = QString(pic.width, QChar('0'));
+    } else if (pic.kind == Picture::Kind::Pattern) {
+      sample = QString::fromStdString(rt::formatNumber(col.picture, 0)).replace(' ', '0');
+    } else if (pic.kind == Picture::Kind::Text && pic.width > 0 && pic.width <= 5) {
+      sample = QString(pic.width, QChar(pic.width <= 3 ? 'W' : '0'));
+    }
+    if (sample.isEmpty()) return defined;
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const int needed = QFontMetrics(table_->font()).horizontalAdvance(sample) + 2 * margin +
+                       owner_.units().x(col.indent) + (col.rightBorder ? 1 : 0);
+    return std::max(defined, needed);
   }
 
   // Rows of 9 units, the header 10: as many rows fit as the model counts,

@@ -280,9 +280,17 @@ TEST_F(Preview, TheJumpDialogMovesOnlyWithOkAndOnlyWithinThePages) {
   EXPECT_EQ(zone(2), "Page 3 of 5");
 
   ui().press("?JUMP");
-  ui().type("?JUMPPAGE", "9");   // beyond the last page: not taken
+  ui().type("?JUMPPAGE", "9");   // beyond the last page: the last page
+  EXPECT_EQ(ui().shown("?JUMPPAGE"), "    5");
   ui().press("?OKBUTTON");
-  EXPECT_EQ(zone(2), "Page 3 of 5");
+  EXPECT_EQ(zone(2), "Page 5 of 5");
+  ui().press("?JUMP");
+  ui().type("?JUMPPAGE", "0");   // below the first: the first
+  ui().press("?OKBUTTON");
+  EXPECT_EQ(zone(2), "Page 1 of 5");
+  ui().press("?JUMP");
+  ui().type("?JUMPPAGE", "3");
+  ui().press("?OKBUTTON");
 
   ui().press("?JUMP");
   ui().window()->userSpin(ui().window()->number("?JUMPPAGE"), 7);   // the arrows stop at the last page
@@ -298,7 +306,8 @@ TEST_F(Preview, TheDisplayDialogSetsTheGridWithNoWayToCancel) {
   ui().press("?CHANGEDISPLAY");
   ASSERT_EQ(ui().window()->title(), "Change the Report Display");
   ui().type("?INPUT:PAGESACROSS", "10");
-  ui().type("?INPUT:PAGESDOWN", "12");   // out of range: not taken
+  ui().type("?INPUT:PAGESDOWN", "12");   // out of range: the nearest bound
+  EXPECT_EQ(ui().shown("?INPUT:PAGESDOWN"), "10");
   ui().type("?INPUT:PAGESDOWN", "10");
   ui().press("?OK");
   EXPECT_EQ(ui().window()->title(), "Report Preview");

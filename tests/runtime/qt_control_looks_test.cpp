@@ -30,6 +30,7 @@ using testsupport::waitFor;
 
 rt::Long number = 3;
 rt::Str<2> state;
+rt::Str<80> path;   // longer than its entry shows
 std::string pagePath;   // the image control shows this stored page
 
 rt::WindowDef frameDefinition() {
@@ -56,6 +57,8 @@ rt::WindowDef looksDefinition() {
       {.kind = rt::Kind::Prompt, .equate = "?STATE:PROMPT", .text = "&State:", .at = {8, 64}},
       {.kind = rt::Kind::Entry, .equate = "?STATE", .at = {64, 64}, .picture = "s2", .use = state},
       {.kind = rt::Kind::Image, .equate = "?PAGE", .text = pagePath, .at = {120, 50, 100, 100}},
+      {.kind = rt::Kind::Prompt, .equate = "?PATH:PROMPT", .text = "&Path:", .at = {8, 160}},
+      {.kind = rt::Kind::Entry, .equate = "?PATH", .at = {64, 160, 60, 10}, .picture = "s80", .use = path},
   };
   return w;
 }
@@ -123,6 +126,7 @@ class QtControlLooks : public testing::Test {
     pagePath = page_->path;
     number = 3;
     state.clear();
+    path = "/home/office/covers/a-long-folder-name/another-folder/cover-page.cvp";
     rt::qt::install();
     rt::beginProgram(program);
     ASSERT_TRUE(waitFor([] { return looksWindow() && entryNamed("Number:") && modelWindow("Looks"); }));
@@ -163,6 +167,14 @@ TEST_F(QtControlLooks, ANumberEntryStandsAtTheRightWithoutItsPaddingAndTakesWhat
   QTest::keyClick(edit, Qt::Key_Return);
   ASSERT_TRUE(waitFor([] { return number == 42; })) << number;
   EXPECT_EQ(edit->text(), "42");
+}
+
+TEST_F(QtControlLooks, ALongValueShowsFromItsFirstCharacter) {
+  QLineEdit* edit = entryNamed("Path:");
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(edit->text().left(6), "/home/");
+  ASSERT_GT(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), edit->width());
+  EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
 TEST_F(QtControlLooks, AShortEntryWithoutASizeHoldsItsCharacters) {

@@ -145,12 +145,36 @@ TEST_F(QtListScroll, ColumnsWiderThanTheListScrollSidewaysUnderABar) {
   EXPECT_EQ(list->horizontalHeader()->sectionViewportPosition(5), list->visualRect(list->model()->index(0, 5)).left());
   expectAllRowsShown();
 
-  // A new page of rows from the program keeps the columns where they were.
+  // A new page of rows from the program keeps the columns where they were,
+  // whichever row it highlights (a line or page move, a rebuild).
+  for (int row : {0, 3, 1, 4}) {
+    SCOPED_TRACE(row);
+    if (row > 0) w->setSelected(n, row);
+    w->display(n);
+    QTest::qWait(20);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(lastColumnShown());
+    expectAllRowsShown();
+  }
+}
+
+// A column is at least as wide as what its picture shows: a number's or a
+// pattern's every position, a short code's every character.
+TEST_F(QtListScroll, AColumnHoldsItsPicturesFullWidth) {
+  w->setText(n, "20L(2)|~Company~@s20@20L(2)|~Zip~@s5@24R(2)|~Number~@n9@30L(2)|~Fax~@P(###)###-####P@");
   w->display(n);
+  ASSERT_TRUE(waitFor([&] { return list->model()->columnCount() == 4; }));
   QTest::qWait(20);
-  EXPECT_EQ(bar->value(), bar->maximum());
-  EXPECT_TRUE(lastColumnShown());
-  expectAllRowsShown();
+  const QFontMetrics metrics(list->font());
+  const int indent = 3;   // 2 dialog units at least
+  EXPECT_EQ(list->columnWidth(0), list->horizontalHeader()->sectionSize(0));
+  EXPECT_LT(list->columnWidth(0), metrics.horizontalAdvance("Acme 1") * 2);   // a name keeps its width
+  EXPECT_GE(list->columnWidth(1), metrics.horizontalAdvance("00000") + indent + 2);
+  EXPECT_GE(list->columnWidth(2), metrics.horizontalAdvance("000000000") + indent + 2);
+  EXPECT_GE(list->columnWidth(3), metrics.horizontalAdvance("(000)000-0000") + indent + 2);
+  // What the zip column shows is all of it.
+  const QString zip = list->model()->data(list->model()->index(0, 1)).toString();
+  EXPECT_EQ(zip, "Main ");
 }
 
 TEST_F(QtListScroll, LeftAndRightKeysScrollSidewaysAndTellTheProgramNothing) {

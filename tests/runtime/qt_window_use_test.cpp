@@ -1,5 +1,5 @@
 // Windows a user can work in under the Qt presenter: where a window at no
-// place of its own opens, and what Esc does in a window.
+// place of its own opens, what Esc does in a window, and spin boxes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <deque>
@@ -30,6 +31,7 @@ using testsupport::waitFor;
 std::deque<rt::WindowDef> toOpen;   // the windows the next started procedures open, in turn
 std::map<std::string, std::vector<std::pair<int, int>>> events;   // (event, field) by window title
 rt::Str<30> typed;
+rt::Long page = 1;
 
 rt::ControlDef control(rt::Kind kind, const char* equate, const char* text, rt::Rect at) {
   rt::ControlDef d;
@@ -103,6 +105,7 @@ class QtWindowUse : public testing::Test {
     toOpen.clear();
     events.clear();
     typed.clear();
+    page = 1;
     rt::qt::install();
     rt::beginProgram(program);
     ASSERT_TRUE(waitFor([] { return frameWindow() != nullptr; }));
@@ -200,6 +203,58 @@ TEST_F(QtWindowUse, ADialogOfItsOwnStandsOverItsWindowAndAProgressWindowInTheScr
   ASSERT_TRUE(waitFor([] { return topLevelTitled("Progress") != nullptr; }));
   QWidget* bar = topLevelTitled("Progress");
   EXPECT_LT((bar->geometry().center() - bar->screen()->availableGeometry().center()).manhattanLength(), 4);
+}
+
+// A spin box takes any number its picture's positions hold and, when it is
+// left, puts one outside its range to the nearest bound.
+TEST_F(QtWindowUse, ASpinBoxTakesANumberPastItsRangeAndSetsItToTheNearestBound) {
+  rt::WindowDef def = window("Pages", {-1, -1, 150, 60}, true);
+  rt::ControlDef spin = control(rt::Kind::Spin, "?PAGE", "", {50, 46, 40, 12});
+  spin.picture = "n4";
+  spin.use = page;
+  spin.low = 1;
+  spin.high = 91;
+  def.controls.insert(def.controls.begin() + 2, spin);
+  QMdiSubWindow* sub = open(def);
+  ASSERT_NE(sub, nullptr);
+  rt::Window* w = modelWindow("Pages");
+  auto* box = sub->findChild<QSpinBox*>();
+  ASSERT_TRUE(w && box);
+  const int n = w->number("?PAGE");
+
+  struct Case {
+    const char* typed;
+    const char* shownWhileTyping;
+    int taken;
+  };
+  for (const Case& c : {Case{"99999", "9999", 91}, Case{"0", "0", 1}, Case{"42", "42", 42}}) {
+    SCOPED_TRACE(c.typed);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, c.typed);
+    EXPECT_EQ(box->text(), c.shownWhileTyping);   // nothing refused within the picture's positions
+    QTest::keyClick(box, Qt::Key_Tab);            // the box is left
+    ASSERT_TRUE(waitFor([&] { return page == c.taken; })) << page;
+    ASSERT_TRUE(waitFor([&] { return box->value() == c.taken; }));
+  }
+  EXPECT_TRUE(saw("Pages", rt::event::Rejected, n));
+  // The arrows step within the range and stop at its bounds.
+  w->setRange(n, 1, 43);
+  QTest::qWait(20);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Up);
+  ASSERT_TRUE(waitFor([] { return page == 43; }));
+  QTest::keyClick(box, Qt::Key_Up);
+  QTest::qWait(50);
+  EXPECT_EQ(page, 43);
+  EXPECT_EQ(box->value(), 43);
+
+  // A box as narrow as the preview's Across box shows its two digits whole.
+  w->setGeometry(n, {50, 46, 20, 12});
+  QTest::qWait(50);
+  auto* edit = box->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance("43") + 4, edit->width());
 }
 
 }  // namespace
