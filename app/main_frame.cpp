@@ -83,7 +83,11 @@ rt::WindowDef MainFrameDefinition() {
            {item("T&ile", "?TILE", "Make all open windows visible", StdAction::Tile),
             item("&Cascade", "?CASCADE", "Stack all open windows", StdAction::Cascade),
             item("&Arrange Icons", "?ARRANGE", "Align all window icons", StdAction::ArrangeIcons)}),
-      menu("&Help", "", "Windows Help", {item("&About", "?HELPABOUT", "About")}),
+      // The manual came after the menu was laid out: its item goes last, so
+      // every other item keeps its number.
+      menu("&Help", "", "Windows Help",
+           {item("&About", "?HELPABOUT", "About"),
+            item("&Contents", "?HELPCONTENTS", "Open the user manual", StdAction::Help)}),
   };
   return w;
 }

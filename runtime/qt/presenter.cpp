@@ -10,6 +10,7 @@
 
 #include "runtime/page.h"
 #include "runtime/qt/dialogs.h"
+#include "runtime/qt/help_window.h"
 #include "runtime/qt/window_view.h"
 
 namespace rt::qt {
@@ -179,6 +180,7 @@ bool QtPresenter::settled(qint64 quietMs) const { return !scheduled_ && lastRun_
 void QtPresenter::shutdown() {
   if (shuttingDown_) return;
   shuttingDown_ = true;
+  closeHelp();
   for (auto& d : dialogs_) delete d.data();
   dialogs_.clear();
   // Child windows first: the frame's area holds them.

@@ -1,6 +1,7 @@
 // The standard actions of menu items and buttons: closing a window, the
 // clipboard commands on the focused control, arranging the frame's child
-// windows, and printer setup (the printer layer's dialog, unless a hook is set).
+// windows, printer setup (the printer layer's dialog, unless a hook is set) and
+// help (the manual at the window's section).
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -10,8 +11,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "runtime/help_section.h"
 #include "runtime/printer.h"
 #include "runtime/qt/application.h"
+#include "runtime/qt/help_window.h"
 #include "runtime/qt/presenter.h"
 #include "runtime/qt/window_view.h"
 
@@ -86,7 +89,11 @@ void WindowView::standardAction(StdAction action) {
           printSetupDialog();
       });
       break;
-    case StdAction::Help:
+    case StdAction::Help: {
+      const std::string section = helpSection(window_.definition());
+      later([section] { showHelp(section); });
+      break;
+    }
     case StdAction::None:
       break;
   }

@@ -13,6 +13,7 @@
 #include "runtime/dialog.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/control_views.h"
+#include "runtime/qt/help_window.h"
 #include "runtime/qt/key_codes.h"
 #include "runtime/qt/menu_bar_view.h"
 #include "runtime/qt/presenter.h"
@@ -146,6 +147,7 @@ void WindowView::buildHost() {
     canvas_->installEventFilter(this);
   }
   if (!def.menu.empty()) menus_ = std::make_unique<MenuBarView>(*this, host_->menuBar());
+  if (!sub_) addHelpKey(*this);   // F1; the frame's serves its child windows
 
   // The tool bar holds the controls marked for it, placed as in the window.
   int toolW = 0, toolH = 0;

@@ -68,25 +68,6 @@ void procedure() {
   while (w.accept()) events[title].emplace_back(w.event(), w.field());
 }
 
-void program() {
-  rt::WindowDef f;
-  f.structure = "USE$FRAME";
-  f.title = "Application";
-  f.at = {-1, -1, 400, 240};
-  f.frame = true;
-  f.mdi = false;
-  rt::Window frame(f);
-  frame.open();
-  while (frame.accept()) {
-  }
-}
-
-QMainWindow* frameWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible() && m->windowTitle() == "Application") return m;
-  return nullptr;
-}
-
 QWidget* topLevelTitled(const QString& title) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->windowTitle() == title) return w;
@@ -107,9 +88,9 @@ class QtWindowUse : public testing::Test {
     typed.clear();
     page = 1;
     rt::qt::install();
-    rt::beginProgram(program);
-    ASSERT_TRUE(waitFor([] { return frameWindow() != nullptr; }));
-    area = frameWindow()->findChild<QMdiArea*>();
+    rt::beginProgram(testsupport::frameOnlyProgram);
+    ASSERT_TRUE(waitFor([] { return testsupport::shownFrame() != nullptr; }));
+    area = testsupport::shownFrame()->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
   }
   void TearDown() override {

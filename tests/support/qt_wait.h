@@ -1,9 +1,11 @@
 // Helpers for tests that run under the Qt presenter: running Qt's events until
-// something holds (so a hang fails instead of freezing the run), and finding a
-// window by its title in the model and on screen.
+// something holds (so a hang fails instead of freezing the run), finding a
+// window by its title in the model and on screen, and a program that is only
+// a frame.
 #pragma once
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -37,6 +39,28 @@ inline QMdiSubWindow* subWindowTitled(const QString& title) {
   for (QWidget* top : QApplication::topLevelWidgets())
     for (auto* sub : top->findChildren<QMdiSubWindow*>())
       if (sub->windowTitle() == title) return sub;
+  return nullptr;
+}
+
+// A program that is a frame ("Application", 400 × 240 dialog units) until it
+// closes; the tests' procedures open their windows in it.
+inline void frameOnlyProgram() {
+  rt::WindowDef f;
+  f.structure = "TEST$FRAME";
+  f.title = "Application";
+  f.at = {-1, -1, 400, 240};
+  f.frame = true;
+  f.mdi = false;
+  rt::Window frame(f);
+  frame.open();
+  while (frame.accept()) {
+  }
+}
+
+// The frame "Application" on screen.
+inline QMainWindow* shownFrame() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible() && m->windowTitle() == "Application") return m;
   return nullptr;
 }
 
