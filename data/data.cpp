@@ -10,10 +10,9 @@ Long ControlUseCount = 0;
 Long CustomersUseCount = 0;
 Long ProductsUseCount = 0;
 Globals GLO;
-ControlRecord ControlDitto;
-CustomersRecord CustomersDitto;
-ProductsRecord ProductsDitto;
-bool ControlDittoCleared = false, CustomersDittoCleared = false, ProductsDittoCleared = false;
+Ditto<ControlRecord> ControlDitto;
+Ditto<CustomersRecord> CustomersDitto;
+Ditto<ProductsRecord> ProductsDitto;
 
 using rt::FieldType;
 using rt::keyopt::Duplicates;

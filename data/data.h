@@ -100,12 +100,22 @@ struct Globals {
 };
 extern Globals GLO;
 
-// Record copies kept for the whole run, cleared the first time their form runs
-// (the flags say whether that has happened).
-extern ControlRecord ControlDitto;
-extern CustomersRecord CustomersDitto;
-extern ProductsRecord ProductsDitto;
-extern bool ControlDittoCleared, CustomersDittoCleared, ProductsDittoCleared;
+// A record copy kept for the whole run (the ditto copy its form recalls fields
+// from), cleared the first time the form runs (`cleared` says whether that has
+// happened).
+template <class Rec>
+struct Ditto {
+  Rec record{};
+  bool cleared = false;
+  void clearOnce() {
+    if (cleared) return;
+    record = Rec{};
+    cleared = true;
+  }
+};
+extern Ditto<ControlRecord> ControlDitto;
+extern Ditto<CustomersRecord> CustomersDitto;
+extern Ditto<ProductsRecord> ProductsDitto;
 
 // Blanks the global strings and clears the shared words; run once before MAIN
 // (and by tests before each program).

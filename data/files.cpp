@@ -1,15 +1,23 @@
-// The data files, their use counters and the direct read of the settings record.
+// The data files, their rows and the direct read of the settings record.
 #include "data/files.h"
+
+#include <cassert>
 
 rt::TypedFile<ControlRecord> CONTROL(controlFileDesc());
 rt::TypedFile<CustomersRecord> CUSTOMERS(customersFileDesc());
 rt::TypedFile<ProductsRecord> PRODUCTS(productsFileDesc());
 
-Long& UseCount(rt::DataFile& file) {
-  if (&file == &CONTROL) return ControlUseCount;
-  if (&file == &CUSTOMERS) return CustomersUseCount;
-  static Long unknownFile = 0;
-  return &file == &PRODUCTS ? ProductsUseCount : unknownFile;
+const FileRow ControlRow{CONTROL, ControlUseCount, "", "", "Control", {CONTROL, ControlDitto}};
+const FileRow CustomersRow{CUSTOMERS, CustomersUseCount, CUS_PRI_CUSTOMERID, "CUS:Pri:CustomerID", "Customers",
+                           {CUSTOMERS, CustomersDitto}};
+const FileRow ProductsRow{PRODUCTS, ProductsUseCount, PRO_PRI_PRODUCTSID, "PRO:Pri:ProductsID", "Products",
+                          {PRODUCTS, ProductsDitto}};
+
+const FileRow& RowOf(const rt::DataFile& file) {
+  if (&file == &CONTROL) return ControlRow;
+  if (&file == &CUSTOMERS) return CustomersRow;
+  assert(&file == &PRODUCTS && "the program has three data files");
+  return ProductsRow;
 }
 
 rt::Status ReadControlDirectly() {

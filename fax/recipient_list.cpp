@@ -4,10 +4,10 @@
 #include "data/files.h"
 
 const PagingInstance RecipientCustomerList = {
-    .file = &CUSTOMERS,
+    .table = "CHOOSERCPT",
+    .fileRow = &CustomersRow,
     .viewFields = {"COMPANY", "CONTACT", "FAX", "CUSTOMERID"},
     .orders = {{1, "", nullptr}},
-    .fileText = "Customers",
 };
 
 // A step to either end puts the list there. Otherwise a read that brought

@@ -3,6 +3,9 @@
 // and alerted keys, and closing.
 #include "maintenance/browse.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "common/file_use.h"
 #include "data/files.h"
 #include "common/rejected_input.h"
@@ -18,6 +21,12 @@ struct BrowseState {
         page(row.paging),
         window(BrowseWindow(row, &page.rows, entry.ThisRequest == request::Select)) {
     page.attach(window, {browse::List, browse::Change, browse::Delete});
+    assert(hasOrder(row, row.primaryOrder) && "the primary order is one of the paged orders");
+    for ([[maybe_unused]] const BrowseTab& tab : row.tabs)
+      assert(hasOrder(row, tab.order) && "every tab shows one of the paged orders");
+  }
+  static bool hasOrder(const BrowseInstance& row, Byte order) {
+    return std::ranges::any_of(row.paging.orders, [&](const PagingOrder& o) { return o.order == order; });
   }
 
   const BrowseInstance& instance;
@@ -36,7 +45,7 @@ struct BrowseState {
   int help = window.number("?HELP");
 
   bool selectMode() const { return words.ThisRequest == request::Select; }
-  rt::DataFile& file() { return *instance.paging.file; }
+  rt::DataFile& file() { return instance.paging.file(); }
 };
 
 // Tabs are tested from the highest down; everything else is the primary order.

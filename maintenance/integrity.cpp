@@ -1,4 +1,4 @@
-// One update engine and one delete engine over a table of the files.
+// One update engine and one delete engine over the files' rows.
 #include "maintenance/integrity.h"
 
 #include <string>
@@ -10,58 +10,48 @@ namespace {
 
 constexpr int TransactionTimeoutSeconds = 2;
 
-struct Guarded {
-  rt::DataFile& file;
-  const char* key;        // the key a record is found again by; "" = its place in the file
-  const char* fileText;   // the file as messages name it
-};
-
-Guarded control() { return {CONTROL, "", "Control"}; }
-Guarded customers() { return {CUSTOMERS, CUS_PRI_CUSTOMERID, "Customers"}; }
-Guarded products() { return {PRODUCTS, PRO_PRI_PRODUCTSID, "Products"}; }
-
-Long UpdateRecord(const Guarded& g) {
-  if (rt::Status begun = g.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
-    StandardMessage(Message::TransactionFramingError, begun, "Update", g.fileText);
+Long UpdateRecord(const FileRow& row) {
+  if (rt::Status begun = row.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
+    StandardMessage(Message::TransactionFramingError, begun, "Update", row.name);
     return 1;
   }
   // Kept per call: while a message is up other threads update records too.
-  const std::string position = g.file.position(g.key);
-  rt::Status s = g.file.put();
-  if (s.ok()) s = g.file.commit();
+  const std::string position = row.file.position(row.primaryKey);
+  rt::Status s = row.file.put();
+  if (s.ok()) s = row.file.commit();
   if (s.ok()) return 0;
-  g.file.rollback();
+  row.file.rollback();
   if (s.code == rt::err::RecordChanged) {
     StandardMessage(Message::RecordWasNotUpdated, s);
-    g.file.watch();   // the next try is checked against the version shown now
-    g.file.reget(position);
+    row.file.watch();   // the next try is checked against the version shown now
+    row.file.reget(position);
     return 2;
   }
-  StandardMessage(Message::UpdateOperationError, s, g.fileText);
+  StandardMessage(Message::UpdateOperationError, s, row.name);
   return 1;
 }
 
-Long DeleteRecord(const Guarded& g) {
-  const std::string position = g.file.position(g.key);
-  if (rt::Status begun = g.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
-    StandardMessage(Message::TransactionFramingError, begun, "Delete", g.fileText);
+Long DeleteRecord(const FileRow& row) {
+  const std::string position = row.file.position(row.primaryKey);
+  if (rt::Status begun = row.file.begin(TransactionTimeoutSeconds); !begun.ok()) {
+    StandardMessage(Message::TransactionFramingError, begun, "Delete", row.name);
     return 1;
   }
   // Not tested by itself: a record that is gone leaves nothing current, and
   // the delete then fails.
-  g.file.reget(position);
-  rt::Status s = g.file.remove();
-  if (s.ok()) s = g.file.commit();
+  row.file.reget(position);
+  rt::Status s = row.file.remove();
+  if (s.ok()) s = row.file.commit();
   if (s.ok()) return 0;
-  g.file.rollback();
-  StandardMessage(Message::DeleteOperationError, s, g.fileText);
+  row.file.rollback();
+  StandardMessage(Message::DeleteOperationError, s, row.name);
   return 1;
 }
 
 }  // namespace
 
-Long UpdateControlRecord() { return UpdateRecord(control()); }
-Long UpdateCustomersRecord() { return UpdateRecord(customers()); }
-Long UpdateProductsRecord() { return UpdateRecord(products()); }
-Long DeleteCustomersRecord() { return DeleteRecord(customers()); }
-Long DeleteProductsRecord() { return DeleteRecord(products()); }
+Long UpdateControlRecord() { return UpdateRecord(ControlRow); }
+Long UpdateCustomersRecord() { return UpdateRecord(CustomersRow); }
+Long UpdateProductsRecord() { return UpdateRecord(ProductsRow); }
+Long DeleteCustomersRecord() { return DeleteRecord(CustomersRow); }
+Long DeleteProductsRecord() { return DeleteRecord(ProductsRow); }

@@ -3,15 +3,18 @@
 #include "maintenance/paging.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "common/standard_message.h"
+#include "common/table_names.h"
 #include "maintenance/paging_fields.h"
 
 namespace {
 
-std::vector<int> fieldIndexes(const rt::FileDesc& desc, const std::vector<std::string>& names) {
+std::vector<int> fieldIndexes(const PagingInstance& instance) {
   std::vector<int> out;
-  for (const std::string& name : names) out.push_back(desc.fieldIndex(name));
+  for (const std::string& name : instance.viewFields)
+    out.push_back(FieldIndexOf(instance.file().desc(), instance.table, name));
   return out;
 }
 
@@ -59,19 +62,23 @@ void addRow(PagingState& page, bool atEnd) {
 
 PagingState::PagingState(const PagingInstance& row)
     : instance(row),
-      view(*row.file, row.viewFields),
+      view(row.file(), row.viewFields),
       rows(PageQueue,
            [this](PageRow& r, int column) -> rt::FieldRef {
              if (column < 1 || column > static_cast<int>(viewFieldIndex.size())) return {};
-             return instance.file->desc().field(r.record.data(), viewFieldIndex[static_cast<std::size_t>(column - 1)]);
+             return instance.file().desc().field(r.record.data(), viewFieldIndex[static_cast<std::size_t>(column - 1)]);
            }),
-      viewFieldIndex(fieldIndexes(row.file->desc(), row.viewFields)) {
-  const rt::FileDesc& desc = row.file->desc();
+      viewFieldIndex(fieldIndexes(row)) {
+  const rt::FileDesc& desc = row.file().desc();
+  assert(!row.orders.empty() && "a paged file has at least one order");
   ThumbStops.reserve(row.orders.size());
   for (const PagingOrder& order : row.orders) {
+    assert((*order.key == '\0') == (order.keyField == nullptr) && "only the physical order has no key field");
+    if (*order.key) KeyOf(desc, row.table, order.key);
+    keyFieldIndex.push_back(order.keyField ? FieldIndexOf(desc, row.table, order.keyField) : -1);
     ThumbTable table;
     if (order.keyField) {
-      const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.fieldIndex(order.keyField))];
+      const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(keyFieldIndex.back())];
       table.numeric = f.type != rt::FieldType::String;
       table.width = static_cast<std::size_t>(f.size);
       table.texts.assign(table.width * table.number.size(), ' ');
@@ -98,10 +105,9 @@ ThumbTable& ActiveStops(PagingState& page) {
 }
 
 rt::FieldRef KeyField(PagingState& page) {
-  const char* name = ActiveKey(page).keyField;
-  if (!name) return {};   // the physical order has no key field
-  const rt::FileDesc& desc = page.instance.file->desc();
-  return desc.field(page.instance.file->record(), desc.fieldIndex(name));
+  const int i = page.keyFieldIndex[static_cast<std::size_t>(&ActiveKey(page) - page.instance.orders.data())];
+  if (i < 0) return {};   // the physical order has no key field
+  return page.instance.file().desc().field(page.instance.file().record(), i);
 }
 
 int ListRows(PagingState& page) { return page.window->visibleRows(page.controls.list); }
@@ -115,13 +121,13 @@ void ReopenView(PagingState& page) {
 // The row keeps an image of the whole buffer; only the view's fields in it
 // are ever read.
 void RecordToRow(PagingState& page, PageRow& row) {
-  const unsigned char* buffer = static_cast<const unsigned char*>(page.instance.file->record());
-  row.record.assign(buffer, buffer + page.instance.file->desc().recordSize);
+  const unsigned char* buffer = static_cast<const unsigned char*>(page.instance.file().record());
+  row.record.assign(buffer, buffer + page.instance.file().desc().recordSize);
   row.position = page.view.position();
 }
 
 void RowToRecord(PagingState& page, const PageRow& row) {
-  CopyFields(page.instance.file->desc(), const_cast<unsigned char*>(row.record.data()), page.instance.file->record(),
+  CopyFields(page.instance.file().desc(), const_cast<unsigned char*>(row.record.data()), page.instance.file().record(),
              page.viewFieldIndex);
 }
 
@@ -145,7 +151,7 @@ bool ReadRows(PagingState& page) {
     rt::Status s = forward(page) ? page.view.next() : page.view.previous();
     if (s.code == rt::err::NoRecord) break;
     if (!s.ok()) {
-      StandardMessage(Message::RecordRetrievalError, s, page.instance.fileText);
+      StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
       page.window->post(rt::event::CloseWindow);
       return false;
     }
@@ -240,8 +246,8 @@ void LocatePage(PagingState& page) {
   // starts at the file's current record, when there is one.
   const bool physical = *key == '\0';
   const bool atRecord = page.Locate == LocateMode::ByPosition ||
-                        (physical && !page.instance.file->position(key).empty());
-  rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file->keyPosition(key)) : page.view.setOrderAt(key);
+                        (physical && !page.instance.file().position(key).empty());
+  rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file().keyPosition(key)) : page.view.setOrderAt(key);
   if (!s.ok()) StandardMessage(Message::ViewOpenError, s);
   if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);
   emptyPage(page);
@@ -296,7 +302,7 @@ void RebuildPage(PagingState& page) {
     readOk = ReadRows(page);
   }
   if (page.PageRows == 0) {
-    page.instance.file->clearRecord();
+    page.instance.file().clearRecord();
     page.HighlightRow = 0;
     setEditing(page, false);
   } else {

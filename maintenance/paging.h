@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/files.h"
 #include "runtime/data_file.h"
 #include "runtime/queue.h"
 #include "runtime/view.h"
@@ -35,11 +36,14 @@ struct PagingOrder {
   const char* keyField;
 };
 
+// Its names (fields, keys) are resolved when a PagingState is made from it; a
+// name the file does not have stops the program (common/table_names.h).
 struct PagingInstance {
-  rt::DataFile* file;
+  const char* table;                      // names the instance in a halt text: "VIEWCUSTOMERS"
+  const FileRow* fileRow;                 // the paged file
   std::vector<std::string> viewFields;    // the list's columns, in order
   std::vector<PagingOrder> orders;
-  const char* fileText;                   // names the file in the read-error message
+  rt::DataFile& file() const { return fileRow->file; }
 };
 
 // One row of the page: the view's fields at their places in an image of the
@@ -91,6 +95,7 @@ struct PagingState {
   rt::Queue<PageRow> PageQueue;
   rt::QueueList<PageRow> rows;            // PageQueue as the list's source
   std::vector<int> viewFieldIndex;        // the columns' fields in the record
+  std::vector<int> keyFieldIndex;         // each order's key field in the record; -1: none
   rt::Window* window = nullptr;
   PagingControls controls;
 

@@ -29,8 +29,3 @@ inline bool SameRecord(const rt::FileDesc& desc, void* a, void* b) {
     if (!SameField(desc.field(a, i), desc.field(b, i))) return false;
   return true;
 }
-
-// Blank strings, zero numbers.
-inline void ClearRecord(const rt::FileDesc& desc, void* record) {
-  for (int i = 0; i < static_cast<int>(desc.fields.size()); ++i) desc.field(record, i).clear();
-}

@@ -17,7 +17,7 @@ bool readEnd(PagingState& page, bool last) {
   rt::Status s = last ? page.view.previous() : page.view.next();
   if (s.ok()) return true;
   if (s.code != rt::err::NoRecord) {
-    StandardMessage(Message::RecordRetrievalError, s, page.instance.fileText);
+    StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
     page.window->post(rt::event::CloseWindow);
   }
   return false;

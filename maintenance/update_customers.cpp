@@ -13,17 +13,11 @@ namespace {
 const UpdateFormInstance& CustomersForm() {
   static const UpdateFormInstance row{
       .procedure = "UPDATECUSTOMERS",
-      .file = &CUSTOMERS,
-      .primaryKey = CUS_PRI_CUSTOMERID,
-      .numberField = "CUSTOMERID",
-      .ditto = &CustomersDitto,
-      .dittoCleared = &CustomersDittoCleared,
+      .fileRow = &CustomersRow,
       .updateRecord = UpdateCustomersRecord,
       .deleteRecord = DeleteCustomersRecord,
       .insertTitle = "Adding a Customers Record",
       .changeTitle = "Changing a Customers Record",
-      .keyText = "CUS:Pri:CustomerID",
-      .fileText = "Customers",
       .windowTitle = "Update the Customers File",
       .width = 236,
       .height = 168,

@@ -19,9 +19,15 @@ constexpr int AddAttemptsBeforeAsking = 3;
 
 struct FormState {
   explicit FormState(const UpdateFormInstance& row)
-      : instance(row), RecordSnapshot(row.file->desc().recordSize, 0), window(UpdateFormWindow(row)) {}
+      : instance(row),
+        resolved(ResolveFormFields(row)),
+        RecordSnapshot(row.file().desc().recordSize, 0),
+        window(UpdateFormWindow(row, resolved)) {
+    for (const FormField& field : row.fields) entries.push_back(window.number(EntryEquate(row, field)));
+  }
 
   const UpdateFormInstance& instance;
+  const FormFieldIndexes resolved;
   ProcedureWords words;
   bool filesHeld = false;
   bool windowOpen = false;
@@ -36,13 +42,15 @@ struct FormState {
   Long reservedNumber = 0;
   ResizeRecord layout;
   rt::Window window;
-
-  rt::DataFile& file() { return *instance.file; }
-  const rt::FileDesc& desc() { return instance.file->desc(); }
-  void* buffer() { return instance.file->record(); }
-  rt::FieldRef numberField() { return desc().field(buffer(), desc().fieldIndex(instance.numberField)); }
+  std::vector<int> entries;       // each field's entry, in the instance's order
   // The prompt of the number entry: selecting it focuses the entry.
-  int numberPrompt() { return window.number(PromptEquate(instance, instance.fields.front())); }
+  int numberPrompt = window.number(PromptEquate(instance, instance.fields.front()));
+
+  rt::DataFile& file() { return instance.file(); }
+  const rt::FileDesc& desc() { return instance.file().desc(); }
+  void* buffer() { return instance.file().record(); }
+  const char* primaryKey() { return instance.fileRow->primaryKey; }
+  rt::FieldRef numberField() { return desc().field(buffer(), resolved.number); }
 };
 
 void TakeSnapshot(FormState& f) { std::memcpy(f.RecordSnapshot.data(), f.buffer(), f.RecordSnapshot.size()); }
@@ -59,14 +67,14 @@ void Refresh(FormState& f) {
 void ReserveNewRecord(FormState& f) {
   f.addAttempts = 0;
   for (;;) {
-    f.file().setOrder(f.instance.primaryKey);
+    f.file().setOrder(f.primaryKey());
     rt::Status highest = f.file().previous();
     if (highest.ok()) {
       f.newNumber = static_cast<Long>(f.numberField().number()) + 1;
     } else if (highest.code == rt::err::NoRecord) {
       f.newNumber = 1;
     } else {
-      StandardMessage(Message::RecordRetrievalError, highest, f.instance.fileText);
+      StandardMessage(Message::RecordRetrievalError, highest, f.instance.fileRow->name);
       f.window.post(rt::event::CloseWindow);
       return;
     }
@@ -122,8 +130,7 @@ bool Prepare(FormState& f) {
   f.windowOpen = true;
   f.window.setMinimumSize(f.window.geometry().w, f.window.geometry().h);
   CaptureLayout(f.layout, f.window, RulesByKind);
-  for (const FormField& field : f.instance.fields)
-    f.window.alert(f.window.number(EntryEquate(f.instance, field)), rt::key::CtrlQuote);
+  for (int entry : f.entries) f.window.alert(entry, rt::key::CtrlQuote);
   return true;
 }
 
@@ -134,12 +141,12 @@ void SaveInsert(FormState& f) {
     f.window.post(rt::event::CloseWindow);
     return;
   }
-  if (s.code == rt::err::DuplicateKey && f.file().duplicate(f.instance.primaryKey)) {
-    StandardMessage(Message::DuplicateKeyError, f.instance.keyText);
+  if (s.code == rt::err::DuplicateKey && f.file().duplicate(f.primaryKey())) {
+    StandardMessage(Message::DuplicateKeyError, f.instance.fileRow->primaryKeyText);
   } else {
     StandardMessage(Message::RecordInsertError, s);
   }
-  f.window.select(f.numberPrompt());
+  f.window.select(f.numberPrompt);
   f.window.cycle();
 }
 
@@ -165,13 +172,13 @@ void SaveChange(FormState& f) {
     }
     // Cancelled, or the other station's version is shown now: the form stays.
     f.window.display();
-    f.window.select(f.numberPrompt());
+    f.window.select(f.numberPrompt);
     return;
   }
 }
 
 void Save(FormState& f) {
-  std::memcpy(f.instance.ditto, f.buffer(), f.desc().recordSize);
+  std::memcpy(f.instance.fileRow->ditto.record(), f.buffer(), f.desc().recordSize);
   if (f.words.ThisRequest == request::Insert)
     SaveInsert(f);
   else if (f.words.ThisRequest == request::Change)
@@ -180,10 +187,10 @@ void Save(FormState& f) {
 
 // Ctrl+': the focused entry's field as the last save attempt of this form had it.
 void RecallField(FormState& f) {
-  for (const FormField& field : f.instance.fields) {
-    if (f.window.number(EntryEquate(f.instance, field)) != f.window.focus()) continue;
-    int i = f.desc().fieldIndex(field.field);
-    CopyField(f.desc().field(f.instance.ditto, i), f.desc().field(f.buffer(), i));
+  for (std::size_t k = 0; k < f.entries.size(); ++k) {
+    if (f.entries[k] != f.window.focus()) continue;
+    const int i = f.resolved.fields[k];
+    CopyField(f.desc().field(f.instance.fileRow->ditto.record(), i), f.desc().field(f.buffer(), i));
   }
   f.window.display();
 }
@@ -195,7 +202,7 @@ void RemoveReservedRecord(FormState& f) {
   std::vector<unsigned char> shown(f.RecordSnapshot.size());
   std::memcpy(shown.data(), f.buffer(), shown.size());
   f.numberField().setNumber(f.reservedNumber);
-  f.file().setOrderAt(f.instance.primaryKey);
+  f.file().setOrderAt(f.primaryKey());
   if (f.file().next().ok() && f.numberField().number() == f.reservedNumber) f.file().remove();
   f.reserved = false;
   std::memcpy(f.buffer(), shown.data(), shown.size());
@@ -223,7 +230,7 @@ void WindowEvent(FormState& f) {
         Refresh(f);
         f.windowReady = true;
       }
-      f.window.select(f.numberPrompt());
+      f.window.select(f.numberPrompt);
       break;
     case rt::event::GainFocus:
       Refresh(f);
@@ -273,10 +280,7 @@ void ReturnStep(FormState& f) {
 
 void RunUpdateForm(const UpdateFormInstance& instance) {
   FormState f(instance);
-  if (!*instance.dittoCleared) {
-    ClearRecord(instance.file->desc(), instance.ditto);
-    *instance.dittoCleared = true;
-  }
+  instance.fileRow->ditto.clearOnce();
   f.words = EnterProcedure();
   if (Prepare(f)) {
     f.FormTitle = f.words.ThisRequest == request::Insert   ? instance.insertTitle

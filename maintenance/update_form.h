@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/data.h"
+#include "data/files.h"
 #include "runtime/data_file.h"
 #include "runtime/window.h"
 
@@ -29,28 +30,36 @@ struct FormField {
   rt::Rect entryAt;
 };
 
+// Its field names are resolved when the form loads; a name the file does not
+// have stops the program (common/table_names.h). The file's primary key and
+// its field (numbered by the form), its ditto copy and the texts messages name
+// it and its key by come from the file's row.
 struct UpdateFormInstance {
   const char* procedure;          // the window is "<procedure>$QUICKWINDOW"
-  rt::DataFile* file;
-  const char* primaryKey;
-  const char* numberField;        // the primary key's field, numbered by the form
-  void* ditto;                    // the ditto copy, a record of the file
-  bool* dittoCleared;
+  const FileRow* fileRow;
   Long (*updateRecord)();         // integrity routines
   Long (*deleteRecord)();
   const char* insertTitle;
   const char* changeTitle;
-  const char* keyText;            // names the primary key in the duplicate-key message
-  const char* fileText;           // names the file in the read-error message
   const char* windowTitle;
   int width, height;
   const char* helpContext;
   rt::Rect sheet;
   std::vector<FormField> fields;  // first the number field
   rt::Rect ok, cancel, help;
+  rt::DataFile& file() const { return fileRow->file; }
 };
 
-rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance);
+// The instance's field names resolved (the program stops at a name its file
+// does not have): each field's index in the record, in the instance's order,
+// and the index of the primary key's field.
+struct FormFieldIndexes {
+  std::vector<int> fields;
+  int number = -1;
+};
+FormFieldIndexes ResolveFormFields(const UpdateFormInstance& instance);
+
+rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance, const FormFieldIndexes& resolved);
 // The equates of a field's entry and prompt.
 std::string EntryEquate(const UpdateFormInstance& instance, const FormField& field);
 std::string PromptEquate(const UpdateFormInstance& instance, const FormField& field);

@@ -1,12 +1,23 @@
 // The update form's window, built from the instance row: a sheet with one
 // tab holding a prompt and an entry per field, each entry bound to its field
 // of the calling thread's record buffer; then OK, Cancel and Help.
+#include <cassert>
 #include <string>
 
+#include "common/table_names.h"
 #include "maintenance/update_form.h"
 
 std::string EntryEquate(const UpdateFormInstance& instance, const FormField& field) {
-  return "?" + instance.file->desc().prefix + ":" + field.field;
+  return "?" + instance.file().desc().prefix + ":" + field.field;
+}
+
+FormFieldIndexes ResolveFormFields(const UpdateFormInstance& instance) {
+  const rt::FileDesc& desc = instance.file().desc();
+  FormFieldIndexes out;
+  for (const FormField& f : instance.fields) out.fields.push_back(FieldIndexOf(desc, instance.procedure, f.field));
+  out.number = KeyOf(desc, instance.procedure, instance.fileRow->primaryKey).field;
+  assert(!out.fields.empty() && out.fields.front() == out.number && "the form's first field is its number");
+  return out;
 }
 
 std::string PromptEquate(const UpdateFormInstance& instance, const FormField& field) {
@@ -24,13 +35,14 @@ rt::ControlDef button(const char* equate, const char* text, rt::Rect at) {
   return d;
 }
 
-rt::ControlDef generalTab(const UpdateFormInstance& instance) {
-  const rt::FileDesc& desc = instance.file->desc();
+rt::ControlDef generalTab(const UpdateFormInstance& instance, const FormFieldIndexes& resolved) {
+  const rt::FileDesc& desc = instance.file().desc();
   rt::ControlDef tab;
   tab.kind = rt::Kind::Tab;
   tab.equate = "?TAB:1";
   tab.text = "General";
-  for (const FormField& f : instance.fields) {
+  for (std::size_t i = 0; i < instance.fields.size(); ++i) {
+    const FormField& f = instance.fields[i];
     rt::ControlDef prompt;
     prompt.kind = rt::Kind::Prompt;
     prompt.equate = PromptEquate(instance, f);
@@ -41,7 +53,7 @@ rt::ControlDef generalTab(const UpdateFormInstance& instance) {
     entry.equate = EntryEquate(instance, f);
     entry.picture = f.picture;
     entry.at = f.entryAt;
-    entry.use = desc.field(instance.file->record(), desc.fieldIndex(f.field));
+    entry.use = desc.field(instance.file().record(), resolved.fields[i]);
     tab.children.push_back(prompt);
     tab.children.push_back(entry);
   }
@@ -50,7 +62,7 @@ rt::ControlDef generalTab(const UpdateFormInstance& instance) {
 
 }  // namespace
 
-rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance) {
+rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance, const FormFieldIndexes& resolved) {
   rt::WindowDef w;
   w.structure = std::string(instance.procedure) + "$QUICKWINDOW";
   w.title = instance.windowTitle;
@@ -62,7 +74,7 @@ rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance) {
   sheet.kind = rt::Kind::Sheet;
   sheet.equate = "?CURRENTTAB";
   sheet.at = instance.sheet;
-  sheet.children.push_back(generalTab(instance));
+  sheet.children.push_back(generalTab(instance, resolved));
 
   rt::ControlDef ok = button("?OK", "OK", instance.ok);
   ok.isDefault = true;

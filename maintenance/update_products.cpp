@@ -13,17 +13,11 @@ namespace {
 const UpdateFormInstance& ProductsForm() {
   static const UpdateFormInstance row{
       .procedure = "UPDATEPRODUCTS",
-      .file = &PRODUCTS,
-      .primaryKey = PRO_PRI_PRODUCTSID,
-      .numberField = "PRODUCTSID",
-      .ditto = &ProductsDitto,
-      .dittoCleared = &ProductsDittoCleared,
+      .fileRow = &ProductsRow,
       .updateRecord = UpdateProductsRecord,
       .deleteRecord = DeleteProductsRecord,
       .insertTitle = "Adding a Products Record",
       .changeTitle = "Changing a Products Record",
-      .keyText = "PRO:Pri:ProductsID",
-      .fileText = "Products",
       .windowTitle = "Update the Products File",
       .width = 358,
       .height = 98,

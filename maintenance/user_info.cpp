@@ -4,8 +4,10 @@
 // place it was first shown for the rest of the run.
 #include "maintenance/user_info.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "data/data.h"
 #include "common/file_use.h"
@@ -13,6 +15,7 @@
 #include "maintenance/procedures.h"
 #include "common/rejected_input.h"
 #include "common/standard_message.h"
+#include "common/table_names.h"
 #include "maintenance/integrity.h"
 #include "maintenance/user_info_window.h"
 #include "runtime/dialog.h"
@@ -54,6 +57,36 @@ const char* const recallControls[] = {
     "?CON:COMPANYZIP",   "?CON:COMPANYPHONE", "?CON:COMPANYFAX",     "?CON:SELCOVERPAGE", "?CON:COVERPAGEFILE",
     "?CON:SELTEXTMESSAGE", "?CON:ATTACHFILE", "?CON:HIGHRES",        "?CON:SHOWSENDSCREEN"};
 
+constexpr const char* Table = "VIEWUSERINFO";
+
+// The tables above resolved once on the form's window.
+struct ResolvedControls {
+  struct Governed {
+    int box;
+    std::array<int, 3> dependents;
+  };
+  struct Lookup {
+    int button, field;
+    const char* filter;
+  };
+  std::vector<Governed> governed;
+  std::vector<int> boxes;
+  std::vector<Lookup> lookups;
+  std::vector<int> recall;
+
+  explicit ResolvedControls(const rt::Window& w) {
+    for (const auto& d : checkBoxDependents) {
+      Governed g{ControlOf(w, Table, d.box), {}};
+      for (std::size_t i = 0; i < d.dependents.size(); ++i) g.dependents[i] = ControlOf(w, Table, d.dependents[i]);
+      governed.push_back(g);
+    }
+    for (const char* box : checkBoxes) boxes.push_back(ControlOf(w, Table, box));
+    for (const auto& l : fileLookups)
+      lookups.push_back({ControlOf(w, Table, l.button), ControlOf(w, Table, l.field), l.filter});
+    for (const char* equate : recallControls) recall.push_back(ControlOf(w, Table, equate));
+  }
+};
+
 struct FormState {
   ControlRecord& CON = CONTROL.buffer();
   ControlRecord savedCopy;
@@ -68,15 +101,14 @@ struct FormState {
   int sheet = window.number("?SHEET1");
   int ok = window.number("?OK");
   int cancel = window.number("?CANCEL");
+  ResolvedControls controls{window};
 
   // A form whose thread is discarded before its closing still lets the file go.
   ~FormState() { ReleaseFile(CONTROL, filesOpened); }
 };
 
-bool IsOneOf(const rt::Window& window, int number, const auto& equates) {
-  for (const char* equate : equates)
-    if (window.number(equate) == number) return true;
-  return false;
+bool IsOneOf(int number, const std::vector<int>& controls) {
+  return std::ranges::find(controls, number) != controls.end();
 }
 
 void Refresh(FormState& f) {
@@ -91,10 +123,9 @@ void ApplyCheckBox(FormState& f, int box) {
   rt::Control* c = f.window.control(box);
   if (!c) return;
   c->use.setNumber(c->checked ? 1 : 0);
-  for (const auto& d : checkBoxDependents) {
-    if (f.window.number(d.box) != box) continue;
-    for (const char* equate : d.dependents) {
-      int dependent = f.window.number(equate);
+  for (const auto& d : f.controls.governed) {
+    if (d.box != box) continue;
+    for (int dependent : d.dependents) {
       f.window.unhide(dependent);
       f.window.enable(dependent, c->checked);
     }
@@ -104,7 +135,7 @@ void ApplyCheckBox(FormState& f, int box) {
 // The file-open dialog for a file field. The whole path chosen goes into the
 // field; a path too long for it is refused with the warning beep rather than
 // stored cut short, and a cancelled dialog changes nothing.
-void LookupFile(FormState& f, const FileLookup& lookup) {
+void LookupFile(FormState& f, const ResolvedControls::Lookup& lookup) {
   rt::FieldRef field = f.window.control(lookup.field)->use;
   rt::FileDialogRequest request{.title = FileLookupTitle, .fileName = field.text(), .filter = lookup.filter,
                                 .options = FileDialogOptions};
@@ -170,7 +201,7 @@ void SaveChange(FormState& f) {
 }
 
 void Save(FormState& f) {
-  ControlDitto = f.CON;
+  ControlDitto.record = f.CON;
   if (f.words.ThisRequest == request::Insert)
     SaveInsert(f);
   else
@@ -196,13 +227,13 @@ bool CloseCheck(FormState& f) {
 // Ctrl+': the field of the control the key was pressed in comes back from the
 // values last completed.
 void RecallFromDitto(FormState& f, int number) {
-  if (!IsOneOf(f.window, number, recallControls)) return;
+  if (!IsOneOf(number, f.controls.recall)) return;
   rt::Control* c = f.window.control(number);
   const rt::FileDesc& desc = controlFileDesc();
   for (int i = 0; i < static_cast<int>(desc.fields.size()); ++i) {
     rt::FieldRef own = desc.field(&f.CON, i);
     if (own.at != c->use.at) continue;
-    rt::FieldRef ditto = desc.field(&ControlDitto, i);
+    rt::FieldRef ditto = desc.field(&ControlDitto.record, i);
     if (own.isNumber())
       own.setNumber(ditto.number());
     else
@@ -229,8 +260,8 @@ void Prepare(FormState& f) {
   } else {
     UserInfoWindowPosition = {at.x, at.y, true};
   }
-  for (const char* box : checkBoxes) ApplyCheckBox(f, f.window.number(box));
-  for (const char* equate : recallControls) f.window.alert(f.window.number(equate), rt::key::CtrlQuote);
+  for (int box : f.controls.boxes) ApplyCheckBox(f, box);
+  for (int control : f.controls.recall) f.window.alert(control, rt::key::CtrlQuote);
 }
 
 void HandleControlEvent(FormState& f) {
@@ -243,13 +274,13 @@ void HandleControlEvent(FormState& f) {
   }
   int accepted = w.accepted();
   if (accepted == 0) return;
-  if (IsOneOf(w, accepted, checkBoxes)) {
+  if (IsOneOf(accepted, f.controls.boxes)) {
     ApplyCheckBox(f, accepted);
     Refresh(f);
     return;
   }
-  for (const auto& lookup : fileLookups)
-    if (w.number(lookup.button) == accepted) LookupFile(f, lookup);
+  for (const auto& lookup : f.controls.lookups)
+    if (lookup.button == accepted) LookupFile(f, lookup);
   if (accepted == f.ok) OK(f);
   if (accepted == f.cancel) {
     f.words.ThisResponse = response::Cancelled;
@@ -267,10 +298,7 @@ void Closing(FormState& f) {
 
 void VIEWUSERINFO() {
   FormState f;
-  if (!ControlDittoCleared) {
-    ControlDitto = ControlRecord{};
-    ControlDittoCleared = true;
-  }
+  ControlDitto.clearOnce();
   f.words = EnterProcedure();
   Prepare(f);
   rt::Window& w = f.window;

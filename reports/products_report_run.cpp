@@ -37,7 +37,7 @@ void Finish(ProductsReportRun& run) {
 void ReadNextProduct(ProductsReportRun& run) {
   const rt::Status s = run.view.next();
   if (!s.ok()) {
-    if (s.code != rt::err::NoRecord) StandardMessage(Message::RecordRetrievalError, s, "Products");
+    if (s.code != rt::err::NoRecord) StandardMessage(Message::RecordRetrievalError, s, ProductsRow.name);
     run.ThisResponse = response::Cancelled;
     run.recordStatus = 1;
     return;

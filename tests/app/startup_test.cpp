@@ -27,7 +27,7 @@ class Startup : public testing::Test {
     std::filesystem::current_path(folder);
     std::ofstream("zentil.txt") << "Zentil 0.1\n";
     InitializeGlobals();
-    ControlDittoCleared = false;
+    ControlDitto = {};
     UserInfoWindowPosition = {};
     ControlUseCount = 0;
     while (CONTROL.isOpen()) CONTROL.close();   // left open by an earlier test's program

@@ -12,11 +12,11 @@ constexpr int Rows = 5;
 
 const PagingInstance& CustomersPaging() {
   static const PagingInstance row{
-      &CUSTOMERS,
+      "PAGING TEST",
+      &CustomersRow,
       {"CUSTOMERID", "COMPANY", "CONTACT", "ADDRESS", "CITY", "STATE", "ZIP", "PHONE", "FAX"},
       {{1, CUS_BYCOMPANY, "COMPANY"}, {2, CUS_BYCONTACT, "CONTACT"}, {3, CUS_BYSTATE, "STATE"},
-       {4, CUS_PRI_CUSTOMERID, "CUSTOMERID"}},
-      "Customers"};
+       {4, CUS_PRI_CUSTOMERID, "CUSTOMERID"}}};
   return row;
 }
 

@@ -150,7 +150,7 @@ TEST_F(UpdateForm, AChangeMadeElsewhereFirstIsShownAndOwnValuesCanBeRecalled) {
 }
 
 TEST_F(UpdateForm, DittoRecallGivesBlanksBeforeAnySaveAndThenTheLastSavedValue) {
-  CustomersDittoCleared = false;   // as at the start of a run
+  CustomersDitto = {};   // as at the start of a run
   Start(NumberedCustomers(1));
   driver().press("?INSERT:3");
   driver().type("?CUS:COMPANY", "Typed");

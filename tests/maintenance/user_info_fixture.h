@@ -26,8 +26,7 @@ class UserInfoTest : public testing::Test {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     InitializeGlobals();
-    ControlDitto = ControlRecord{};
-    ControlDittoCleared = false;
+    ControlDitto = {};
     UserInfoWindowPosition = {};
     ControlUseCount = 0;
     while (CONTROL.isOpen()) CONTROL.close();   // left open by an earlier test's program
