@@ -87,7 +87,8 @@ bool FaxManagerPeer::start(const std::vector<std::string>& options) {
   for (const auto& o : options) args << QString::fromStdString(o);
   QProcess& p = process_->process;
   p.setWorkingDirectory(QDir::currentPath());
-  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (errorFile_.empty()) p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  else p.setStandardErrorFile(QString::fromStdString(errorFile_), QIODevice::Append);
   p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   p.start(FaxManagerPath, args);
   return p.waitForStarted(5000) && waitForFaxService(true);

@@ -25,6 +25,8 @@ class FaxManagerPeer {
   // Starts faxmng with `options` ("--refuse", "TRANSMIT Poke Sendfax recipient")
   // and waits until it serves the service.
   bool start(const std::vector<std::string>& options = {});
+  // Its standard error goes to `file` from the next start on (else to the test's).
+  void errorsTo(const std::string& file) { errorFile_ = file; }
   void stop();
   // The calls in faxmng.log in the current folder: the lines of its topics
   // (its JOB lines, about submitting the send, are left out).
@@ -33,6 +35,7 @@ class FaxManagerPeer {
  private:
   struct Process;
   std::unique_ptr<Process> process_;
+  std::string errorFile_;
 };
 
 }  // namespace faxtest

@@ -1,6 +1,7 @@
 // What the faxmng submission tests share: the fax test folder with faxmng as
 // peer (fax_fixture.h), faxmng's JOB lines once its jobs are done, a fax run
-// of the program driven to its end, and reading the files faxmng leaves.
+// of the program driven to its end, reading the files faxmng leaves, and a
+// stand-in sendfax with sends made as a client makes them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/procedures.h"
+#include "runtime/dde.h"
 #include "tests/fax/fax_fixture.h"
 
 namespace faxmngtest {
@@ -93,6 +95,65 @@ class FaxmngTest : public faxtest::InFaxFolder {
     std::snprintf(name, sizeof name, "job-%04d", job);
     return (fs::path("outbox") / name).string();
   }
+};
+
+inline const char* const Page = "%PDF-1.4\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+inline const char* const Unreachable = "Can not reach service hylafax at host \"fax.example\".";
+
+// A stand-in sendfax on faxmng's PATH records each call's arguments
+// (sendfax-calls/1, 2, ... each argument ended by a NUL byte) and answers as
+// sendfax does, or fails as it does.
+class FaxmngWithSendfax : public FaxmngTest {
+ protected:
+  // PATH holds only a folder with the stand-in sendfax. Set before faxmng starts.
+  void sendfaxOnPath(bool fails) {
+    const fs::path bin = folder_ / "bin";
+    std::string script =
+        "#!/bin/sh\n"
+        "n=1\n"
+        "while [ -e sendfax-calls/$n ]; do n=$((n+1)); done\n"
+        "/bin/mkdir -p sendfax-calls\n"
+        "printf '%s\\0' \"$@\" > sendfax-calls/$n\n"
+        "echo \"${FAXSERVER-unset}\" > sendfax-calls/$n.faxserver\n";
+    script += fails ? std::string("echo '") + Unreachable + "' >&2\nexit 255\n"
+                    : "echo \"request id is $((40+n)) (group id $((40+n))) for host localhost (1 file)\"\n";
+    write(bin / "sendfax", script, fs::perms::owner_all);
+    ::setenv("PATH", bin.c_str(), 1);
+  }
+  // PATH holds nothing: no sendfax is installed.
+  void noSendfaxOnPath() {
+    fs::create_directories(folder_ / "empty");
+    ::setenv("PATH", (folder_ / "empty").c_str(), 1);
+  }
+
+  // What the stand-in was called with, call by call.
+  std::vector<Args> sendfaxCalls() {
+    std::vector<Args> calls;
+    for (int n = 1; fs::exists(folder_ / "sendfax-calls" / std::to_string(n)); ++n)
+      calls.push_back(nulSeparated(read(folder_ / "sendfax-calls" / std::to_string(n))));
+    return calls;
+  }
+
+  // A send as a client makes it; the report's page is printed during the send.
+  void send(const std::vector<std::string>& pokes, bool printPage = true) {
+    int control = rt::ddeOpen("FAXMNG", "CONTROL");
+    ASSERT_GE(control, 1) << rt::lastError().text;
+    EXPECT_TRUE(rt::ddeExecute(control, "GoIdle").ok());
+    rt::ddeClose(control);
+    int transmit = rt::ddeOpen("FAXMNG", "TRANSMIT");
+    for (const std::string& p : pokes) EXPECT_TRUE(rt::ddePoke(transmit, "Sendfax", p).ok()) << p;
+    rt::ddeClose(transmit);
+    if (printPage) write(folder_ / "printed/winFax" / ("job-000" + std::to_string(++pagesPrinted_) + ".pdf"), Page);
+    control = rt::ddeOpen("FAXMNG", "CONTROL");
+    EXPECT_TRUE(rt::ddeExecute(control, "GoActive").ok());
+    rt::ddeClose(control);
+  }
+
+  std::string outboxCopy(int job = 1) const {
+    return (folder_ / outboxFolder(job) / "report-1.pdf").string();
+  }
+
+  int pagesPrinted_ = 0;
 };
 
 }  // namespace faxmngtest

@@ -3,7 +3,8 @@
 
 #include <utility>
 
-FaxSends::FaxSends(CallLog& log, SubmissionSettings settings) : submission_(log, std::move(settings)) {}
+FaxSends::FaxSends(CallLog& log, SubmissionSettings settings, std::function<void(const Notice&)> tell)
+    : submission_(log, std::move(settings), std::move(tell)) {}
 
 FaxSends::~FaxSends() {
   if (auto open = gathering_.begin()) submission_.keep(std::move(*open), "the fax manager ended during the send");

@@ -3,6 +3,7 @@
 // to the submission. Refused calls never get here.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "tools/faxmng/job_gathering.h"
@@ -10,7 +11,7 @@
 
 class FaxSends {
  public:
-  FaxSends(CallLog& log, SubmissionSettings settings);
+  FaxSends(CallLog& log, SubmissionSettings settings, std::function<void(const Notice&)> tell);
   // A send never made active is kept in the outbox; so is all that is not sent.
   ~FaxSends();
   FaxSends(const FaxSends&) = delete;

@@ -48,11 +48,13 @@ struct JobSubmission::Work {
     std::size_t next = 0;                              // the recipient sendfax is (or will be) sending
     int submitted = 0;
     int kept = 0;
+    SendReport report;
     std::string program;   // sendfax, as found on PATH; empty: none installed
   };
 
   CallLog& log;
   SubmissionSettings settings;
+  std::function<void(const Notice&)> tell;
   std::optional<PrintedPages> printedSinceBegin;
   std::deque<Waiting> waiting;
   std::set<std::string> taken;   // pages a job has already taken
@@ -60,7 +62,8 @@ struct JobSubmission::Work {
   QTimer poll;
   std::unique_ptr<SendfaxCall> sendfax;   // the call for recipient current->next
 
-  Work(CallLog& l, SubmissionSettings s) : log(l), settings(std::move(s)) {
+  Work(CallLog& l, SubmissionSettings s, std::function<void(const Notice&)> t)
+      : log(l), settings(std::move(s)), tell(std::move(t)) {
     poll.setInterval(PollMs);
     QObject::connect(&poll, &QTimer::timeout, [this] { lookForPages(); });
   }
@@ -114,6 +117,7 @@ struct JobSubmission::Work {
     if (c.inOutbox) outboxStep(c, c.outbox.writeKept(static_cast<int>(i + 1), c.job.recipients[i], reason));
     write(label(c), recipientLabel(i, c.job) + " " + keptWhere(c) + ": " + reason);
     ++c.kept;
+    c.report.kept.push_back({Who(c.job.recipients[i]), reason});
   }
 
   void done(Current& c) {
@@ -121,6 +125,8 @@ struct JobSubmission::Work {
     if (c.kept > 0) summary += ", " + std::to_string(c.kept) + " " + keptWhere(c);
     if (c.inOutbox && c.outbox.removeWhenDone()) summary += ", " + c.outbox.folder() + " removed";
     write(label(c), summary);
+    c.report.keptFolder = c.inOutbox ? c.outbox.folder() : "";
+    tell(SendEndedNotice(c.report));
   }
 
   // A job none of whose recipients is sent.
@@ -166,6 +172,7 @@ struct JobSubmission::Work {
     current = open(std::move(job));
     Current& c = *current;
     const std::string server = c.job.server.empty() ? settings.host : c.job.server;
+    c.report.server = server;
     begins(c, (server.empty() ? "sendfax's default host" : "host " + server) + ", pages " + joined(printed));
     c.program = QStandardPaths::findExecutable(QStringLiteral("sendfax")).toStdString();
     c.arguments.resize(c.job.recipients.size());
@@ -209,6 +216,7 @@ struct JobSubmission::Work {
       write(label(c), recipientLabel(i, c.job) + " submitted as job " +
                           (outcome.jobId.empty() ? "(no id given)" : outcome.jobId));
       ++c.submitted;
+      c.report.submitted.push_back({Who(c.job.recipients[i]), "job " + (outcome.jobId.empty() ? "(no id given)" : outcome.jobId)});
     } else {
       keepRecipient(c, i, outcome.reason);
     }
@@ -239,8 +247,8 @@ struct JobSubmission::Work {
   }
 };
 
-JobSubmission::JobSubmission(CallLog& log, SubmissionSettings settings)
-    : work_(std::make_unique<Work>(log, std::move(settings))) {}
+JobSubmission::JobSubmission(CallLog& log, SubmissionSettings settings, std::function<void(const Notice&)> tell)
+    : work_(std::make_unique<Work>(log, std::move(settings), std::move(tell))) {}
 
 JobSubmission::~JobSubmission() { work_->keepWhatIsLeft(); }
 
@@ -252,6 +260,7 @@ void JobSubmission::submit(FaxJob job) {
   w.printedSinceBegin.reset();
   if (job.recipients.empty()) {
     w.log.write(QStringLiteral("JOB nothing to send: no recipients"));
+    w.tell(NothingToSendNotice());
     return;
   }
   w.waiting.push_back({std::move(job), std::move(printed), {}});

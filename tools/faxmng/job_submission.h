@@ -12,12 +12,15 @@
 // call, so each gets its own job id or its own reason. sendfax is looked up on
 // PATH when a job is submitted and started without a shell. A job that cannot
 // be sent (no pages, no sendfax, a failed call, the fax manager ending) stays
-// in the outbox with its reason.
+// in the outbox with its reason. When a job is done its user is told how
+// many faxes were submitted and how many kept, and where (run_notice.h).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/faxmng/fax_job.h"
+#include "tools/faxmng/run_notice.h"
 
 class CallLog;
 
@@ -30,7 +33,7 @@ struct SubmissionSettings {
 
 class JobSubmission {
  public:
-  JobSubmission(CallLog& log, SubmissionSettings settings);
+  JobSubmission(CallLog& log, SubmissionSettings settings, std::function<void(const Notice&)> tell);
   // Whatever is not sent yet is kept in the outbox, with its reason in the log.
   ~JobSubmission();
   JobSubmission(const JobSubmission&) = delete;

@@ -4,7 +4,9 @@
 // current folder, and submits each completed send to a HylaFAX server through
 // sendfax (fax_sends.h). It ends when its bus goes away, on SIGTERM or
 // SIGINT, or after --quit-after-idle seconds without a call and with no job
-// left to submit.
+// left to submit. It tells its user how each send went (desktop_notice.h),
+// sends again at start what the outbox keeps (kept_faxes.h), and with
+// --status prints the recent sends and the kept faxes and ends.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,6 +15,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,7 +24,11 @@
 #include "call_log.h"
 #include "conversation_topic.h"
 #include "quit_signals.h"
+#include "tools/faxmng/desktop_notice.h"
 #include "tools/faxmng/fax_sends.h"
+#include "tools/faxmng/kept_faxes.h"
+#include "tools/faxmng/outbox.h"
+#include "tools/faxmng/status_text.h"
 #include "tools/faxmng/one_line.h"
 
 namespace {
@@ -35,6 +43,7 @@ int fail(const QString& text) {
 }
 
 struct Options {
+  bool status = false;
   int quitAfterIdleSeconds = 0;   // 0: never
   QStringList refusals;
   SubmissionSettings submission;
@@ -77,8 +86,12 @@ QString parseOptions(const QCoreApplication& app, Options& options) {
                                QStringLiteral("How long a completed send waits for its report to be "
                                               "printed (default: 60)."),
                                QStringLiteral("seconds"), QStringLiteral("60"));
-  parser.addOptions({idle, refuse, host, outbox, pagesWait});
+  QCommandLineOption status(QStringLiteral("status"),
+                            QStringLiteral("Print the recent sends (from faxmng.log) and the faxes the outbox "
+                                           "keeps, and end."));
+  parser.addOptions({idle, refuse, host, outbox, pagesWait, status});
   parser.process(app);
+  options.status = parser.isSet(status);
   options.refusals = parser.values(refuse);
   options.submission.host = faxServer(parser, host);
   options.submission.outbox = parser.value(outbox).toStdString();
@@ -89,16 +102,30 @@ QString parseOptions(const QCoreApplication& app, Options& options) {
   return {};
 }
 
+// --status: what the log and the outbox in the current folder tell.
+int printStatus(const Options& options) {
+  std::vector<std::string> lines;
+  std::ifstream in(LogFileName.toStdString());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::fputs(StatusText(lines, KeptFaxesIn(options.submission.outbox)).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Options options;
   if (QString wrong = parseOptions(app, options); !wrong.isEmpty()) return fail(wrong);
+  if (options.status) return printStatus(options);
 
   CallLog log;
   if (!log.open(LogFileName)) return fail(LogFileName + QStringLiteral(": ") + log.errorString());
-  FaxSends sends(log, options.submission);
+  // Declared before what tells it: it outlives them.
+  DesktopNotices notices(log);
+  const auto tell = [&notices](const Notice& n) { notices.tell(n); };
+  FaxSends sends(log, options.submission, tell);
+  KeptFaxes kept(log, options.submission.outbox, tell);
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return fail(QStringLiteral("no session bus: ") + bus.lastError().message());
@@ -109,7 +136,7 @@ int main(int argc, char** argv) {
     if (options.quitAfterIdleSeconds > 0) idle.start(options.quitAfterIdleSeconds * 1000);
   };
   QObject::connect(&idle, &QTimer::timeout, &app, [&] {
-    if (sends.busy()) stillWanted();
+    if (sends.busy() || kept.busy()) stillWanted();
     else app.quit();
   });
 
@@ -142,5 +169,8 @@ int main(int argc, char** argv) {
   });
   busWatch.start(BusCheckMs);
   stillWanted();
-  return app.exec();
+  QTimer::singleShot(0, &app, [&kept] { kept.sendAgain(); });
+  const int code = app.exec();
+  notices.ending();
+  return code;
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -14,6 +17,31 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The value of "key: value" in a kept recipient's file, as it was written.
+std::string field(const std::string& text, const std::string& key) {
+  const std::string start = key + ": ";
+  std::size_t at = text.rfind("\n" + start);
+  at = text.starts_with(start) ? 0 : at == std::string::npos ? at : at + 1;
+  if (at == std::string::npos) return {};
+  at += start.size();
+  const std::size_t end = text.find('\n', at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// "recipient-12.txt" -> 12; 0 for any other name.
+int recipientNumber(const std::string& name) {
+  constexpr std::string_view Prefix = "recipient-", Ending = ".txt";
+  if (!name.starts_with(Prefix) || !name.ends_with(Ending) || name.size() <= Prefix.size() + Ending.size()) return 0;
+  const std::string digits = name.substr(Prefix.size(), name.size() - Prefix.size() - Ending.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 6) return 0;
+  return std::stoi(digits);
+}
 
 std::string writeFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,6 +69,41 @@ std::string OutboxJob::make(const std::string& outbox) {
     if (errno != EEXIST) return "cannot make " + folder + ": " + std::strerror(errno);
   }
   return "no free job folder in " + outbox;
+}
+
+void OutboxJob::attach(const std::string& folder) {
+  folder_ = folder;
+  const std::string name = fs::path(folder).filename().string();
+  number_ = name.starts_with("job-") ? name.substr(4) : name;
+}
+
+std::vector<KeptFax> KeptFaxesIn(const std::string& outbox) {
+  std::vector<KeptFax> kept;
+  std::error_code ec;
+  std::vector<fs::path> jobs;
+  for (const auto& entry : fs::directory_iterator(outbox, ec))
+    if (entry.path().filename().string().starts_with("job-") && entry.is_directory(ec)) jobs.push_back(entry.path());
+  std::sort(jobs.begin(), jobs.end());
+  for (const fs::path& job : jobs) {
+    std::vector<KeptFax> ofJob;
+    for (const auto& entry : fs::directory_iterator(job, ec)) {
+      const int n = recipientNumber(entry.path().filename().string());
+      if (n == 0) continue;
+      const std::string text = readFile(entry.path());
+      KeptFax k;
+      k.folder = (fs::path(outbox) / job.filename()).string();
+      k.recipient = n;
+      k.who = {field(text, "number"), field(text, "contact"), field(text, "company")};
+      k.reason = field(text, "kept");
+      const std::string args = readFile(job / ("recipient-" + std::to_string(n) + ".args"));
+      for (std::size_t at = 0, end; (end = args.find('\0', at)) != std::string::npos; at = end + 1)
+        k.arguments.push_back(args.substr(at, end - at));
+      ofJob.push_back(std::move(k));
+    }
+    std::sort(ofJob.begin(), ofJob.end(), [](const KeptFax& a, const KeptFax& b) { return a.recipient < b.recipient; });
+    kept.insert(kept.end(), ofJob.begin(), ofJob.end());
+  }
+  return kept;
 }
 
 std::string OutboxJob::copyPages(const std::vector<std::string>& pages, std::vector<std::string>& copies) const {

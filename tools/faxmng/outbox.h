@@ -15,10 +15,24 @@
 
 #include "tools/faxmng/fax_job.h"
 
+// A fax kept in the outbox, as its files tell it.
+struct KeptFax {
+  std::string folder;                   // "outbox/job-0001"
+  int recipient = 0;                    // counted from 1
+  FaxRecipient who;
+  std::string reason;                   // why it was kept
+  std::vector<std::string> arguments;   // sendfax's; empty: it cannot be sent as it is
+};
+
+// The faxes kept in `outbox`, job by job and recipient by recipient.
+std::vector<KeptFax> KeptFaxesIn(const std::string& outbox);
+
 class OutboxJob {
  public:
   // Makes the next free folder job-NNNN under `outbox` (made when missing).
   std::string make(const std::string& outbox);
+  // Takes the folder of a job kept earlier, "outbox/job-0001".
+  void attach(const std::string& folder);
 
   const std::string& folder() const { return folder_; }   // "outbox/job-0001"
   const std::string& number() const { return number_; }   // "0001"
