@@ -12,8 +12,8 @@
 #include "data/data.h"
 #include "about/procedures.h"
 #include "common/progress_window.h"
-#include "common/rejected_input.h"
 #include "common/standard_message.h"
+#include "common/window_procedure.h"
 #include "runtime/data_file.h"
 #include "runtime/dialog.h"
 #include "runtime/queue.h"
@@ -33,7 +33,7 @@ struct AboutState {
   rt::Queue<AboutLine> AboutLines;
   rt::QueueList<AboutLine> listRows{AboutLines, [](AboutLine& line, int) { return rt::FieldRef(line); }};
   rt::Window window{AboutWindowDefinition(listRows)};
-  ProcedureWords words;
+  WindowProcedure proc{window, [this] { Refresh(); }, [this] { return asciiBox; }};
   std::string fileName;          // STRING(80)
   std::string lastLoadedName;    // STRING(80)
   rt::TextFile text;
@@ -41,10 +41,10 @@ struct AboutState {
   std::int64_t bytesRead = 0;
   rt::Byte percent = 0;
   rt::Byte shownPercent = 0;
-  bool firstRefreshDone = false;
-  bool refreshPending = false;
   int asciiBox = window.number("?ASCIIBOX");
   int closeButton = window.number("?CLOSE");
+
+  void Refresh();
 };
 
 // After a slice: the share of the file read so far, redrawn only when the
@@ -69,7 +69,7 @@ void ReadSlice(AboutState& s, rt::Window& progress) {
   std::int64_t bytesThisCycle = 0;
   while (bytesThisCycle < SliceBytes || !slice.used()) {
     if (!s.text.next().ok()) {
-      s.words.ThisResponse = response::Completed;
+      s.proc.words.ThisResponse = response::Completed;
       break;
     }
     std::int64_t lineBytes = s.text.bytes();
@@ -78,8 +78,8 @@ void ReadSlice(AboutState& s, rt::Window& progress) {
     s.AboutLines.add(AboutLine(s.text.line()));
   }
   ShowProgress(s, progress);
-  if (s.words.ThisResponse == response::Completed) {
-    s.words.ThisResponse = response::Cancelled;
+  if (s.proc.words.ThisResponse == response::Completed) {
+    s.proc.words.ThisResponse = response::Cancelled;
     progress.post(rt::event::CloseWindow);
   }
 }
@@ -138,50 +138,29 @@ void Load(AboutState& s) {
 
 // Loads the file the first time the window is refreshed; later refreshes
 // (the window gaining focus again) only redisplay.
-void Refresh(AboutState& s) {
-  if (s.window.acceptAllMode()) return;
-  s.fileName = AboutFileName;
-  if (s.fileName != s.lastLoadedName) {
-    GLO.ABOUTFILENAME = AboutTextPath(s.fileName);
-    Load(s);
-    s.lastLoadedName = s.fileName;
+void AboutState::Refresh() {
+  fileName = AboutFileName;
+  if (fileName != lastLoadedName) {
+    GLO.ABOUTFILENAME = AboutTextPath(fileName);
+    Load(*this);
+    lastLoadedName = fileName;
   }
-  s.window.display();
-  s.refreshPending = false;
+  window.display();
 }
 
 }  // namespace
 
 void ABOUT() {
   AboutState s;
-  s.words = EnterProcedure();
-  s.window.open();
+  s.proc.words = EnterProcedure();
+  s.proc.open();
   while (s.window.accept()) {
-    switch (s.window.event()) {
-      case rt::event::OpenWindow:
-        if (!s.firstRefreshDone) {
-          Refresh(s);
-          s.firstRefreshDone = true;
-        }
-        s.window.select(s.asciiBox);
-        break;
-      case rt::event::GainFocus:
-        s.refreshPending = true;
-        Refresh(s);
-        s.firstRefreshDone = true;
-        break;
-      case rt::event::Rejected:
-        AnswerRejectedInput(s.window);
-        break;
-      default:
-        if (s.window.accepted() == s.closeButton) {
-          s.words.ThisResponse = response::Cancelled;
-          s.window.post(rt::event::CloseWindow);
-        }
-        break;
+    s.proc.windowEvent();
+    if (s.window.accepted() == s.closeButton) {
+      s.proc.words.ThisResponse = response::Cancelled;
+      s.window.post(rt::event::CloseWindow);
     }
   }
-  s.window.close();
-  LeaveProcedure(s.words);
+  s.proc.close();
   s.AboutLines.clear();
 }

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "data/data.h"
-#include "common/file_use.h"
 #include "data/files.h"
-#include "common/rejected_input.h"
+#include "common/window_procedure.h"
 #include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"
 #include "fax/fax_queue.h"
@@ -39,21 +38,18 @@ rt::FieldRef RecipientColumn(FaxQueueEntry& entry, int column) {
 struct ChooserState {
   ChooserState() { page.attach(window, {.list = list}); }
 
-  ProcedureWords words;
   PagingState page{RecipientCustomerList};
   rt::QueueList<FaxQueueEntry> recipients{FaxQueue(), RecipientColumn};
   rt::Window window{ChooseRecipientsWindowDefinition(page.rows, recipients)};
-  bool RefreshPending = false;
-  bool FirstRefreshDone = false;
-  bool filesOpened = false;
-  bool windowOpened = false;
-  bool customersHeld = false;
+  WindowProcedure proc{window, [this] { Refresh(); }, [this] { return window.firstControl(); }};
   Byte PreviousOrder = 0;
   std::string PopupMenuText;
   int list = window.number("?LIST");
   int recipientList = window.number("?LIST2");
   int okButton = window.number("?OKBUTTON");
   int cancelButton = window.number("?CANCELBUTTON");
+
+  void Refresh();
 };
 
 void LoadHighlightedRow(ChooserState& c) {
@@ -66,7 +62,7 @@ void ChooseOrder(ChooserState& c) {
   PagingState& page = c.page;
   c.PreviousOrder = page.ActiveOrder;
   page.ActiveOrder = PhysicalOrder;
-  if (page.ActiveOrder == c.PreviousOrder && !c.RefreshPending) {
+  if (page.ActiveOrder == c.PreviousOrder && !c.proc.refreshPending) {
     LoadHighlightedRow(c);
     return;
   }
@@ -85,13 +81,13 @@ void ChooseOrder(ChooserState& c) {
   LoadHighlightedRow(c);
 }
 
-void UpdateBrowse(ChooserState& c) {
-  if (c.window.acceptAllMode()) return;
-  ChooseOrder(c);
-  c.window.setThumb(c.list, c.page.ThumbPos);
-  c.window.display();
-  c.RefreshPending = false;
+void ChooserState::Refresh() {
+  ChooseOrder(*this);
+  window.setThumb(list, page.ThumbPos);
+  window.display();
 }
+
+void UpdateBrowse(ChooserState& c) { c.proc.refresh(); }
 
 void NewSelection(ChooserState& c) {
   PagingState& page = c.page;
@@ -143,37 +139,15 @@ void CopyToRecipients(ChooserState& c) {
     entry.Contact = CUS.CONTACT;
     entry.Fax = CUS.FAX;
     if (rt::Status s = FaxQueue().add(entry); !s.ok()) ReportFailure(s, "error on ADD = ");
-    c.RefreshPending = true;
+    c.proc.refreshPending = true;
     UpdateBrowse(c);
   }
   PostSelectionOnce(page);
 }
 
-void HandleWindowEvent(ChooserState& c) {
-  switch (c.window.event()) {
-    case rt::event::OpenWindow:
-      if (!c.FirstRefreshDone) {
-        UpdateBrowse(c);
-        c.FirstRefreshDone = true;
-      }
-      c.window.select(c.window.firstControl());
-      break;
-    case rt::event::GainFocus:
-      c.RefreshPending = true;
-      UpdateBrowse(c);
-      c.FirstRefreshDone = true;
-      break;
-    case rt::event::Rejected:
-      AnswerRejectedInput(c.window);
-      break;
-    default:
-      break;
-  }
-}
-
 void EndChoice(ChooserState& c, Long response) {
   FetchChosen(c.page);
-  c.words.ThisResponse = response;
+  c.proc.words.ThisResponse = response;
   c.window.post(rt::event::CloseWindow);
 }
 
@@ -205,21 +179,17 @@ void HandleControlEvent(ChooserState& c) {
 
 void CHOOSERCPT() {
   ChooserState c;
-  c.words = EnterProcedure();
-  c.customersHeld = UseFile(CUSTOMERS);
-  c.filesOpened = true;
-  c.window.open();
-  c.windowOpened = true;
+  c.proc.words = EnterProcedure();
+  c.proc.hold(CUSTOMERS);
+  c.proc.open();
   c.page.ProbeOnly = false;
   c.page.PageRows = 0;
   for (int code : CopyKeys) c.window.alert(c.list, code);
   c.window.alert(c.recipientList, rt::key::Enter);
   while (c.window.accept()) {
-    HandleWindowEvent(c);
+    c.proc.windowEvent();
     HandleControlEvent(c);
   }
-  if (c.filesOpened) ReleaseFile(CUSTOMERS, c.customersHeld);
-  if (c.windowOpened) c.window.close();
-  LeaveProcedure(c.words);
+  c.proc.close();
   c.page.view.close();
 }

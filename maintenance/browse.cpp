@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "common/file_use.h"
 #include "data/files.h"
-#include "common/rejected_input.h"
-#include "common/resize.h"
+#include "common/window_procedure.h"
 #include "runtime/dialog.h"
 
 namespace {
@@ -17,9 +15,9 @@ namespace {
 struct BrowseState {
   BrowseState(const BrowseInstance& row, ProcedureWords entry)
       : instance(row),
-        words(entry),
         page(row.paging),
         window(BrowseWindow(row, &page.rows, entry.ThisRequest == request::Select)) {
+    proc.words = entry;
     page.attach(window, {browse::List, browse::Change, browse::Delete});
     assert(hasOrder(row, row.primaryOrder) && "the primary order is one of the paged orders");
     for ([[maybe_unused]] const BrowseTab& tab : row.tabs)
@@ -30,22 +28,18 @@ struct BrowseState {
   }
 
   const BrowseInstance& instance;
-  ProcedureWords words;
-  bool RefreshPending = false;
-  bool FirstRefreshDone = false;
-  bool filesOpened = false;
-  bool windowOpened = false;
   Byte PreviousOrder = 0;
   std::string PopupMenuText;
   PagingState page;
   rt::Window window;
-  ResizeRecord layout;
+  WindowProcedure proc{window, [this] { Refresh(); }, [] { return browse::List; }};
   // Each command button's number, as its equate names it.
   int close = window.number("?CLOSE");
   int help = window.number("?HELP");
 
-  bool selectMode() const { return words.ThisRequest == request::Select; }
+  bool selectMode() const { return proc.words.ThisRequest == request::Select; }
   rt::DataFile& file() { return instance.paging.file(); }
+  void Refresh();
 };
 
 // Tabs are tested from the highest down; everything else is the primary order.
@@ -67,7 +61,7 @@ void ChooseOrder(BrowseState& b) {
   PagingState& page = b.page;
   b.PreviousOrder = page.ActiveOrder;
   page.ActiveOrder = OrderOfSelectedTab(b);
-  if (page.ActiveOrder == b.PreviousOrder && !b.RefreshPending) {
+  if (page.ActiveOrder == b.PreviousOrder && !b.proc.refreshPending) {
     LoadHighlightedRow(b);
     return;
   }
@@ -89,13 +83,13 @@ void ChooseOrder(BrowseState& b) {
   BuildThumbStops(page);
 }
 
-void UpdateBrowse(BrowseState& b) {
-  if (b.window.acceptAllMode()) return;
-  ChooseOrder(b);
-  b.window.setThumb(browse::List, b.page.ThumbPos);
-  b.window.display();
-  b.RefreshPending = false;
+void BrowseState::Refresh() {
+  ChooseOrder(*this);
+  window.setThumb(browse::List, page.ThumbPos);
+  window.display();
 }
+
+void UpdateBrowse(BrowseState& b) { b.proc.refresh(); }
 
 void ShowListMenu(BrowseState& b) {
   bool rows = b.page.PageRows > 0;
@@ -156,10 +150,10 @@ void AlertKeys(BrowseState& b) {
 // The form works on the file while the browse waits with its view closed.
 void RunUpdateForm(BrowseState& b) {
   b.page.view.close();
-  SharedRequest = b.words.ThisRequest;
+  SharedRequest = b.proc.words.ThisRequest;
   SharedNavigation = 0;
   b.instance.updateForm();
-  b.words.ThisResponse = SharedResponse;
+  b.proc.words.ThisResponse = SharedResponse;
   ReopenView(b.page);
 }
 
@@ -167,8 +161,8 @@ void AfterEditing(BrowseState& b) {
   BuildThumbStops(b.page);
   PostSelectionOnce(b.page);
   b.window.select(browse::List);
-  b.words.ThisRequest = b.words.EntryRequest;
-  b.words.ThisResponse = response::Cancelled;
+  b.proc.words.ThisRequest = b.proc.words.EntryRequest;
+  b.proc.words.ThisResponse = response::Cancelled;
   UpdateBrowse(b);
 }
 
@@ -176,7 +170,7 @@ void AfterEditing(BrowseState& b) {
 // cancelled one leaves the page as it was.
 void InsertOrChange(BrowseState& b, Long request) {
   if (request == request::Insert) b.file().clearRecord();
-  b.words.ThisRequest = request;
+  b.proc.words.ThisRequest = request;
   RunUpdateForm(b);
   if (SharedResponse == response::Completed) {
     b.page.Locate = LocateMode::ByPosition;
@@ -191,7 +185,7 @@ void InsertOrChange(BrowseState& b, Long request) {
 // The form asks and deletes; the highlight then falls on the record that
 // followed the deleted one, or on the new last row.
 void Delete(BrowseState& b) {
-  b.words.ThisRequest = request::Delete;
+  b.proc.words.ThisRequest = request::Delete;
   RunUpdateForm(b);
   if (SharedResponse == response::Completed && b.page.PageRows > 0) {
     b.page.PageQueue.remove(b.page.HighlightRow);
@@ -203,11 +197,8 @@ void Delete(BrowseState& b) {
 }
 
 void Prepare(BrowseState& b) {
-  b.filesOpened = UseFile(b.file());
-  b.window.open();
-  b.windowOpened = true;
-  b.window.setMinimumSize(b.window.geometry().w, b.window.geometry().h);
-  CaptureLayout(b.layout, b.window, RulesByKind);
+  b.proc.hold(b.file());
+  b.proc.open(WindowProcedure::Sizing::Resizable);
   b.page.ProbeOnly = false;
   b.page.PageRows = 0;
   if (b.selectMode()) {
@@ -219,36 +210,6 @@ void Prepare(BrowseState& b) {
   }
   for (int key : {rt::key::MouseLeft2, rt::key::Insert, rt::key::Delete, rt::key::CtrlEnter})
     b.window.alert(browse::List, key);
-}
-
-void WindowEvent(BrowseState& b) {
-  switch (b.window.event()) {
-    case rt::event::CloseDown:
-      ReleaseLayout(b.layout);
-      break;
-    case rt::event::OpenWindow:
-      if (!b.FirstRefreshDone) {
-        UpdateBrowse(b);
-        b.FirstRefreshDone = true;
-      }
-      b.window.select(browse::List);
-      break;
-    case rt::event::GainFocus:
-      b.RefreshPending = true;
-      UpdateBrowse(b);
-      b.FirstRefreshDone = true;
-      break;
-    case rt::event::Sized:
-      ApplyResize(b.layout, b.window);
-      b.RefreshPending = true;
-      UpdateBrowse(b);   // the list may show another number of rows now
-      break;
-    case rt::event::Rejected:
-      AnswerRejectedInput(b.window);
-      break;
-    default:
-      break;
-  }
 }
 
 void ListEvent(BrowseState& b) {
@@ -284,7 +245,7 @@ void ControlEvent(BrowseState& b) {
   if (b.window.event() != rt::event::Accepted) return;
   if (control == browse::Select) {
     FetchChosen(b);
-    b.words.ThisResponse = response::Completed;
+    b.proc.words.ThisResponse = response::Completed;
     b.window.post(rt::event::CloseWindow);
   } else if (control == browse::Insert) {
     FetchChosen(b);
@@ -297,7 +258,7 @@ void ControlEvent(BrowseState& b) {
     Delete(b);
   } else if (control == b.close) {
     FetchChosen(b);
-    b.words.ThisResponse = response::Cancelled;
+    b.proc.words.ThisResponse = response::Cancelled;
     b.window.post(rt::event::CloseWindow);
   } else if (control == b.help) {
     FetchChosen(b);   // the help itself is the button's standard action
@@ -305,10 +266,8 @@ void ControlEvent(BrowseState& b) {
 }
 
 void Closing(BrowseState& b) {
-  ReleaseFile(b.file(), b.filesOpened);
-  if (b.windowOpened) b.window.close();
+  b.proc.close();
   b.page.view.close();
-  LeaveProcedure(b.words);
 }
 
 }  // namespace
@@ -317,7 +276,7 @@ void RunBrowse(const BrowseInstance& instance) {
   BrowseState b(instance, EnterProcedure());
   Prepare(b);
   while (b.window.accept()) {
-    WindowEvent(b);
+    b.proc.windowEvent();
     ControlEvent(b);
   }
   Closing(b);

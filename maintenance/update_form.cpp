@@ -5,11 +5,9 @@
 
 #include <cstring>
 
-#include "common/file_use.h"
 #include "data/files.h"
-#include "common/rejected_input.h"
-#include "common/resize.h"
 #include "common/standard_message.h"
+#include "common/window_procedure.h"
 #include "maintenance/paging_fields.h"
 #include "runtime/dialog.h"
 
@@ -28,10 +26,6 @@ struct FormState {
 
   const UpdateFormInstance& instance;
   const FormFieldIndexes resolved;
-  ProcedureWords words;
-  bool filesHeld = false;
-  bool windowOpen = false;
-  bool windowReady = false;
   std::string FormTitle;
   std::vector<unsigned char> RecordSnapshot;
   Long newNumber = 0;
@@ -40,11 +34,12 @@ struct FormState {
   Long updateResult = 0;
   bool reserved = false;          // the reserved record is in the file and still ours
   Long reservedNumber = 0;
-  ResizeRecord layout;
   rt::Window window;
   std::vector<int> entries;       // each field's entry, in the instance's order
   // The prompt of the number entry: selecting it focuses the entry.
   int numberPrompt = window.number(PromptEquate(instance, instance.fields.front()));
+  // Its refresh: the controls show the buffer.
+  WindowProcedure proc{window, [this] { window.display(); }, [this] { return numberPrompt; }};
 
   rt::DataFile& file() { return instance.file(); }
   const rt::FileDesc& desc() { return instance.file().desc(); }
@@ -56,10 +51,7 @@ struct FormState {
 void TakeSnapshot(FormState& f) { std::memcpy(f.RecordSnapshot.data(), f.buffer(), f.RecordSnapshot.size()); }
 void RestoreSnapshot(FormState& f) { std::memcpy(f.buffer(), f.RecordSnapshot.data(), f.RecordSnapshot.size()); }
 
-// Unless a validate-all pass is under way, the controls show the buffer.
-void Refresh(FormState& f) {
-  if (!f.window.acceptAllMode()) f.window.display();
-}
+void Refresh(FormState& f) { f.proc.refresh(); }
 
 // Numbers a new record (highest + 1) and adds it with the caller's values.
 // A failed add reads the highest number again, so that a number another
@@ -89,7 +81,7 @@ void ReserveNewRecord(FormState& f) {
     }
     if (++f.addAttempts == AddAttemptsBeforeAsking) {
       if (StandardMessage(Message::AutoIncrementError, added) != rt::button::Retry) {
-        f.words.ThisResponse = response::Cancelled;
+        f.proc.words.ThisResponse = response::Cancelled;
         return;
       }
       f.addAttempts = 0;
@@ -100,12 +92,12 @@ void ReserveNewRecord(FormState& f) {
 void ConfirmAndDelete(FormState& f) {
   if (StandardMessage(Message::ConfirmDelete) != rt::button::Ok) return;
   for (;;) {
-    f.words.ThisResponse = response::Cancelled;
+    f.proc.words.ThisResponse = response::Cancelled;
     rt::setCursor(rt::Cursor::Busy);
     Long result = f.instance.deleteRecord();
     rt::setCursor(rt::Cursor::Normal);
     if (result == 0) {
-      f.words.ThisResponse = response::Completed;
+      f.proc.words.ThisResponse = response::Completed;
       return;
     }
     if (StandardMessage(Message::DeleteUpdateError) != rt::button::Yes) return;
@@ -114,22 +106,19 @@ void ConfirmAndDelete(FormState& f) {
 
 // False when the form ends here, without (or before) its window.
 bool Prepare(FormState& f) {
-  f.filesHeld = UseFile(f.file());
+  f.proc.hold(f.file());
   TakeSnapshot(f);
-  if (f.words.ThisRequest == request::Insert) {
-    f.words.ThisResponse = response::Completed;
+  if (f.proc.words.ThisRequest == request::Insert) {
+    f.proc.words.ThisResponse = response::Completed;
     ReserveNewRecord(f);
-    if (f.words.ThisResponse == response::Cancelled) return false;
-    f.words.ThisResponse = response::Cancelled;
+    if (f.proc.words.ThisResponse == response::Cancelled) return false;
+    f.proc.words.ThisResponse = response::Cancelled;
   }
-  if (f.words.ThisRequest == request::Delete) {
+  if (f.proc.words.ThisRequest == request::Delete) {
     ConfirmAndDelete(f);
     return false;
   }
-  f.window.open();
-  f.windowOpen = true;
-  f.window.setMinimumSize(f.window.geometry().w, f.window.geometry().h);
-  CaptureLayout(f.layout, f.window, RulesByKind);
+  f.proc.open(WindowProcedure::Sizing::Resizable);
   for (int entry : f.entries) f.window.alert(entry, rt::key::CtrlQuote);
   return true;
 }
@@ -137,7 +126,7 @@ bool Prepare(FormState& f) {
 void SaveInsert(FormState& f) {
   rt::Status s = f.file().put();
   if (s.ok()) {
-    f.words.ThisResponse = response::Completed;
+    f.proc.words.ThisResponse = response::Completed;
     f.window.post(rt::event::CloseWindow);
     return;
   }
@@ -152,13 +141,13 @@ void SaveInsert(FormState& f) {
 
 void SaveChange(FormState& f) {
   for (;;) {
-    f.words.ThisResponse = response::Cancelled;
+    f.proc.words.ThisResponse = response::Cancelled;
     rt::setCursor(rt::Cursor::Busy);
     f.recordChanged = !SameRecord(f.desc(), f.buffer(), f.RecordSnapshot.data());
     f.updateResult = f.recordChanged ? f.instance.updateRecord() : 0;
     rt::setCursor(rt::Cursor::Normal);
     if (f.updateResult == 0) {
-      f.words.ThisResponse = response::Completed;
+      f.proc.words.ThisResponse = response::Completed;
       f.window.post(rt::event::CloseWindow);
       return;
     }
@@ -179,9 +168,9 @@ void SaveChange(FormState& f) {
 
 void Save(FormState& f) {
   std::memcpy(f.instance.fileRow->ditto.record(), f.buffer(), f.desc().recordSize);
-  if (f.words.ThisRequest == request::Insert)
+  if (f.proc.words.ThisRequest == request::Insert)
     SaveInsert(f);
-  else if (f.words.ThisRequest == request::Change)
+  else if (f.proc.words.ThisRequest == request::Change)
     SaveChange(f);
 }
 
@@ -209,8 +198,8 @@ void RemoveReservedRecord(FormState& f) {
 }
 
 void CloseCheck(FormState& f) {
-  if (f.words.ThisResponse == response::Completed) return;
-  if (f.words.EntryRequest == request::Insert && f.reserved) RemoveReservedRecord(f);
+  if (f.proc.words.ThisResponse == response::Completed) return;
+  if (f.proc.words.EntryRequest == request::Insert && f.reserved) RemoveReservedRecord(f);
 }
 
 void WindowEvent(FormState& f) {
@@ -223,25 +212,6 @@ void WindowEvent(FormState& f) {
       break;
     case rt::event::CloseDown:
       CloseCheck(f);
-      ReleaseLayout(f.layout);
-      break;
-    case rt::event::OpenWindow:
-      if (!f.windowReady) {
-        Refresh(f);
-        f.windowReady = true;
-      }
-      f.window.select(f.numberPrompt);
-      break;
-    case rt::event::GainFocus:
-      Refresh(f);
-      f.windowReady = true;
-      break;
-    case rt::event::Sized:
-      ApplyResize(f.layout, f.window);
-      Refresh(f);
-      break;
-    case rt::event::Rejected:
-      AnswerRejectedInput(f.window);
       break;
     case rt::event::Completed:
       Save(f);
@@ -264,16 +234,10 @@ void ControlEvent(FormState& f) {
   if (control == f.window.number("?OK")) {
     f.window.selectAll();   // validates every entry, then the completed event saves
   } else if (control == f.window.number("?CANCEL")) {
-    f.words.ThisResponse = response::Cancelled;
+    f.proc.words.ThisResponse = response::Cancelled;
     f.window.post(rt::event::CloseWindow);
   }
   // Help: the button's standard action is all.
-}
-
-void ReturnStep(FormState& f) {
-  ReleaseFile(f.file(), f.filesHeld);
-  if (f.windowOpen) f.window.close();
-  LeaveProcedure(f.words);
 }
 
 }  // namespace
@@ -281,16 +245,17 @@ void ReturnStep(FormState& f) {
 void RunUpdateForm(const UpdateFormInstance& instance) {
   FormState f(instance);
   instance.fileRow->ditto.clearOnce();
-  f.words = EnterProcedure();
+  f.proc.words = EnterProcedure();
   if (Prepare(f)) {
-    f.FormTitle = f.words.ThisRequest == request::Insert   ? instance.insertTitle
-                  : f.words.ThisRequest == request::Change ? instance.changeTitle
+    f.FormTitle = f.proc.words.ThisRequest == request::Insert   ? instance.insertTitle
+                  : f.proc.words.ThisRequest == request::Change ? instance.changeTitle
                                                            : "";
     if (!f.FormTitle.empty()) f.window.setTitle(f.FormTitle);
     while (f.window.accept()) {
+      f.proc.windowEvent();
       WindowEvent(f);
       ControlEvent(f);
     }
   }
-  ReturnStep(f);
+  f.proc.close();
 }

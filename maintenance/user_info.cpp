@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "data/data.h"
-#include "common/file_use.h"
 #include "data/files.h"
 #include "maintenance/procedures.h"
-#include "common/rejected_input.h"
 #include "common/standard_message.h"
 #include "common/table_names.h"
+#include "common/window_procedure.h"
 #include "maintenance/integrity.h"
 #include "maintenance/user_info_window.h"
 #include "runtime/dialog.h"
@@ -91,31 +90,20 @@ struct FormState {
   ControlRecord& CON = CONTROL.buffer();
   ControlRecord savedCopy;
   rt::Window window{UserInfoWindowDefinition(CON)};
-  ProcedureWords words;
-  bool filesOpened = false;
-  bool windowOpened = false;
-  bool refreshPending = false;
-  bool firstRefreshDone = false;
   bool closeAgreed = false;
   int userNamePrompt = window.number("?CON:USERNAME:PROMPT");
   int sheet = window.number("?SHEET1");
   int ok = window.number("?OK");
   int cancel = window.number("?CANCEL");
   ResolvedControls controls{window};
-
-  // A form whose thread is discarded before its closing still lets the file go.
-  ~FormState() { ReleaseFile(CONTROL, filesOpened); }
+  WindowProcedure proc{window, [this] { window.display(); }, [this] { return userNamePrompt; }};
 };
 
 bool IsOneOf(int number, const std::vector<int>& controls) {
   return std::ranges::find(controls, number) != controls.end();
 }
 
-void Refresh(FormState& f) {
-  if (f.window.acceptAllMode()) return;
-  f.window.display();
-  f.refreshPending = false;
-}
+void Refresh(FormState& f) { f.proc.refresh(); }
 
 // A check box's field follows the box; a box with dependents shows them,
 // enabled while it is checked.
@@ -150,7 +138,7 @@ void LookupFile(FormState& f, const ResolvedControls::Lookup& lookup) {
 }
 
 void OK(FormState& f) {
-  if (f.words.EntryRequest == request::Insert || f.words.EntryRequest == request::Change)
+  if (f.proc.words.EntryRequest == request::Insert || f.proc.words.EntryRequest == request::Change)
     f.window.selectAll();
   else
     f.window.post(rt::event::Completed);
@@ -167,18 +155,18 @@ void SaveInsert(FormState& f) {
     f.window.select(f.userNamePrompt);
     return;
   }
-  f.words.ThisResponse = response::Completed;
+  f.proc.words.ThisResponse = response::Completed;
   f.window.post(rt::event::CloseWindow);
 }
 
 void SaveChange(FormState& f) {
   for (;;) {
-    f.words.ThisResponse = response::Cancelled;
+    f.proc.words.ThisResponse = response::Cancelled;
     rt::setCursor(rt::Cursor::Busy);
     int answer = f.CON == f.savedCopy ? 0 : UpdateControlRecord();
     rt::setCursor(rt::Cursor::Normal);
     if (answer == 0) {
-      f.words.ThisResponse = response::Completed;
+      f.proc.words.ThisResponse = response::Completed;
       f.window.post(rt::event::CloseWindow);
       return;
     }
@@ -202,7 +190,7 @@ void SaveChange(FormState& f) {
 
 void Save(FormState& f) {
   ControlDitto.record = f.CON;
-  if (f.words.ThisRequest == request::Insert)
+  if (f.proc.words.ThisRequest == request::Insert)
     SaveInsert(f);
   else
     SaveChange(f);
@@ -210,7 +198,7 @@ void Save(FormState& f) {
 
 // Whether the window may close now. Unsaved changes are asked about.
 bool CloseCheck(FormState& f) {
-  if (f.words.ThisResponse == response::Completed) return true;
+  if (f.proc.words.ThisResponse == response::Completed) return true;
   if (f.CON == f.savedCopy) return true;
   switch (StandardMessage(Message::SaveChanges)) {
     case rt::button::Yes:
@@ -245,15 +233,14 @@ void RecallFromDitto(FormState& f, int number) {
 }
 
 void Prepare(FormState& f) {
-  f.filesOpened = UseFile(CONTROL);
+  f.proc.hold(CONTROL);
   CONTROL.setOrder();
   // Read under watch: a save then notices a change another station made meanwhile.
   CONTROL.watch();
-  f.words.ThisRequest = CONTROL.next().ok() ? request::Change : request::Insert;
+  f.proc.words.ThisRequest = CONTROL.next().ok() ? request::Change : request::Insert;
   f.savedCopy = f.CON;
 
-  f.window.open();
-  f.windowOpened = true;
+  f.proc.open();
   rt::Rect at = f.window.geometry();
   if (UserInfoWindowPosition.set) {
     f.window.setGeometry({UserInfoWindowPosition.x, UserInfoWindowPosition.y, at.w, at.h});
@@ -283,15 +270,9 @@ void HandleControlEvent(FormState& f) {
     if (lookup.button == accepted) LookupFile(f, lookup);
   if (accepted == f.ok) OK(f);
   if (accepted == f.cancel) {
-    f.words.ThisResponse = response::Cancelled;
+    f.proc.words.ThisResponse = response::Cancelled;
     w.post(rt::event::CloseWindow);
   }
-}
-
-void Closing(FormState& f) {
-  ReleaseFile(CONTROL, f.filesOpened);
-  if (f.windowOpened) f.window.close();
-  LeaveProcedure(f.words);
 }
 
 }  // namespace
@@ -299,24 +280,15 @@ void Closing(FormState& f) {
 void VIEWUSERINFO() {
   FormState f;
   ControlDitto.clearOnce();
-  f.words = EnterProcedure();
+  f.proc.words = EnterProcedure();
   Prepare(f);
   rt::Window& w = f.window;
   while (w.accept()) {
+    f.proc.windowEvent();
     switch (w.event()) {
       case rt::event::OpenWindow:
-        if (!f.firstRefreshDone) {
-          Refresh(f);
-          f.firstRefreshDone = true;
-        }
-        w.select(f.userNamePrompt);
-        break;
       case rt::event::GainFocus:
-        f.refreshPending = true;
-        Refresh(f);
-        break;
       case rt::event::Rejected:
-        AnswerRejectedInput(w);
         break;
       case rt::event::CloseWindow:
         f.closeAgreed = CloseCheck(f);
@@ -337,5 +309,5 @@ void VIEWUSERINFO() {
         break;
     }
   }
-  Closing(f);
+  f.proc.close();
 }
