@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "runtime/qt/frame_memory.h"
 #include "runtime/qt/presenter.h"
 #include "runtime/qt/screenshot.h"
 #include "runtime/shipped_files.h"
@@ -51,6 +52,7 @@ int runApplication(int argc, char** argv, Procedure main) {
   if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   setProgramIdentity();
+  setFrameMemory(true);
 
   auto presenter = std::make_unique<QtPresenter>();
   setPresenter(presenter.get());

@@ -13,6 +13,7 @@
 #include "runtime/dialog.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/control_views.h"
+#include "runtime/qt/frame_memory.h"
 #include "runtime/qt/help_window.h"
 #include "runtime/qt/key_codes.h"
 #include "runtime/qt/menu_bar_view.h"
@@ -73,6 +74,7 @@ WindowView::WindowView(QtPresenter& presenter, Window& window, QMdiArea* area)
   buildHost();
   buildControls();
   refreshWindow();
+  if (isFrame() && host_ && frameMemory()) restoreFrame(*host_);
   if (sub_) {
     sub_->show();
   } else if (host_) {
@@ -94,6 +96,7 @@ WindowView::WindowView(QtPresenter& presenter, Window& window, QMdiArea* area)
 // reports nothing.
 WindowView::~WindowView() {
   dying_ = true;   // what the widgets say while they go is not the user's
+  if (isFrame() && host_ && host_->isVisible() && frameMemory()) rememberFrame(*host_);
   QWidget* top = topWidget();
   watched_.clear();
   delete top;
@@ -360,6 +363,7 @@ void WindowView::applyGeometry() {
     top->resize(top->sizeHint());
     if (!def.resizable && sub_) top->setMaximumSize(top->size());   // no larger than defined
   }
+  if (sub_ && parentArea_) growFrameToFit(*parentArea_, top->size());
   const bool defaultPlace = !def.centered && (at.x < 0 || at.y < 0);
   if (sub_ && parentArea_) {
     const QSize area = parentArea_->viewport()->size();
