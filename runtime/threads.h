@@ -1,6 +1,8 @@
 // Runtime threads: cooperative fibers on the one OS thread. A thread runs until
-// it waits (for its window's next event, or for a dialog to be answered); only
-// then does another thread run. Code between two waits is never interleaved.
+// it waits (for its window's next event, for a dialog to be answered, or in a
+// yielded wait of runtime/wait.h: time, a socket, another program's answer);
+// only then does another thread run. Code between two waits is never
+// interleaved.
 #pragma once
 #include <functional>
 
@@ -20,7 +22,8 @@ int requestedStackBytes(ThreadId thread);
 bool threadAlive(ThreadId thread);
 int threadCount();
 
-// Gives up the turn until `ready()` holds. Only runtime services call this.
+// Gives up the turn until `ready()` holds. Only runtime services call this;
+// outside a runtime thread it returns at once (runtime/wait.h blocks there).
 void waitUntil(const std::function<bool()>& ready);
 
 // Called by the runtime when something a thread waits for may have happened.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/wait.h"
+
 namespace rt::headless {
 
 Driver::Driver() {
@@ -26,7 +28,11 @@ void Driver::start(Procedure main) {
 }
 
 void Driver::settle() {
-  while (runThreads()) {
+  for (;;) {
+    while (runThreads()) {
+    }
+    if (holdWaits_ || ended() || !anyWaits()) return;
+    serveWaits();
   }
 }
 

@@ -30,8 +30,15 @@ class Driver : public Presenter {
   // Begins a program whose first thread runs `main` (MAIN, or a single
   // procedure for a focused test). Globals are not touched.
   void start(Procedure main);
-  // Runs threads until every one waits. Timers do not fire.
+  // Runs threads until every one waits for an event or a dialog. A thread
+  // that waits for time or a socket (rt::waitForSocket, pauseFor, waitFor) is
+  // waited for, the OS thread blocking in poll() meanwhile, unless waits are
+  // held. Timers do not fire.
   void settle();
+  // While held, settle() returns as soon as every thread waits, a thread in a
+  // timed or socket wait included: a test can then act on other windows
+  // during that wait. Released, the next settle() serves the waits again.
+  void holdWaits(bool held) { holdWaits_ = held; }
   // Runs threads until every one waits, firing the timers of open windows
   // while no dialog waits for an answer (at most `maxTicks` rounds).
   void runUntilIdle(int maxTicks = 100000);
@@ -99,6 +106,7 @@ class Driver : public Presenter {
   std::vector<MessageBoxRequest> shown_;
   std::vector<StdAction> actions_;
   int beeps_ = 0;
+  bool holdWaits_ = false;
   Presenter* previous_ = nullptr;
 };
 

@@ -169,6 +169,11 @@ void QtPresenter::runTurn() {
   scheduled_ = false;
   if (shuttingDown_) return;
   if (runThreads()) lastRun_.restart();
+  // The waits begun or ended in this turn: what wakes the threads next.
+  if (programEnded())
+    waits_.stop();
+  else
+    waits_.arm();
   if (programEnded() && !endedReported_) {
     endedReported_ = true;
     if (ended_) ended_();
@@ -180,6 +185,7 @@ bool QtPresenter::settled(qint64 quietMs) const { return !scheduled_ && lastRun_
 void QtPresenter::shutdown() {
   if (shuttingDown_) return;
   shuttingDown_ = true;
+  waits_.stop();
   closeHelp();
   for (auto& d : dialogs_) delete d.data();
   dialogs_.clear();

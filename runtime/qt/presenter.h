@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/detail/pending_dialog.h"
+#include "runtime/qt/wait_watcher.h"
 #include "runtime/window.h"
 
 namespace rt::qt {
@@ -91,6 +92,8 @@ class QtPresenter : public rt::Presenter {
   std::function<void()> ended_;
   bool endedReported_ = false;
   QElapsedTimer lastRun_;
+  // Declared last: its wake calls reach the members above.
+  WaitWatcher waits_{[this] { wake(); }};
 };
 
 }  // namespace rt::qt
