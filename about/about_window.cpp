@@ -1,15 +1,12 @@
 // The about window as data.
 #include "about/about_window.h"
 
+#include "common/centred_window.h"
+
 rt::WindowDef AboutWindowDefinition(rt::ListSource& lines) {
   using rt::ControlDef;
   using rt::Kind;
-  rt::WindowDef w;
-  w.structure = "ABOUT$WINDOW";
-  w.title = "About Zentil";
-  w.at = {0, 0, 340, 196};
-  w.centered = true;
-  w.font = {"MS Sans Serif", 8};
+  rt::WindowDef w = CentredWindow("ABOUT$WINDOW", "About Zentil", 340, 196);
   w.controls = {
       ControlDef{.kind = Kind::List, .equate = "?ASCIIBOX", .at = {8, 4, 324, 168}, .tip = "About Zentil",
                  .vscroll = true, .font = {"FixedSys", 9}, .from = &lines},

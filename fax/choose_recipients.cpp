@@ -14,12 +14,15 @@
 #include "fax/fax_procedures.h"
 #include "fax/fax_queue.h"
 #include "fax/recipient_list.h"
+#include "maintenance/list_engine.h"
 #include "runtime/dialog.h"
 #include "runtime/queue.h"
 
 namespace {
 
 constexpr Byte PhysicalOrder = 1;
+// The customer list's pop-up menu: the list has no commands to offer.
+constexpr const char* NoListCommands = "";
 
 // The keys that copy the highlighted customer, as the double click does.
 constexpr int CopyKeys[] = {rt::key::MouseLeft2, rt::key::Insert, rt::key::Space, rt::key::Enter};
@@ -41,82 +44,18 @@ struct ChooserState {
   PagingState page{RecipientCustomerList};
   rt::QueueList<FaxQueueEntry> recipients{FaxQueue(), RecipientColumn};
   rt::Window window{ChooseRecipientsWindowDefinition(page.rows, recipients)};
-  WindowProcedure proc{window, [this] { Refresh(); }, [this] { return window.firstControl(); }};
-  Byte PreviousOrder = 0;
-  std::string PopupMenuText;
+  WindowProcedure proc{window, [this] { customers.refresh(); }, [this] { return window.firstControl(); }};
+  // There is one order only, so the page is built afresh at the first refresh
+  // and located again at the chosen customer at every later one.
+  ListEngine customers{page, proc,
+                       {.chosenOrder = [] { return PhysicalOrder; },
+                        .firstAtBufferRecord = [] { return false; },
+                        .listMenu = [] { rt::popup(NoListCommands); }}};
   int list = window.number("?LIST");
   int recipientList = window.number("?LIST2");
   int okButton = window.number("?OKBUTTON");
   int cancelButton = window.number("?CANCELBUTTON");
-
-  void Refresh();
 };
-
-void LoadHighlightedRow(ChooserState& c) {
-  if (c.page.PageRows > 0) RowToRecord(c.page, c.page.PageQueue.at(c.page.HighlightRow));
-}
-
-// There is one order only, so the page is built afresh at the first refresh
-// and located again at the chosen customer at every later one.
-void ChooseOrder(ChooserState& c) {
-  PagingState& page = c.page;
-  c.PreviousOrder = page.ActiveOrder;
-  page.ActiveOrder = PhysicalOrder;
-  if (page.ActiveOrder == c.PreviousOrder && !c.proc.refreshPending) {
-    LoadHighlightedRow(c);
-    return;
-  }
-  FetchChosen(page);
-  ReopenView(page);
-  if (c.PreviousOrder == 0) {
-    page.PageQueue.clear();
-    page.PageRows = 0;
-    page.Rebuild = RebuildMode::FromStart;
-    RebuildPage(page);
-    PostSelectionOnce(page);
-  } else {
-    page.Locate = LocateMode::ByValue;
-    LocatePage(page);
-  }
-  LoadHighlightedRow(c);
-}
-
-void ChooserState::Refresh() {
-  ChooseOrder(*this);
-  window.setThumb(list, page.ThumbPos);
-  window.display();
-}
-
-void UpdateBrowse(ChooserState& c) { c.proc.refresh(); }
-
-void NewSelection(ChooserState& c) {
-  PagingState& page = c.page;
-  page.SelectionPosted = false;
-  if (rt::keyCode() == rt::key::MouseRight) {
-    rt::popup(c.PopupMenuText);   // the list has no commands to offer
-    rt::setKeyCode(rt::key::None);
-    return;
-  }
-  if (page.PageRows == 0) return;
-  page.HighlightRow = std::clamp<Long>(c.window.control(c.list)->selected, 1, page.PageRows);
-  LoadHighlightedRow(c);
-  const bool fullPage = page.PageRows == ListRows(page);
-  if (c.window.control(c.list)->vscroll != fullPage) c.window.setVScroll(c.list, fullPage);
-  UpdateBrowse(c);
-}
-
-void Scroll(ChooserState& c, int scrollEvent) {
-  HandleScroll(c.page, scrollEvent);
-  PlaceRecipientThumb(c.page, scrollEvent);
-}
-
-void ThumbDragged(ChooserState& c) {
-  const int p = c.window.control(c.list)->thumb;
-  if (p <= 1)
-    c.window.post(rt::event::ScrollTop, c.list);
-  else if (p == 100)
-    c.window.post(rt::event::ScrollBottom, c.list);
-}
 
 // The runtime's error report, then the chooser's own notice with the code.
 void ReportFailure(const rt::Status& s, const std::string& text) {
@@ -140,7 +79,7 @@ void CopyToRecipients(ChooserState& c) {
     entry.Fax = CUS.FAX;
     if (rt::Status s = FaxQueue().add(entry); !s.ok()) ReportFailure(s, "error on ADD = ");
     c.proc.refreshPending = true;
-    UpdateBrowse(c);
+    c.proc.refresh();
   }
   PostSelectionOnce(page);
 }
@@ -158,16 +97,7 @@ void HandleControlEvent(ChooserState& c) {
     return;
   }
   if (c.window.field() == c.list) {
-    switch (event) {
-      case rt::event::NewSelection: NewSelection(c); break;
-      case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp:
-      case rt::event::PageDown: case rt::event::ScrollTop: case rt::event::ScrollBottom:
-        Scroll(c, event);
-        break;
-      case rt::event::ScrollDrag: ThumbDragged(c); break;
-      case rt::event::AlertKey: CopyToRecipients(c); break;
-      default: break;
-    }
+    if (!c.customers.listEvent() && event == rt::event::AlertKey) CopyToRecipients(c);
     return;
   }
   const int accepted = c.window.accepted();

@@ -1,16 +1,13 @@
 // The recipient chooser's window as data.
 #include "fax/choose_recipients_window.h"
 
+#include "common/centred_window.h"
+
 using rt::ControlDef;
 using rt::Kind;
 
 rt::WindowDef ChooseRecipientsWindowDefinition(rt::ListSource& customers, rt::ListSource& recipients) {
-  rt::WindowDef w;
-  w.structure = "CHOOSERCPT$WINDOW";
-  w.title = "Select Recipients";
-  w.at = {0, 0, 367, 160};
-  w.centered = true;
-  w.font = {"MS Sans Serif", 8};
+  rt::WindowDef w = CentredWindow("CHOOSERCPT$WINDOW", "Select Recipients", 367, 160);
   const rt::Font heading{"MS Sans Serif", 14, true};
   w.controls = {
       ControlDef{.kind = Kind::Panel, .equate = "?PANEL1", .at = {4, 4, 360, 134}},

@@ -2,16 +2,13 @@
 // ?CANCELBUTTON 3.
 #include "fax/enter_text_window.h"
 
+#include "common/centred_window.h"
+
 using rt::ControlDef;
 using rt::Kind;
 
 rt::WindowDef EnterTextWindowDefinition(Str<255>& text) {
-  rt::WindowDef w;
-  w.structure = "ENTERTEXT$WINDOW";
-  w.title = "Enter Text For Cover Page";
-  w.at = {0, 0, 185, 92};
-  w.centered = true;
-  w.font = {"MS Sans Serif", 8};
+  rt::WindowDef w = CentredWindow("ENTERTEXT$WINDOW", "Enter Text For Cover Page", 185, 92);
   w.controls = {
       ControlDef{.kind = Kind::Text, .equate = "?GLO:TEXTMESSAGE", .at = {4, 4, 176, 65}, .picture = "s255",
                  .use = text, .tip = "Text for the cover page"},

@@ -5,7 +5,3 @@
 #include "maintenance/paging.h"
 
 extern const PagingInstance RecipientCustomerList;
-
-// The thumb after a scroll step: it only tells whether the list stands at the
-// top (0), at the bottom (100) or in between (50), from the last read.
-void PlaceRecipientThumb(PagingState& page, int scrollEvent);

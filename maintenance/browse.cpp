@@ -8,6 +8,7 @@
 
 #include "data/files.h"
 #include "common/window_procedure.h"
+#include "maintenance/list_engine.h"
 #include "runtime/dialog.h"
 
 namespace {
@@ -28,98 +29,47 @@ struct BrowseState {
   }
 
   const BrowseInstance& instance;
-  Byte PreviousOrder = 0;
   std::string PopupMenuText;
   PagingState page;
   rt::Window window;
-  WindowProcedure proc{window, [this] { Refresh(); }, [] { return browse::List; }};
+  WindowProcedure proc{window, [this] { list.refresh(); }, [] { return browse::List; }};
+  ListEngine list{page, proc,
+                  {.chosenOrder = [this] { return OrderOfSelectedTab(); },
+                   // In select mode the first refresh looks up the caller's record.
+                   .firstAtBufferRecord = [this] { return selectMode(); },
+                   .listMenu = [this] { ShowListMenu(); }}};
   // Each command button's number, as its equate names it.
   int close = window.number("?CLOSE");
   int help = window.number("?HELP");
 
   bool selectMode() const { return proc.words.ThisRequest == request::Select; }
   rt::DataFile& file() { return instance.paging.file(); }
-  void Refresh();
+  Byte OrderOfSelectedTab();
+  void ShowListMenu();
 };
 
 // Tabs are tested from the highest down; everything else is the primary order.
-Byte OrderOfSelectedTab(BrowseState& b) {
-  int tab = b.window.control(browse::Sheet)->selected;
-  for (int i = static_cast<int>(b.instance.tabs.size()); i >= 2; --i)
-    if (tab == i) return b.instance.tabs[static_cast<std::size_t>(i - 1)].order;
-  return b.instance.primaryOrder;
+Byte BrowseState::OrderOfSelectedTab() {
+  int tab = window.control(browse::Sheet)->selected;
+  for (int i = static_cast<int>(instance.tabs.size()); i >= 2; --i)
+    if (tab == i) return instance.tabs[static_cast<std::size_t>(i - 1)].order;
+  return instance.primaryOrder;
 }
 
-void LoadHighlightedRow(BrowseState& b) {
-  if (b.page.PageRows > 0) RowToRecord(b.page, b.page.PageQueue.at(b.page.HighlightRow));
-}
+void LoadHighlightedRow(BrowseState& b) { b.list.loadHighlightedRow(); }
 
 // The whole highlighted record, read under watch, into the record buffer.
 void FetchChosen(BrowseState& b) { FetchChosen(b.page); }
 
-void ChooseOrder(BrowseState& b) {
-  PagingState& page = b.page;
-  b.PreviousOrder = page.ActiveOrder;
-  page.ActiveOrder = OrderOfSelectedTab(b);
-  if (page.ActiveOrder == b.PreviousOrder && !b.proc.refreshPending) {
-    LoadHighlightedRow(b);
-    return;
-  }
-  FetchChosen(b);
-  ReopenView(page);
-  if (b.PreviousOrder == 0 && !b.selectMode()) {
-    // The first refresh opens at the first record of the order.
-    page.PageQueue.clear();
-    page.PageRows = 0;
-    page.Rebuild = RebuildMode::FromStart;
-    RebuildPage(page);
-    PostSelectionOnce(page);
-  } else {
-    // The highlighted record (in select mode: the caller's) looked up in this order.
-    page.Locate = LocateMode::ByValue;
-    LocatePage(page);
-  }
-  LoadHighlightedRow(b);
-  BuildThumbStops(page);
-}
-
-void BrowseState::Refresh() {
-  ChooseOrder(*this);
-  window.setThumb(browse::List, page.ThumbPos);
-  window.display();
-}
-
 void UpdateBrowse(BrowseState& b) { b.proc.refresh(); }
 
-void ShowListMenu(BrowseState& b) {
-  bool rows = b.page.PageRows > 0;
-  b.PopupMenuText = rows ? std::string("&Insert|&Change|&Delete|-|") + (b.selectMode() ? "&Select" : "~&Select")
-                         : "&Insert|~&Change|~&Delete|-|~&Select";
-  int chosen = rt::popup(b.PopupMenuText);
-  // The click is used up: a later selection must not open the menu again.
-  rt::setKeyCode(rt::key::None);
+void BrowseState::ShowListMenu() {
+  bool rows = page.PageRows > 0;
+  PopupMenuText = rows ? std::string("&Insert|&Change|&Delete|-|") + (selectMode() ? "&Select" : "~&Select")
+                       : "&Insert|~&Change|~&Delete|-|~&Select";
+  int chosen = rt::popup(PopupMenuText);
   const int commands[] = {0, browse::Insert, browse::Change, browse::Delete, browse::Select};
-  if (chosen >= 1 && chosen <= 4) b.window.post(rt::event::Accepted, commands[chosen]);
-}
-
-void NewSelection(BrowseState& b) {
-  PagingState& page = b.page;
-  page.SelectionPosted = false;
-  if (rt::keyCode() == rt::key::MouseRight) {
-    ShowListMenu(b);
-    return;
-  }
-  if (page.PageRows == 0) return;
-  page.HighlightRow = std::clamp<Long>(b.window.control(browse::List)->selected, 1, page.PageRows);
-  LoadHighlightedRow(b);
-  bool scrollBar = b.window.control(browse::List)->vscroll;
-  if (page.PageRows == ListRows(page)) {
-    if (!scrollBar) b.window.setVScroll(browse::List, true);
-    ComputeThumbPos(page);
-  } else if (scrollBar) {
-    b.window.setVScroll(browse::List, false);
-  }
-  UpdateBrowse(b);
+  if (chosen >= 1 && chosen <= 4) window.post(rt::event::Accepted, commands[chosen]);
 }
 
 void AlertKeys(BrowseState& b) {
@@ -213,16 +163,7 @@ void Prepare(BrowseState& b) {
 }
 
 void ListEvent(BrowseState& b) {
-  switch (int e = b.window.event()) {
-    case rt::event::NewSelection: NewSelection(b); break;
-    case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp: case rt::event::PageDown:
-    case rt::event::ScrollTop: case rt::event::ScrollBottom:
-      HandleScroll(b.page, e);
-      break;
-    case rt::event::ScrollDrag: HandleThumbDrag(b.page); break;
-    case rt::event::AlertKey: AlertKeys(b); break;
-    default: break;
-  }
+  if (!b.list.listEvent() && b.window.event() == rt::event::AlertKey) AlertKeys(b);
 }
 
 void ControlEvent(BrowseState& b) {

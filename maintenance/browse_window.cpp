@@ -3,17 +3,9 @@
 #include <string>
 
 #include "maintenance/browse.h"
+#include "maintenance/quick_window.h"
 
 namespace {
-
-rt::ControlDef button(const char* equate, const char* text, rt::Rect at) {
-  rt::ControlDef d;
-  d.kind = rt::Kind::Button;
-  d.equate = equate;
-  d.text = text;
-  d.at = at;
-  return d;
-}
 
 rt::ControlDef list(const BrowseInstance& instance, rt::ListSource* rows) {
   rt::ControlDef d;
@@ -46,26 +38,20 @@ rt::ControlDef sheet(const BrowseInstance& instance) {
 }  // namespace
 
 rt::WindowDef BrowseWindow(const BrowseInstance& instance, rt::ListSource* rows, bool selectMode) {
-  rt::WindowDef w;
-  w.structure = std::string(instance.procedure) + "$QUICKWINDOW";
-  w.title = instance.title;
-  w.at = {-1, -1, instance.width, instance.height};
-  w.resizable = true;
-  w.helpContext = instance.helpContext;
+  rt::WindowDef w = QuickWindow(instance.procedure, instance.title, instance.width, instance.height,
+                                instance.helpContext);
 
-  rt::ControlDef select = button("?SELECT:2", "&Select", instance.at.select);
+  rt::ControlDef select = QuickButton("?SELECT:2", "&Select", instance.at.select);
   select.hidden = select.disabled = !selectMode;
   select.isDefault = selectMode;
-  rt::ControlDef help = button("?HELP", "Help", instance.at.help);
-  help.action = rt::StdAction::Help;
 
   w.controls = {list(instance, rows),
                 select,
-                button("?INSERT:3", "&Insert", instance.at.insert),
-                button("?CHANGE:3", "&Change", instance.at.change),
-                button("?DELETE:3", "&Delete", instance.at.remove),
+                QuickButton("?INSERT:3", "&Insert", instance.at.insert),
+                QuickButton("?CHANGE:3", "&Change", instance.at.change),
+                QuickButton("?DELETE:3", "&Delete", instance.at.remove),
                 sheet(instance),
-                button("?CLOSE", "Close", instance.at.close),
-                help};
+                QuickButton("?CLOSE", "Close", instance.at.close),
+                QuickHelpButton(instance.at.help)};
   return w;
 }

@@ -214,16 +214,18 @@ void JumpToEnd(PagingState& page) {
 }
 
 void HandleScroll(PagingState& page, int scrollEvent) {
-  if (page.PageRows == 0) return;
-  page.ScrollRequest = scrollEvent;
-  switch (scrollEvent) {
-    case rt::event::ScrollUp: case rt::event::ScrollDown: StepOne(page); break;
-    case rt::event::PageUp: case rt::event::PageDown: StepPage(page); break;
-    case rt::event::ScrollTop: case rt::event::ScrollBottom: JumpToEnd(page); break;
-    default: break;
+  if (page.PageRows > 0) {
+    page.ScrollRequest = scrollEvent;
+    switch (scrollEvent) {
+      case rt::event::ScrollUp: case rt::event::ScrollDown: StepOne(page); break;
+      case rt::event::PageUp: case rt::event::PageDown: StepPage(page); break;
+      case rt::event::ScrollTop: case rt::event::ScrollBottom: JumpToEnd(page); break;
+      default: break;
+    }
+    page.window->setSelected(page.controls.list, page.HighlightRow);
+    PostSelectionOnce(page);
   }
-  page.window->setSelected(page.controls.list, page.HighlightRow);
-  PostSelectionOnce(page);
+  if (!KeyField(page).bound()) PlaceThumbWithoutStops(page, scrollEvent);
 }
 
 void FetchChosen(PagingState& page) {

@@ -146,5 +146,11 @@ void FetchChosen(PagingState& page);
 // Handlers of the list's events.
 void HandleScroll(PagingState& page, int scrollEvent);
 void ComputeThumbPos(PagingState& page);
+// The thumb of an order without stops (the physical one) after a scroll step:
+// it only tells whether the list stands at the top (0), at the bottom (100)
+// or in between (50), from the last read. HandleScroll places it.
+void PlaceThumbWithoutStops(PagingState& page, int scrollEvent);
+// A dragged thumb locates the record of its stop; at either end (and, without
+// stops, only there) it scrolls to that end.
 void HandleThumbDrag(PagingState& page);
 void Locator(PagingState& page, const std::string& character);

@@ -96,3 +96,18 @@ void HandleThumbDrag(PagingState& page) {
   page.Locate = LocateMode::ByValue;
   LocatePage(page);
 }
+
+// A step to either end puts the list there. Otherwise a read that brought
+// every row it wanted leaves the list between the ends, and one that ran out
+// of records stopped at the end it read towards: a step inside the page reads
+// nothing, so the last read, not the step, tells which end.
+void PlaceThumbWithoutStops(PagingState& page, int scrollEvent) {
+  if (page.PageRows < ListRows(page) || scrollEvent == rt::event::ScrollTop)
+    page.ThumbPos = 0;
+  else if (scrollEvent == rt::event::ScrollBottom)
+    page.ThumbPos = ThumbStopCount;
+  else if (page.RowsWanted == 0)
+    page.ThumbPos = ThumbStopCount / 2;
+  else
+    page.ThumbPos = page.ReadDirection == direction::Backward ? 0 : ThumbStopCount;
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/table_names.h"
+#include "maintenance/quick_window.h"
 #include "maintenance/update_form.h"
 
 std::string EntryEquate(const UpdateFormInstance& instance, const FormField& field) {
@@ -25,15 +26,6 @@ std::string PromptEquate(const UpdateFormInstance& instance, const FormField& fi
 }
 
 namespace {
-
-rt::ControlDef button(const char* equate, const char* text, rt::Rect at) {
-  rt::ControlDef d;
-  d.kind = rt::Kind::Button;
-  d.equate = equate;
-  d.text = text;
-  d.at = at;
-  return d;
-}
 
 rt::ControlDef generalTab(const UpdateFormInstance& instance, const FormFieldIndexes& resolved) {
   const rt::FileDesc& desc = instance.file().desc();
@@ -63,12 +55,8 @@ rt::ControlDef generalTab(const UpdateFormInstance& instance, const FormFieldInd
 }  // namespace
 
 rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance, const FormFieldIndexes& resolved) {
-  rt::WindowDef w;
-  w.structure = std::string(instance.procedure) + "$QUICKWINDOW";
-  w.title = instance.windowTitle;
-  w.at = {-1, -1, instance.width, instance.height};
-  w.resizable = true;
-  w.helpContext = instance.helpContext;
+  rt::WindowDef w = QuickWindow(instance.procedure, instance.windowTitle, instance.width, instance.height,
+                                instance.helpContext);
 
   rt::ControlDef sheet;
   sheet.kind = rt::Kind::Sheet;
@@ -76,10 +64,8 @@ rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance, const FormFie
   sheet.at = instance.sheet;
   sheet.children.push_back(generalTab(instance, resolved));
 
-  rt::ControlDef ok = button("?OK", "OK", instance.ok);
+  rt::ControlDef ok = QuickButton("?OK", "OK", instance.ok);
   ok.isDefault = true;
-  rt::ControlDef help = button("?HELP", "Help", instance.help);
-  help.action = rt::StdAction::Help;
-  w.controls = {sheet, ok, button("?CANCEL", "Cancel", instance.cancel), help};
+  w.controls = {sheet, ok, QuickButton("?CANCEL", "Cancel", instance.cancel), QuickHelpButton(instance.help)};
   return w;
 }

@@ -1,0 +1,75 @@
+// The list engine shared by the browses and the recipient chooser.
+#include "maintenance/list_engine.h"
+
+#include <algorithm>
+
+#include "runtime/dialog.h"
+
+ListEngine::ListEngine(PagingState& page, WindowProcedure& proc, ListParts parts)
+    : page_(page), proc_(proc), parts_(std::move(parts)) {}
+
+void ListEngine::loadHighlightedRow() {
+  if (page_.PageRows > 0) RowToRecord(page_, page_.PageQueue.at(page_.HighlightRow));
+}
+
+void ListEngine::chooseOrder() {
+  previousOrder_ = page_.ActiveOrder;
+  page_.ActiveOrder = parts_.chosenOrder();
+  if (page_.ActiveOrder == previousOrder_ && !proc_.refreshPending) {
+    loadHighlightedRow();
+    return;
+  }
+  FetchChosen(page_);
+  ReopenView(page_);
+  if (previousOrder_ == 0 && !parts_.firstAtBufferRecord()) {
+    // The first refresh opens at the first record of the order.
+    page_.PageQueue.clear();
+    page_.PageRows = 0;
+    page_.Rebuild = RebuildMode::FromStart;
+    RebuildPage(page_);
+    PostSelectionOnce(page_);
+  } else {
+    // The highlighted record (or the caller's) looked up in this order.
+    page_.Locate = LocateMode::ByValue;
+    LocatePage(page_);
+  }
+  loadHighlightedRow();
+  BuildThumbStops(page_);
+}
+
+void ListEngine::refresh() {
+  chooseOrder();
+  page_.window->setThumb(page_.controls.list, page_.ThumbPos);
+  page_.window->display();
+}
+
+void ListEngine::newSelection() {
+  rt::Window& window = *page_.window;
+  const int list = page_.controls.list;
+  page_.SelectionPosted = false;
+  if (rt::keyCode() == rt::key::MouseRight) {
+    parts_.listMenu();
+    // The click is used up: a later selection must not open the menu again.
+    rt::setKeyCode(rt::key::None);
+    return;
+  }
+  if (page_.PageRows == 0) return;
+  page_.HighlightRow = std::clamp<Long>(window.control(list)->selected, 1, page_.PageRows);
+  loadHighlightedRow();
+  const bool fullPage = page_.PageRows == ListRows(page_);
+  if (window.control(list)->vscroll != fullPage) window.setVScroll(list, fullPage);
+  if (fullPage) ComputeThumbPos(page_);
+  proc_.refresh();
+}
+
+bool ListEngine::listEvent() {
+  switch (int e = page_.window->event()) {
+    case rt::event::NewSelection: newSelection(); return true;
+    case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp: case rt::event::PageDown:
+    case rt::event::ScrollTop: case rt::event::ScrollBottom:
+      HandleScroll(page_, e);
+      return true;
+    case rt::event::ScrollDrag: HandleThumbDrag(page_); return true;
+    default: return false;
+  }
+}

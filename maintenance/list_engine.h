@@ -1,0 +1,53 @@
+// The list engine: one list of a data file's records on the paging engine,
+// as the browses and the recipient chooser show it. It chooses the order
+// (rebuilding the page from the first record at the first refresh, locating
+// the highlighted record again at a later one), refreshes the list and its
+// thumb, follows a new selection (the highlighted record into the buffer, the
+// scroll bar shown only for a full page, the thumb placed), scrolls, and
+// answers a dragged thumb. The physical order, which has no thumb stops, is
+// the paging engine's concern (maintenance/thumb.cpp).
+//
+// What differs between its users is a ListParts row; alerted keys and the
+// window's own controls stay with the procedure.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "common/window_procedure.h"
+#include "maintenance/paging.h"
+
+struct ListParts {
+  // The order the list is to show now (a browse: its selected tab's).
+  std::function<Byte()> chosenOrder;
+  // True while the first refresh is to locate the record the buffer holds
+  // (a browse in select mode: the caller's) rather than start at the first
+  // record of the order.
+  std::function<bool()> firstAtBufferRecord;
+  // A right click on the list: its pop-up menu, and what the choice posts.
+  // The click is used up afterwards either way.
+  std::function<void()> listMenu;
+};
+
+class ListEngine {
+ public:
+  // The procedure's refresh (its WindowProcedure's) is the engine's
+  // refresh(); `proc` is also asked whether a refresh is pending.
+  ListEngine(PagingState& page, WindowProcedure& proc, ListParts parts);
+
+  // The order in force, and the page in it; the highlighted row into the
+  // record buffer.
+  void chooseOrder();
+  // The body of the procedure's refresh: the order, the thumb, the controls.
+  void refresh();
+  void loadHighlightedRow();
+  void newSelection();
+  // The list's own events (a new selection, scrolling, a dragged thumb).
+  // False for any other event, which the procedure handles.
+  bool listEvent();
+
+ private:
+  PagingState& page_;
+  WindowProcedure& proc_;
+  ListParts parts_;
+  Byte previousOrder_ = 0;
+};
