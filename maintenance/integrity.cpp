@@ -22,9 +22,15 @@ Long UpdateRecord(const FileRow& row) {
   if (s.ok()) return 0;
   row.file.rollback();
   if (s.code == rt::err::RecordChanged) {
-    StandardMessage(Message::RecordWasNotUpdated, s);
     row.file.watch();   // the next try is checked against the version shown now
-    row.file.reget(position);
+    // The other station's version is announced only once it is in the buffer:
+    // when it cannot be read (its number changed meanwhile, or it is gone),
+    // the user's values stay and the failed read is what is reported.
+    if (const rt::Status read = row.file.reget(position); !read.ok()) {
+      StandardMessage(Message::RecordRetrievalError, read, row.name);
+      return 1;
+    }
+    StandardMessage(Message::RecordWasNotUpdated, s);
     return 2;
   }
   StandardMessage(Message::UpdateOperationError, s, row.name);

@@ -93,7 +93,12 @@ Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigne
 // Whether the stored record still equals the one read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t) {
   std::vector<unsigned char> now(t.stored.size(), 0);
-  if (Status s = loadByRowid(engine, t.rowid, now); !s.ok()) return s;
+  Status s = loadByRowid(engine, t.rowid, now);
+  // A watched record that is gone was deleted by another station (and maybe
+  // added again under a new place): that is a change as much as a rewrite is,
+  // whichever store and whether or not the place was given out again.
+  if (s.code == err::NoRecord) return failure(err::RecordChanged);
+  if (!s.ok()) return s;
   return now == t.watched ? Status::success() : failure(err::RecordChanged);
 }
 

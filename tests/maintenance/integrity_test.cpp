@@ -135,6 +135,39 @@ TEST_P(Integrity, ARecordChangedByAnotherStationIsReloadedAndTheNextUpdateGoesTh
   EXPECT_EQ(stored("SELECT CONTACT || ' ' || CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"), "Theirs Mine");
 }
 
+// The other station gave the record another number, so it cannot be read
+// again where it was: nothing is said to be reloaded, the user's values stay,
+// and the failed read is reported.
+TEST_P(Integrity, AReloadThatFindsNothingKeepsTheUsersValuesAndSaysTheReadFailed) {
+  rt::headless::Driver ui;
+  ui.start([] {
+    readUnderWatch(1);
+    OtherStation other([](OtherStation&) {
+      Customers mine(customersFileDesc());
+      if (!mine.open().ok()) return 1;
+      mine.buffer().CUSTOMERID = 1;
+      mine.setOrderAt(CUS_PRI_CUSTOMERID);
+      if (!mine.next().ok()) return 2;
+      mine.buffer().CUSTOMERID = 10;
+      return mine.put().ok() ? 0 : 3;
+    });
+    if (other.finish() != 0) return;
+    CUSTOMERS.buffer().CITY = "Mine";
+    first = UpdateCustomersRecord();
+    reloaded = CUSTOMERS.buffer();
+  });
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().caption, "Record Retrieval Error");
+  EXPECT_EQ(ui.message().text,
+            "Error: (Record Not Available (33)) attempting to access a record from the Customers file.  Returning to "
+            "previous window.");
+  ui.answer(rt::button::Ok);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(reloaded.CITY.trimmed(), "Mine");
+  EXPECT_EQ(ui.messagesShown().size(), 1u);
+  EXPECT_EQ(listed("CUSTOMERID || CITY"), "10Springfield,2Springfield,3Springfield");
+}
+
 TEST_P(Integrity, ARecordDeletedByAnotherStationIsNotDeletedAgain) {
   rt::headless::Driver ui;
   ui.start([] {

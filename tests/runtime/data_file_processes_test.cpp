@@ -78,6 +78,38 @@ TEST_P(TwoStations, RewritingARecordChangedByAnotherProcessIs89AndTheReloadedOne
             "Theirs Mine");
 }
 
+// A record the other station deleted, or deleted and added again with the
+// same number, was changed under the watch: 89 on either store, whether or not
+// the store gives its place out again, and nothing is written.
+TEST_P(TwoStations, RewritingARecordDeletedElsewhereIs89WithOrWithoutItsReturn) {
+  for (bool addedAgain : {true, false}) {
+    SCOPED_TRACE(addedAgain ? "deleted and added again" : "deleted");
+    const Long id = addedAgain ? 2 : 1;   // 2 is the last place, which SQLite may give out again
+    file.buffer().CUSTOMERID = id;
+    file.setOrderAt(CUS_PRI_CUSTOMERID);
+    file.watch();
+    ASSERT_TRUE(file.next().ok());
+    static bool again;
+    again = addedAgain;
+    static Long which;
+    which = id;
+    OtherStation other([](OtherStation&) {
+      Customers mine(customersFileDesc());
+      if (!mine.open().ok()) return 1;
+      mine.buffer().CUSTOMERID = which;
+      mine.setOrderAt(CUS_PRI_CUSTOMERID);
+      if (!mine.next().ok() || !mine.remove().ok()) return 2;
+      if (!again) return 0;
+      mine.buffer() = customer(which, "Theirs again");
+      return mine.add().ok() ? 0 : 3;
+    });
+    ASSERT_EQ(other.finish(), 0);
+    file.buffer().CITY = "Mine";
+    EXPECT_EQ(file.put().code, rt::err::RecordChanged);
+    EXPECT_EQ(folder.query("CUSTOMERS", "SELECT count(*) FROM CUSTOMERS WHERE CITY = 'Mine'"), "0");
+  }
+}
+
 TEST_P(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
   OtherStation other([](OtherStation&) {
     Customers mine(customersFileDesc());
