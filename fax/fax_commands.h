@@ -29,6 +29,9 @@ inline constexpr const char* ServerVariable = "FAXSERVER";
 inline constexpr const char* Printer = "winFax";
 inline constexpr const char* GoIdle = "GoIdle";
 inline constexpr const char* GoActive = "GoActive";
+// Told before "GoActive" when the run was cancelled after its recipients went
+// over: the send gathered since "GoIdle" is dropped, so nothing is faxed.
+inline constexpr const char* CancelSend = "CancelSend";
 }  // namespace faxmanager
 
 // A value as it stands between the quotes of a command.

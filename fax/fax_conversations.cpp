@@ -82,8 +82,12 @@ void CloseTransmitConversation() {
     ShowErrorNotice("error closing DDE channel = ", s.code, NoticeCaption::None);
 }
 
-void MakeFaxManagerActive() {
+void MakeFaxManagerActive(bool sendCancelled) {
   OpenControlConversation();
+  if (sendCancelled) {
+    if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::CancelSend); !s.ok())
+      ShowErrorNotice("DDEexecute error = ", s.code, NoticeCaption::None);
+  }
   if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoActive); !s.ok())
     ShowErrorNotice("DDEexecute error = ", s.code, NoticeCaption::None);
   if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())

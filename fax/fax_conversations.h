@@ -33,5 +33,7 @@ void SendRecipients(const RecipientQueue& recipients);
 // Closes the TRANSMIT conversation.
 void CloseTransmitConversation();
 
-// Opens a CONTROL conversation, tells it "GoActive" and closes it.
-void MakeFaxManagerActive();
+// Opens a CONTROL conversation, tells it "GoActive" and closes it. With
+// `sendCancelled` it first tells it "CancelSend", so the send it was given is
+// dropped instead of faxed.
+void MakeFaxManagerActive(bool sendCancelled = false);

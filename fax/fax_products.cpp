@@ -89,8 +89,13 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   CloseTransmitConversation();
   ShowNotice("closed DDE channel", NoticeCaption::None);
   words.ThisResponse = ProduceProductsReport(report);
-  MakeFaxManagerActive();
-  CloseProductsReport(report);
+  // A report cancelled in its progress window (or stopped by a failure) faxes
+  // nothing: no page reaches the fax printer and the fax manager drops the
+  // send before it is made active. An empty file never opened the report.
+  const bool cancelled = words.ThisResponse != response::Completed && report.reportOpened;
+  MakeFaxManagerActive(cancelled);
+  if (cancelled) AbandonProductsReport(report);
+  else CloseProductsReport(report);
 }
 
 }  // namespace

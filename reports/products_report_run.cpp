@@ -173,4 +173,10 @@ rt::Status CloseProductsReport(ProductsReportRun& run) {
   return s;
 }
 
+void AbandonProductsReport(ProductsReportRun& run) {
+  if (!run.reportOpened) return;
+  run.report.abandon();
+  run.reportOpened = false;
+}
+
 void ReleaseProducts(ProductsReportRun& run) { ReleaseFile(PRODUCTS, run.productsHeld); }

@@ -70,5 +70,8 @@ rt::Status FinishLastPage(ProductsReportRun& run);
 // Closes the report: its pages are printed when due (see runtime/report.h);
 // a failure to print is shown.
 rt::Status CloseProductsReport(ProductsReportRun& run);
+// Closes the report without printing a page (a run cancelled in its progress
+// window).
+void AbandonProductsReport(ProductsReportRun& run);
 // Lets PRODUCTS go when the run holds it.
 void ReleaseProducts(ProductsReportRun& run);

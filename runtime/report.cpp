@@ -116,6 +116,13 @@ struct Report::Impl {
     folder.clear();
     pages.clear();
   }
+  void closeDown() {
+    discardFiles();
+    painter.reset();
+    open = false;
+    flush = false;
+    page = 1;
+  }
 };
 
 Report::Report(ReportDef definition) : d_(std::make_unique<Impl>()) { d_->def = std::move(definition); }
@@ -194,12 +201,13 @@ Status Report::close() {
     const std::string title = d_->def.structure.empty() ? "Zentil report" : d_->def.structure;
     s = printPagesTo(d_->printer, d_->pages, title, &d_->lastJob);
   }
-  d_->discardFiles();
-  d_->painter.reset();
-  d_->open = false;
-  d_->flush = false;
-  d_->page = 1;
+  d_->closeDown();
   return report(s);
+}
+
+Status Report::abandon() {
+  if (d_->open) d_->closeDown();
+  return report(Status::success());
 }
 
 }  // namespace rt

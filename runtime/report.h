@@ -144,6 +144,9 @@ class Report {
   // Finishes the last page, prints the pages when due (see above), deletes every
   // page file and the folder. The status is the printing's.
   Status close();
+  // Closes the report without printing anything, whatever its mode: the pages
+  // made so far are deleted with their folder (a run the user cancelled).
+  Status abandon();
 
   // The printer device the report prints to (set at open) and where its last
   // print job went.

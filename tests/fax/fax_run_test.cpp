@@ -218,6 +218,39 @@ TEST_F(FaxRun, CoverTextCancelledAfterTheCoverPageEndsTheRunAndLeavesTheFaxManag
   EXPECT_TRUE(GLO.TEXTMESSAGE.blank());
 }
 
+// Cancel in the progress window while the report is being printed: no page
+// reaches the fax printer, the fax manager is told to drop the send and is
+// made active again.
+TEST_F(FaxRun, CancelInTheProgressWindowFaxesNothing) {
+  ASSERT_TRUE(fax.start());
+  ControlRecord con = everyOption();
+  con.SELTEXTMESSAGE = 0;
+  std::vector<ProductsRecord> many;
+  for (Long id = 1; id <= 3000; ++id) many.push_back(product(id, ("Product " + std::to_string(id)).c_str(), id));
+  data(con, {customer(1, "Acme", "Ann Lee", 5557654321)}, many);
+  startAndChoose({1});
+  ui.settle();
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().text, "closed DDE channel");
+  ui.answer(rt::button::Ok);
+  ui.settle();
+  ASSERT_NE(ui.find("Printing Report"), nullptr);
+  ui.tick();
+  ui.use("Printing Report");
+  ui.press("?PROGRESS:CANCEL");
+  ui.use("");
+  EXPECT_TRUE(closeNotices().empty());
+  EXPECT_TRUE(ui.ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  Log expected = conversation({"setcoverpage(\"C:\\\\WINFAX\\\\COVER.CVP\")", "attach(\"C:\\\\WINFAX\\\\PRICES.FXS\")",
+                               "resolution(\"HIGH\")", "showsendscreen(\"1\")",
+                               "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"});
+  expected.insert(expected.end() - 2, "CONTROL Execute CancelSend");
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(), expected);
+  EXPECT_TRUE(faxJobs().empty());
+  EXPECT_EQ(rt::printerName(), "Office");
+}
+
 // OK (or Enter) with no one chosen says so; nothing reaches the fax manager
 // and nothing is printed.
 TEST_F(FaxRun, OkWithNoRecipientSaysThatNothingWasSent) {

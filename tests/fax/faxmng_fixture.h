@@ -135,7 +135,8 @@ class FaxmngWithSendfax : public FaxmngTest {
   }
 
   // A send as a client makes it; the report's page is printed during the send.
-  void send(const std::vector<std::string>& pokes, bool printPage = true) {
+  // `cancelled`: the client's run was cancelled and it says so before GoActive.
+  void send(const std::vector<std::string>& pokes, bool printPage = true, bool cancelled = false) {
     int control = rt::ddeOpen("FAXMNG", "CONTROL");
     ASSERT_GE(control, 1) << rt::lastError().text;
     EXPECT_TRUE(rt::ddeExecute(control, "GoIdle").ok());
@@ -145,6 +146,9 @@ class FaxmngWithSendfax : public FaxmngTest {
     rt::ddeClose(transmit);
     if (printPage) write(folder_ / "printed/winFax" / ("job-000" + std::to_string(++pagesPrinted_) + ".pdf"), Page);
     control = rt::ddeOpen("FAXMNG", "CONTROL");
+    if (cancelled) {
+      EXPECT_TRUE(rt::ddeExecute(control, "CancelSend").ok());
+    }
     EXPECT_TRUE(rt::ddeExecute(control, "GoActive").ok());
     rt::ddeClose(control);
   }

@@ -248,4 +248,18 @@ TEST_F(FaxmngSubmission, SendsWithoutPagesAreKeptAndOnesWithoutRecipientsSendNot
   EXPECT_TRUE(fs::exists(folder_ / "outbox/job-0002/recipient-1.txt"));
 }
 
+// The client's run was cancelled after its recipients went over: the send is
+// dropped, nothing is handed to sendfax and nothing waits in the outbox.
+TEST_F(FaxmngSubmission, ASendTheClientCancelledIsDroppedAndFaxesNothing) {
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start({"--pages-wait", "1"}));
+  send({"recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}, false, true);
+  Lines lines = jobLines(1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "JOB nothing to send: no recipients");
+  fax.stop();
+  EXPECT_TRUE(sendfaxCalls().empty());
+  EXPECT_FALSE(fs::exists(folder_ / "outbox/job-0001"));
+}
+
 }  // namespace

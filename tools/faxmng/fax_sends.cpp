@@ -24,6 +24,8 @@ void FaxSends::control(const std::string& command) {
     if (auto open = gathering_.begin())
       submission_.keep(std::move(*open), "a new send began before this one was made active");
     submission_.sendBegins();
+  } else if (command == "CancelSend") {
+    gathering_.finish();   // the client cancelled: the send is dropped, nothing is faxed
   } else if (command == "GoActive") {
     submission_.submit(gathering_.finish());
   }

@@ -1,6 +1,7 @@
 // Turns the fax manager's calls into fax jobs: CONTROL "GoIdle" begins a send,
 // each TRANSMIT poke of item "Sendfax" adds to it, CONTROL "GoActive" hands it
-// to the submission. Refused calls never get here.
+// to the submission; CONTROL "CancelSend" drops it first (the client's run was
+// cancelled). Refused calls never get here.
 #pragma once
 #include <chrono>
 #include <functional>
