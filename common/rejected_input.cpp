@@ -5,6 +5,6 @@
 
 void AnswerRejectedInput(rt::Window& window) {
   rt::beep();
-  window.display(window.field());
+  window.explainRefusedInput(window.field());
   window.select(window.field());
 }

@@ -1,5 +1,7 @@
 // The standard answer to input a control rejected: the warning beep, the
-// control redisplayed from its variable, and the focus back on it.
+// user told what the control takes, and the focus back on it. The refused
+// text stays in the control for correcting; its variable keeps its value, so
+// nothing saves until the text is put right.
 #pragma once
 #include "runtime/window.h"
 

@@ -3,6 +3,8 @@
 // splits a UTF-8 character.
 #include "runtime/picture.h"
 
+#include <algorithm>
+
 #include "runtime/detail/number_text.h"
 
 namespace rt {
@@ -168,6 +170,29 @@ bool take(std::string_view picture, std::string_view text, const FieldRef& field
   auto value = parseNumber(picture, text);
   if (!value) return false;
   return field.setNumber(*value);
+}
+
+std::string inputHint(std::string_view picture, const FieldRef& field) {
+  const Picture pic = Picture::parse(picture);
+  switch (pic.kind) {
+    case Picture::Kind::Text: {
+      int width = pic.width;
+      if (field.type == FieldType::String && field.size > 0) width = std::min(width, field.size);
+      return "up to " + std::to_string(width) + (width == 1 ? " character" : " characters");
+    }
+    case Picture::Kind::Number: {
+      if (field.type == FieldType::Byte) return "whole numbers from 0 to 255";
+      int digits = pic.width;
+      if (field.type == FieldType::Decimal) digits = std::min(digits, field.size);
+      if (field.type == FieldType::Long && digits >= 10) return "whole numbers from -2147483648 to 2147483647";
+      return "whole numbers up to " + std::to_string(digits) + (digits == 1 ? " digit" : " digits");
+    }
+    case Picture::Kind::Pattern:
+      return "a number written as " + pic.pattern;
+    case Picture::Kind::None:
+      break;
+  }
+  return {};
 }
 
 }  // namespace rt

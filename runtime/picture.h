@@ -33,6 +33,11 @@ std::string format(std::string_view picture, const FieldRef& field);
 // fits; std::nullopt when it does not (input rejected).
 std::optional<std::int64_t> parseNumber(std::string_view picture, std::string_view text);
 
+// What the picture and the field take, in words for the user: "up to 20
+// characters", "whole numbers up to 9 digits", "whole numbers from 0 to 255",
+// "a number of up to 10 digits, as (###)###-####". Empty without a picture.
+std::string inputHint(std::string_view picture, const FieldRef& field);
+
 // Takes typed text into the field through the picture. Returns false, leaving
 // the field as it was, when the text does not fit the picture or the field.
 bool take(std::string_view picture, std::string_view text, const FieldRef& field);

@@ -464,15 +464,49 @@ std::string Window::statusText(int zone) const {
   return status_[zone - 1];
 }
 
+// Text past what the entry holds is cut with the warning beep, as typing
+// stops at the end of a full entry; nothing is cut later behind the user's back.
+std::string_view Window::withinLimit(int number, std::string_view text) const {
+  const std::size_t limit = textLimit(number);
+  if (limit == 0 || text.size() <= limit) return text;
+  current->beep();
+  return cutUtf8(text, limit);
+}
+
 void Window::userTyped(int number, std::string_view text) {
   if (Control* c = control(number)) {
-    c->shown = text;
+    c->shown = withinLimit(number, text);
     post(event::Accepted, number);
   }
 }
 
 void Window::userEdit(int number, std::string_view text) {
-  if (Control* c = control(number)) c->shown = text;
+  if (Control* c = control(number)) c->shown = withinLimit(number, text);
+}
+
+std::size_t Window::textLimit(int number) const {
+  const Control* c = control(number);
+  if (!c || c->def.kind != Kind::Entry) return 0;
+  const Picture pic = Picture::parse(c->def.picture);
+  if (pic.kind != Picture::Kind::Text) return 0;
+  std::size_t limit = static_cast<std::size_t>(pic.width);
+  if (c->use.bound() && c->use.type == FieldType::String && c->use.size > 0)
+    limit = std::min(limit, static_cast<std::size_t>(c->use.size));
+  return limit;
+}
+
+void Window::explainRefusedInput(int number) {
+  const Control* c = control(number);
+  if (!c || !c->use.bound()) return;
+  std::string hint = inputHint(c->def.picture, c->use);
+  if (hint.empty()) return;
+  const Control* prompt = control(number - 1);
+  if (prompt && prompt->def.kind == Kind::Prompt) {
+    std::string name = withoutAccessMark(prompt->text);
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    if (!name.empty()) hint = name + ": " + hint;
+  }
+  current->inputRefused(*this, number, hint);
 }
 
 void Window::userAccept(int number) {

@@ -212,6 +212,9 @@ class Presenter {
   // The natural size of an image control's picture in dialog units as this
   // presenter draws it; a zero size leaves it to the model (see imageSize).
   virtual Rect imageSize(Window&, int /*number*/) { return {}; }
+  // An entry's text was refused: `hint` says what the control takes, for the
+  // presenter to show beside it or in the status bar until the next input.
+  virtual void inputRefused(Window&, int /*number*/, const std::string& /*hint*/) {}
 };
 // nullptr installs a presenter that shows nothing.
 void setPresenter(Presenter* presenter);
@@ -270,6 +273,7 @@ class Window {
   // Controls, by number or equate. 0 when no control has the equate.
   int number(std::string_view equate) const;
   Control* control(int number);
+  const Control* control(int number) const { return const_cast<Window*>(this)->control(number); }
   Control* control(std::string_view equate) { return control(number(equate)); }
   const std::vector<Control>& controls() const { return controls_; }
   int firstControl() const;
@@ -307,6 +311,12 @@ class Window {
   int minimumHeight() const { return minH_; }
   void setStatusText(int zone, std::string_view text);
   std::string statusText(int zone) const;
+  // Tells the user what the control takes ("List Price: whole numbers up to 9
+  // digits") after its text was refused; the text stays for correcting.
+  void explainRefusedInput(int number);
+  // The longest text an entry holds: its picture's width or its field's
+  // length, whichever is shorter, in bytes; 0 for no limit.
+  std::size_t textLimit(int number) const;
   ThreadId thread() const { return thread_; }
   // A number the presenter may keep for its view.
   void* view = nullptr;
@@ -332,6 +342,7 @@ class Window {
   struct Pending { int event; int field; };
   void load(const std::vector<ControlDef>& defs, int parent, bool menu);
   bool dataControl(const Control& c) const;
+  std::string_view withinLimit(int number, std::string_view text) const;
   void deliver(Pending p);
   void changed(int number);
   // Applies `change` to the control, when there is one, and tells the presenter.

@@ -84,6 +84,9 @@ class Driver : public Presenter {
   void cancelFile();
 
   int beeps() const { return beeps_; }
+  // What the last refused entry was said to take ("List Price: whole numbers
+  // up to 9 digits"); empty when nothing was refused.
+  const std::string& inputHint() const { return inputHint_; }
   std::vector<StdAction> standardActions() const { return actions_; }
 
   // Presenter.
@@ -98,6 +101,7 @@ class Driver : public Presenter {
   void cursorChanged(Cursor) override {}
   void halted(std::string_view text) override { haltText_ = text; }
   void wake() override {}
+  void inputRefused(Window&, int, const std::string& hint) override { inputHint_ = hint; }
 
  private:
   int need(std::string_view equate);
@@ -107,6 +111,7 @@ class Driver : public Presenter {
   std::vector<StdAction> actions_;
   int beeps_ = 0;
   bool holdWaits_ = false;
+  std::string inputHint_;
   Presenter* previous_ = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include "runtime/dialog.h"
 #include "runtime/picture.h"
 #include "runtime/qt/control_kinds.h"
+#include "runtime/qt/entry_limit.h"
+#include "runtime/qt/presenter.h"
 #include "runtime/qt/window_view.h"
 
 namespace rt::qt {
@@ -82,12 +84,21 @@ class EntryView : public ControlView, public Committing {
       : ControlView(owner, c), edit_(new QLineEdit(container)) {
     Picture pic = Picture::parse(c.def.picture);
     isNumber_ = pic.kind == Picture::Kind::Number;
-    if (pic.kind == Picture::Kind::Text && pic.width > 0) edit_->setMaxLength(pic.width);
+    limit_ = owner.window().textLimit(c.number);
     edit_->setAlignment(alignmentOf(c.def.align, isNumber_ ? Qt::AlignRight : Qt::AlignLeft));
     const int n = number_;
-    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& text) {
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& edited) {
+      // Typing into a full entry stops with the warning beep; a paste that is
+      // too long is cut with it. The limit counts the field's bytes.
+      const LimitedEdit kept = keepWithinLimit(before_, edited, edit_->cursorPosition(), limit_);
+      if (kept.cut) {
+        edit_->setText(kept.text);
+        edit_->setCursorPosition(kept.cursor);
+        owner_.presenter().beep();
+      }
+      before_ = kept.text;
       dirty_ = true;
-      const std::string t = text.toStdString();
+      const std::string t = kept.text.toStdString();
       owner_.report([n, t](Window& w) { w.userEdit(n, t); });
     });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commit(); });
@@ -124,6 +135,7 @@ class EntryView : public ControlView, public Committing {
       edit_->setCursorPosition(0);   // a long value shows from its first character
       dirty_ = false;
     }
+    before_ = edit_->text();
     edit_->setReadOnly(c.def.readOnly);
   }
 
@@ -131,6 +143,8 @@ class EntryView : public ControlView, public Committing {
   QLineEdit* edit_;
   bool isNumber_ = false;   // a number picture
   bool dirty_ = false;
+  std::size_t limit_ = 0;   // bytes the field holds; 0: no limit
+  QString before_;          // the text before the edit under way
 };
 
 // A multi-line text box; Tab moves on, as everywhere else in a window.

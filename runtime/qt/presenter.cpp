@@ -3,12 +3,14 @@
 #include "runtime/qt/presenter.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QMetaObject>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "runtime/page.h"
+#include "runtime/qt/control_views.h"
 #include "runtime/qt/dialogs.h"
 #include "runtime/qt/help_window.h"
 #include "runtime/qt/window_view.h"
@@ -140,6 +142,16 @@ Rect QtPresenter::imageSize(Window& window, int number) {
   if (!page.valid()) return {};
   auto pixels = [](int thousandths) { return static_cast<int>((thousandths * 96LL + 500) / 1000); };
   return {0, 0, view->units().unitsX(pixels(page.width)), view->units().unitsY(pixels(page.height))};
+}
+
+void QtPresenter::inputRefused(Window& window, int number, const std::string& hint) {
+  WindowView* view = viewOf(window);
+  if (!view) return;
+  const QString text = QString::fromStdString(hint);
+  view->showHint(text);
+  if (ControlView* control = view->controlView(number))
+    if (QWidget* w = control->widget(); w && w->isVisible())
+      QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w);
 }
 
 void QtPresenter::beep() { QApplication::beep(); }

@@ -41,6 +41,8 @@ class QtPresenter : public rt::Presenter {
   // A stored report page at 96 dots an inch in its window's dialog units, so
   // a page shown at 100% measures its size on the screen.
   Rect imageSize(Window& window, int number) override;
+  // Says what a refused entry takes in the status bar and in a tip beside it.
+  void inputRefused(Window& window, int number, const std::string& hint) override;
 
   // True while the model's own changes are being shown, or the program is over:
   // widget signals are then no user input.

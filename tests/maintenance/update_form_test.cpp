@@ -62,6 +62,66 @@ TEST_F(UpdateForm, InsertingIntoAnEmptyFileGivesNumberOne) {
   EXPECT_TRUE(driver().control("?CHANGE:3").enabled);
 }
 
+// Text its picture refuses never saves as another value: the user's text stays
+// in the entry, the user is told what the field takes, and neither leaving the
+// entry nor OK saves until it is put right.
+TEST_F(UpdateForm, ARefusedEntryKeepsItsTextAndTheFormFromSaving) {
+  struct Case {
+    const char* entry;
+    const char* typed;
+    const char* hint;
+  } cases[] = {
+      {"?CUS:CUSTOMERID", "4.99", "Customer ID: whole numbers from -2147483648 to 2147483647"},
+      {"?CUS:CUSTOMERID", "twelve", "Customer ID: whole numbers from -2147483648 to 2147483647"},
+      {"?CUS:CUSTOMERID", "12345678901", "Customer ID: whole numbers from -2147483648 to 2147483647"},
+      {"?CUS:PHONE", "(555)CALL-NOW", "Phone: a number written as (###)###-####"},
+      {"?CUS:FAX", "555.123.4567", "Fax: a number written as (###)###-####"},
+  };
+  Start(NumberedCustomers(2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " '" + c.typed + "'");
+    driver().press("?INSERT:3");
+    driver().type("?CUS:COMPANY", "Acme");
+    const int beeps = driver().beeps();
+    driver().type(c.entry, c.typed);   // typed, then left with Tab
+    EXPECT_EQ(driver().shown(c.entry), c.typed);
+    EXPECT_EQ(driver().inputHint(), c.hint);
+    EXPECT_GT(driver().beeps(), beeps);
+    EXPECT_EQ(driver().window()->focus(), driver().window()->number(c.entry));
+    driver().press("?OK");
+    EXPECT_EQ(Title(), "Adding a Customers Record");
+    EXPECT_EQ(driver().shown(c.entry), c.typed);
+    EXPECT_EQ(Records("SELECT count(*) FROM CUSTOMERS WHERE COMPANY = 'Acme'"), "0");
+    driver().press("?CANCEL");
+    ASSERT_EQ(Title(), "Browse the Customers File");
+  }
+  // Put right, it saves.
+  driver().press("?INSERT:3");
+  driver().type("?CUS:CUSTOMERID", "4.99");
+  driver().type("?CUS:CUSTOMERID", "499");
+  driver().type("?CUS:COMPANY", "Acme");
+  driver().press("?OK");
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records("SELECT CUSTOMERID FROM CUSTOMERS WHERE COMPANY = 'Acme'"), "499");
+}
+
+// An entry holds no more than its field: typing or pasting past it is cut at
+// once with the warning beep, and what is saved is what the entry showed.
+TEST_F(UpdateForm, TextLongerThanItsFieldIsCutWithABeepWhenTypedNotWhenSaved) {
+  Start(NumberedCustomers(1));
+  driver().press("?INSERT:3");
+  const int beeps = driver().beeps();
+  driver().type("?CUS:CITY", "Llanfairpwllgwyngyll North");   // 26 characters, the field holds 20
+  EXPECT_EQ(driver().beeps(), beeps + 1);
+  EXPECT_EQ(driver().shown("?CUS:CITY"), "Llanfairpwllgwyngyll");
+  driver().type("?CUS:STATE", "ÖS");   // "Ö" takes two of the field's two bytes
+  EXPECT_EQ(driver().shown("?CUS:STATE"), "Ö");
+  driver().type("?CUS:COMPANY", "Acme");
+  EXPECT_EQ(driver().beeps(), beeps + 2);
+  driver().press("?OK");
+  EXPECT_EQ(Records("SELECT CITY || '|' || STATE FROM CUSTOMERS WHERE COMPANY = 'Acme'"), "Llanfairpwllgwyngyll|Ö");
+}
+
 TEST_F(UpdateForm, ANewNumberIsTheHighestPlusOneEvenWithGapsBelow) {
   Start({Customer(2, "B"), Customer(9, "I")});
   driver().press("?INSERT:3");

@@ -1,0 +1,152 @@
+// The products update form under the Qt presenter, as a user types into it: an
+// entry whose text its picture refuses keeps that text and the form from
+// saving, and says what the field takes; an entry takes no more characters
+// than its field holds, typed or pasted.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+#include "browse_support.h"
+#include "runtime/qt/application.h"
+#include "runtime/qt/entry_limit.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+using testsupport::modelWindow;
+using testsupport::waitFor;
+
+ProductsRecord Product(Long id, const char* name, Long price) {
+  ProductsRecord r;
+  r.PRODUCTSID = id;
+  r.PRODUCT = name;
+  r.LISTPRICE = price;
+  return r;
+}
+
+// The visible top-level or child window with this title.
+QWidget* WindowTitled(const QString& title) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowTitle() == title) return top;
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (w->isWindow() == false && w->windowTitle() == title && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+// The entry a prompt with this text leads to.
+QLineEdit* EntryAfter(QWidget* window, const QString& prompt) {
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->text() == prompt) return qobject_cast<QLineEdit*>(label->buddy());
+  return nullptr;
+}
+
+class ProductsFormOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeGlobals();
+    FillFile(PRODUCTS, {Product(1, "Anvil", 120), Product(2, "Bucket", 15)});
+    rt::qt::install();
+    rt::beginProgram(VIEWPRODUCTS);
+    ASSERT_TRUE(waitFor([] { return WindowTitled("Browse the Products File") != nullptr; }));
+    QWidget* browse = WindowTitled("Browse the Products File");
+    QPushButton* insert = nullptr;
+    for (QPushButton* b : browse->findChildren<QPushButton*>())
+      if (b->text() == "&Insert") insert = b;
+    ASSERT_NE(insert, nullptr);
+    insert->click();
+    ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") != nullptr; }));
+    form = WindowTitled("Adding a Products Record");
+  }
+  void TearDown() override {
+    rt::resetThreads();
+    rt::qt::uninstall();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReleaseAllFiles();
+  }
+  std::string Stored(const std::string& sql) { return rawQuery("PRODUCTS.db", sql); }
+
+  DataFolder folder;
+  QWidget* form = nullptr;
+};
+
+TEST_F(ProductsFormOnScreen, APriceWithADecimalPointKeepsTheFormOpenAndItsTextAndSaysWhatTheFieldTakes) {
+  QLineEdit* product = EntryAfter(form, "&Product:");
+  QLineEdit* price = EntryAfter(form, "&List Price:");
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(price, nullptr);
+  product->setFocus();
+  QTest::keyClicks(product, "Chisel");
+  price->setFocus();
+  price->selectAll();
+  QTest::keyClicks(price, "4.99");
+  QTest::keyClick(price, Qt::Key_Return);   // Enter: the entry, then the default button
+  ASSERT_TRUE(waitFor([] { return QToolTip::text() == "List Price: whole numbers up to 9 digits"; }));
+  QTest::qWait(50);
+  EXPECT_NE(WindowTitled("Adding a Products Record"), nullptr);
+  EXPECT_EQ(price->text(), "4.99");
+  EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "0");
+  // Tab away and back: still the user's text, still nothing saved.
+  QTest::keyClick(price, Qt::Key_Tab);
+  QTest::qWait(50);
+  EXPECT_EQ(price->text(), "4.99");
+  // Corrected, it saves.
+  price->setFocus();
+  price->selectAll();
+  QTest::keyClicks(price, "499");
+  QTest::keyClick(price, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  EXPECT_EQ(Stored("SELECT LISTPRICE FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "499");
+}
+
+TEST_F(ProductsFormOnScreen, AnEntryTakesNoMoreThanItsFieldHoldsTypedOrPasted) {
+  QLineEdit* product = EntryAfter(form, "&Product:");
+  ASSERT_NE(product, nullptr);
+  product->setFocus();
+  QTest::keyClicks(product, "Heavy duty anvil 25 kg..");   // 24 characters; the field holds 20
+  EXPECT_EQ(product->text(), "Heavy duty anvil 25 ");
+  product->selectAll();
+  QApplication::clipboard()->setText("Replacement handle, oak, long");
+  QTest::keySequence(product, QKeySequence::Paste);
+  EXPECT_EQ(product->text(), "Replacement handle, ");
+  product->setCursorPosition(0);
+  QTest::keyClicks(product, "X");   // full: nothing goes in
+  EXPECT_EQ(product->text(), "Replacement handle, ");
+  QTest::keyClick(product, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  EXPECT_EQ(Stored("SELECT PRODUCT FROM PRODUCTS WHERE PRODUCTSID = 3"), "Replacement handle,");
+}
+
+// The cut itself: of an edit, only what fits the field's bytes is kept.
+TEST(EntryLimit, KeepsWhatWasThereAndAsMuchOfTheEditAsFits) {
+  struct Case {
+    QString before, after;
+    int cursor;
+    std::size_t limit;
+    QString kept;
+    int keptCursor;
+    bool cut;
+  } cases[] = {
+      {"abc", "abcd", 4, 5, "abcd", 4, false},
+      {"abcde", "abcdeX", 6, 5, "abcde", 5, true},             // typing at the end of a full entry
+      {"abcde", "aXbcde", 2, 5, "abcde", 1, true},             // in the middle
+      {"ab", "aPASTEb", 6, 5, "aPASb", 4, true},               // a paste cut to what fits
+      {"", "Öl!", 3, 3, "Öl", 2, true},                       // "Ö" takes two bytes
+      {"a", "a😀", 3, 4, "a", 1, true},                        // four bytes: never half a character
+      {"abc", "xyz", 3, 0, "xyz", 3, false},                   // no limit
+  };
+  for (const Case& c : cases) {
+    const rt::qt::LimitedEdit got = rt::qt::keepWithinLimit(c.before, c.after, c.cursor, c.limit);
+    EXPECT_EQ(got.text, c.kept) << c.after.toStdString();
+    EXPECT_EQ(got.cursor, c.keptCursor) << c.after.toStdString();
+    EXPECT_EQ(got.cut, c.cut) << c.after.toStdString();
+  }
+}
+
+}  // namespace
