@@ -19,7 +19,7 @@ void ListEngine::chooseOrder() {
     loadHighlightedRow();
     return;
   }
-  FetchChosen(page_);
+  const bool highlighted = FetchChosen(page_);
   ReopenView(page_);
   if (previousOrder_ == 0 && !parts_.firstAtBufferRecord()) {
     // The first refresh opens at the first record of the order.
@@ -29,8 +29,12 @@ void ListEngine::chooseOrder() {
     RebuildPage(page_);
     PostSelectionOnce(page_);
   } else {
-    // The highlighted record (or the caller's) looked up in this order.
-    page_.Locate = LocateMode::ByValue;
+    // The highlighted record is found again by its place in this order, so
+    // among records with equal keys it is still the one highlighted; the
+    // caller's record at the first refresh (or a highlighted one that is gone)
+    // is looked up by its key value.
+    const bool sameRecord = highlighted && previousOrder_ != 0;
+    page_.Locate = sameRecord ? LocateMode::ByPosition : LocateMode::ByValue;
     LocatePage(page_);
   }
   loadHighlightedRow();

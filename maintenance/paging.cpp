@@ -228,11 +228,11 @@ void HandleScroll(PagingState& page, int scrollEvent) {
   if (!KeyField(page).bound()) PlaceThumbWithoutStops(page, scrollEvent);
 }
 
-void FetchChosen(PagingState& page) {
-  if (page.PageRows == 0) return;
+bool FetchChosen(PagingState& page) {
+  if (page.PageRows == 0) return false;
   page.HighlightRow = std::clamp<Long>(page.window->control(page.controls.list)->selected, 1, page.PageRows);
   page.view.watch();
-  page.view.reget(page.PageQueue.at(page.HighlightRow).position);
+  return page.view.reget(page.PageQueue.at(page.HighlightRow).position).ok();
 }
 
 void PostSelectionOnce(PagingState& page) {

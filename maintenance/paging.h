@@ -141,7 +141,8 @@ void BuildThumbStops(PagingState& page);
 void PostSelectionOnce(PagingState& page);
 // The whole record of the list's selected row, read under watch, into the
 // record buffer (nothing when the page is empty); HighlightRow follows the list.
-void FetchChosen(PagingState& page);
+// True when the record was read: it is then the file's current record.
+bool FetchChosen(PagingState& page);
 
 // Handlers of the list's events.
 void HandleScroll(PagingState& page, int scrollEvent);

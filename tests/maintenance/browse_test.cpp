@@ -84,6 +84,42 @@ TEST_F(Browse, SwitchingTabsKeepsTheHighlightedRecord) {
   EXPECT_EQ(SelectedId(), 4);
 }
 
+// Among records with equal keys (nearly every customer is in CA) every
+// refresh lands on the very record that was highlighted: a tab switch, the
+// window gaining the focus again, a resize and a completed change.
+TEST_F(Browse, EveryRefreshKeepsTheHighlightedRecordAmongEqualKeys) {
+  std::vector<CustomersRecord> customers = NumberedCustomers(40);
+  customers[9].STATE = "KY";    // customer 10
+  customers[19].STATE = "KY";   // customer 20
+  Start(customers);
+  driver().scroll("?BROWSE:1", rt::event::PageDown);
+  driver().scroll("?BROWSE:1", rt::event::PageDown);
+  driver().selectRow("?BROWSE:1", 6);
+  ASSERT_EQ(SelectedId(), 30);
+  driver().selectRow("?CURRENTTAB", 4);   // by state: CA ... CA, KY, KY
+  EXPECT_EQ(SelectedId(), 30);
+  driver().window()->post(rt::event::GainFocus);
+  driver().settle();
+  EXPECT_EQ(SelectedId(), 30);
+  driver().resize(716, 376);
+  EXPECT_EQ(SelectedId(), 30);
+  driver().selectRow("?CURRENTTAB", 2);   // by company
+  EXPECT_EQ(SelectedId(), 30);
+  // A change among equal keys, in state order.
+  driver().selectRow("?CURRENTTAB", 4);
+  driver().key("?BROWSE:1", rt::key::CtrlEnter);
+  ASSERT_EQ(driver().window()->title(), "Changing a Customers Record");
+  driver().type("?CUS:CONTACT", "Zoe");
+  driver().press("?OK");
+  ASSERT_EQ(driver().window()->title(), "Browse the Customers File");
+  EXPECT_EQ(SelectedId(), 30);
+  driver().window()->post(rt::event::GainFocus);
+  driver().settle();
+  EXPECT_EQ(SelectedId(), 30);
+  driver().selectRow("?CURRENTTAB", 1);
+  EXPECT_EQ(SelectedId(), 30);
+}
+
 TEST_F(Browse, TheThumbFollowsTheHighlightAndDraggingItLocatesItsStop) {
   Start(NumberedCustomers(100));
   driver().scroll("?BROWSE:1", rt::event::ScrollDown);
