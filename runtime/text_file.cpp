@@ -97,10 +97,14 @@ Status TextFile::next() {
     std::size_t have = p.end - p.start;
     const char* nl = static_cast<const char*>(std::memchr(from, '\n', have));
     std::size_t lineLength = nl ? static_cast<std::size_t>(nl - from) : have;
-    if (lineLength > RecordBytes || nl || (p.eof && have > 0)) {
-      std::size_t take = lineLength;
+    // The text of the line without its line end: a CR before the LF belongs
+    // to the line end, and so may a CR that ends what has been read so far.
+    std::size_t text = lineLength;
+    if (text > 0 && from[text - 1] == '\r' && (nl || !p.eof)) --text;
+    if (text > RecordBytes || nl || (p.eof && have > 0)) {
+      std::size_t take = nl ? text : lineLength;
       std::size_t consumed = nl ? lineLength + 1 : lineLength;
-      if (lineLength > RecordBytes) {
+      if (text > RecordBytes) {
         // A long line goes out in pieces, cut between characters.
         take = RecordBytes;
         while (take > 0 && (static_cast<unsigned char>(from[take]) & 0xC0) == 0x80) --take;
@@ -108,7 +112,6 @@ Status TextFile::next() {
         consumed = take;
       }
       line_.assign(from, take);
-      if (!line_.empty() && line_.back() == '\r' && consumed == lineLength + 1) line_.pop_back();
       p.start += consumed;
       bytes_ = static_cast<std::int64_t>(consumed);
       return report(Status::success());

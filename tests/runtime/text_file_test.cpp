@@ -44,6 +44,47 @@ TEST(TextFile, ReadsLineByLineWithByteCountsThatAddUpToTheSize) {
   EXPECT_EQ(f.bytes(), 8);
 }
 
+// A line ends the same way with CR LF as with LF, whatever its length and
+// wherever the line end falls in what the driver reads at a time.
+TEST(TextFile, LinesEndTheSameWithCrLfAsWithLf) {
+  std::string filler;   // 642 lines of 100 bytes: the next line starts 65484 bytes in with CR LF
+  for (int i = 0; i < 642; ++i) filler += std::string(100, 'f') + "@";
+  struct Case {
+    std::string text;
+    std::vector<std::string> records;
+  } cases[] = {
+      {std::string(254, 'a') + "@next", {std::string(254, 'a'), "next"}},
+      {std::string(255, 'a') + "@next", {std::string(255, 'a'), "next"}},
+      {std::string(256, 'a') + "@next", {std::string(255, 'a'), "a", "next"}},
+      {std::string(255, 'a') + "@@", {std::string(255, 'a'), ""}},
+      {std::string(510, 'a') + "@", {std::string(255, 'a'), std::string(255, 'a')}},
+      {filler + std::string(51, 'b') + "@end", {}},
+      {filler.substr(0, 101 * 640) + std::string(255, 'b') + "@end", {}},
+      {"cr\rinside@", {"cr\rinside"}},
+  };
+  for (Case& c : cases) {
+    if (c.records.empty()) {
+      for (std::size_t at = 0, next; at < c.text.size(); at = next + 1) {
+        next = c.text.find('@', at);
+        if (next == std::string::npos) next = c.text.size();
+        c.records.push_back(c.text.substr(at, next - at));
+      }
+    }
+    for (const char* end : {"\n", "\r\n"}) {
+      DataFolder folder;
+      std::string content = c.text;
+      for (std::size_t at; (at = content.find('@')) != std::string::npos;) content.replace(at, 1, end);
+      std::ofstream("lines.txt", std::ios::binary) << content;
+      rt::TextFile f;
+      ASSERT_TRUE(f.open("lines.txt", rt::access::Alone).ok());
+      std::int64_t bytes = 0;
+      std::vector<std::string> lines = readAll(f, bytes);
+      EXPECT_EQ(lines, c.records) << (end[0] == '\r' ? "CR LF, " : "LF, ") << c.text.size() << " bytes";
+      EXPECT_EQ(bytes, f.size());
+    }
+  }
+}
+
 TEST(TextFile, MissingIs2EmptyHasSize0AndReadsNothing) {
   DataFolder folder;
   rt::TextFile f;
