@@ -88,7 +88,7 @@ void DataFile::dropThread(int threadId) {
 
 void DataFile::forgetPositions() {
   for (auto& [id, t] : threads_->byThread) {
-    t->rowid = 0;
+    t->current = false;
     t->cursor.start(-1);
     t->watchArmed = t->watching = false;
   }

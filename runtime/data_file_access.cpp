@@ -54,7 +54,7 @@ Status DataFile::read(bool backward) {
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
   Status s = t.cursor.read(*engine_, backward);
-  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.rowid());
+  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.position());
   return report(s);
 }
 
@@ -64,16 +64,17 @@ Status DataFile::previous() { return read(true); }
 std::string DataFile::position(std::string_view key) {
   ThreadRecord& t = thread();
   int order = detail::orderOf(desc_, key);
-  if (order == -2 || t.rowid == 0 || !isOpen()) return {};
+  if (order == -2 || !t.current || !isOpen()) return {};
   Position p{order, t.rowid, {}};
-  if (order >= 0) p.value = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.stored.data());
+  if (order >= 0 && order == t.placeOrder) p.value = t.placeValue;
+  else if (order >= 0) p.value = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.stored.data());
   return detail::encodePosition(p);
 }
 
 std::string DataFile::keyPosition(std::string_view key) {
   ThreadRecord& t = thread();
   int order = detail::orderOf(desc_, key);
-  if (order == -2 || t.rowid == 0 || !isOpen()) return {};
+  if (order == -2 || !t.current || !isOpen()) return {};
   Position p{order, t.rowid, {}};
   if (order >= 0) p.value = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.buffer);
   return detail::encodePosition(p);
@@ -83,13 +84,13 @@ Status DataFile::reget(std::string_view position) {
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
   std::vector<unsigned char> image(desc_.recordSize, 0);
-  std::int64_t rowid = 0;
-  Status s = detail::loadAt(*engine_, position, image, rowid);
+  Position place;
+  Status s = detail::loadAt(*engine_, position, image, place);
   if (!s.ok()) {
-    t.rowid = 0;   // nothing is current, so a delete that follows deletes nothing
+    t.current = false;   // nothing is current, so a delete that follows deletes nothing
     return report(s);
   }
-  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), rowid);
+  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), place);
   return report(s);
 }
 
@@ -118,7 +119,7 @@ Status DataFile::add() {
 Status DataFile::put() {
   if (Status s = writable(); !s.ok()) return report(s);
   ThreadRecord& t = thread();
-  if (t.rowid == 0) return report(detail::failure(err::NoRecord));
+  if (!t.current) return report(detail::failure(err::NoRecord));
   bool watched = t.watching && t.watchedRowid == t.rowid;
   // The comparison and the write must see the same stored record: without a
   // transaction of the caller's, they get one of their own.
@@ -142,11 +143,11 @@ Status DataFile::put() {
 Status DataFile::remove() {
   if (Status s = writable(); !s.ok()) return report(s);
   ThreadRecord& t = thread();
-  if (t.rowid == 0) return report(detail::failure(err::NoRecord));
+  if (!t.current) return report(detail::failure(err::NoRecord));
   Status s = engine_->remove(t.rowid);
   ++engine_->generation;
   if (!s.ok()) return report(s);
-  t.rowid = 0;
+  t.current = false;
   t.watching = false;
   return report(s);
 }

@@ -88,7 +88,7 @@ Status View::read(bool backward) {
   detail::Cursor& cursor = parts_->cursor;
   Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
   if (s.ok()) {
-    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.rowid());
+    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.position());
     hasRecord_ = true;
   }
   return report(s);

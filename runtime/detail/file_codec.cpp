@@ -168,8 +168,13 @@ std::string encodePosition(const Position& p) {
     return out;
   }
   static const char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : p.value.text) {
-    if (isPlain(c)) {
+  // Blanks at the end are escaped too: a position string is read without its
+  // trailing blanks, and a value stored by another program may end in some.
+  std::size_t plainEnd = p.value.text.size();
+  while (plainEnd > 0 && p.value.text[plainEnd - 1] == ' ') --plainEnd;
+  for (std::size_t i = 0; i < p.value.text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(p.value.text[i]);
+    if (isPlain(c) && i < plainEnd) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -203,7 +208,7 @@ bool decodePosition(std::string_view text, const FileDesc& desc, Position& p) {
   if (text.substr(0, 2) == "P:") {
     p.order = -1;
     p.value = {};
-    return number(text.substr(2), p.rowid) && p.rowid > 0;
+    return number(text.substr(2), p.rowid);
   }
   if (text[0] != 'K') return false;
   std::size_t c1 = text.find(':');
@@ -212,7 +217,7 @@ bool decodePosition(std::string_view text, const FileDesc& desc, Position& p) {
   std::int64_t order = 0;
   if (!number(text.substr(1, c1 - 1), order) || order < 0 || order >= static_cast<std::int64_t>(desc.keys.size()))
     return false;
-  if (!number(text.substr(c1 + 1, c2 - c1 - 1), p.rowid) || p.rowid <= 0) return false;
+  if (!number(text.substr(c1 + 1, c2 - c1 - 1), p.rowid)) return false;
   p.order = static_cast<int>(order);
   const FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.keys[p.order].field)];
   std::string_view rest = text.substr(c2 + 1);

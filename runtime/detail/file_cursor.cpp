@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "runtime/detail/file_errors.h"
 
@@ -87,11 +88,17 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   request.value = anchor_.value;
   // The bound: where the anchor stands, widened to take in the anchor's own
   // record when the cursor stands on it.
+  // (A rowid at the very end of the range stays there: the bound before the
+  // first rowid already takes in every record of its value.)
+  constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
   request.rowid = anchor_.rowid;
-  if (anchor_.kind == Kind::At) request.rowid += backward ? 1 : -1;
+  if (anchor_.kind == Kind::At && backward && request.rowid != Highest) ++request.rowid;
+  if (anchor_.kind == Kind::At && !backward && request.rowid != Lowest) --request.rowid;
   // Under a unique key no other record shares the value of one just read.
   request.sameValueCanFollow =
-      order_ < 0 || !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After && request.rowid > 0);
+      order_ < 0 || !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After &&
+                      request.rowid != Lowest);
   request.limit = rows_.capacity;
   Status s = engine.readPage(request, rows_);
   if (!s.ok()) {

@@ -15,10 +15,14 @@ namespace rt::detail {
 // Reads into a thread's state: the fields of `spans` go into the buffer, the
 // whole record becomes the current one, and an armed watch keeps it.
 void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image,
-                  std::int64_t rowid) {
+                  const Position& place) {
   copySpans(spans, t.buffer, image);
   std::memcpy(t.stored.data(), image, t.stored.size());
+  std::int64_t rowid = place.rowid;
+  t.current = true;
   t.rowid = rowid;
+  t.placeOrder = place.order >= 0 ? place.order : -2;
+  t.placeValue = place.value;
   if (t.watchArmed) {
     t.watched.assign(image, image + t.stored.size());
     t.watchedRowid = rowid;
@@ -47,6 +51,8 @@ const std::vector<Span>& allFieldSpans(const FileDesc& desc) {
 }
 
 void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans) {
+  t.current = true;
+  t.placeOrder = -2;   // stored from the buffer: its values are the stored ones
   std::fill(t.stored.begin(), t.stored.end(), 0);
   copySpans(spans, t.stored.data(), t.buffer);
 }
@@ -77,16 +83,21 @@ Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view p
 // Reads the record at `position` as stored. Under a unique key the record is
 // known by its key value, so a place taken over by another record is no match.
 Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image,
-              std::int64_t& rowid) {
+              Position& place) {
   const FileDesc& desc = engine.desc;
   Position p;
   if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
   if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
   if (p.order >= 0) {
     const KeyDesc& k = desc.keys[static_cast<std::size_t>(p.order)];
-    if (k.unique() && !(fieldValue(desc, k.field, image.data()) == p.value)) return failure(err::NoRecord);
+    // The image holds the text without trailing blanks; the position, the
+    // value as stored.
+    KeyValue now = fieldValue(desc, k.field, image.data());
+    KeyValue asStored = p.value;
+    if (asStored.isText) asStored.text.erase(asStored.text.find_last_not_of(' ') + 1);
+    if (k.unique() && !(now == asStored)) return failure(err::NoRecord);
   }
-  rowid = p.rowid;
+  place = p;
   return Status::success();
 }
 

@@ -17,9 +17,9 @@ int orderOf(const FileDesc& desc, std::string_view key);
 // Every field of the record, as spans.
 const std::vector<Span>& allFieldSpans(const FileDesc& desc);
 
-// A record read: the fields of `spans` go into the thread's buffer, the whole
-// record becomes its current one, and an armed watch keeps it.
-void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid);
+// A record read at `place`: the fields of `spans` go into the thread's
+// buffer, the whole record becomes its current one, and an armed watch keeps it.
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, const Position& place);
 // A record written: the buffer, as it is now stored, is the current record.
 void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans);
 
@@ -28,7 +28,7 @@ Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned 
 // Places `cursor` on the record at `position`, in the order `order`.
 Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
 // Reads the record at `position` as stored; 33 when it is gone.
-Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image, std::int64_t& rowid);
+Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image, Position& place);
 
 // 89 when the stored record no longer equals the one the thread read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t);

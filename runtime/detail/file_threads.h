@@ -14,7 +14,13 @@ namespace rt::detail {
 struct ThreadRecord {
   explicit ThreadRecord(const FileDesc& desc) : stored(desc.recordSize, 0), cursor(desc) {}
   void* buffer = nullptr;
-  std::int64_t rowid = 0;                 // the current record; 0 = none
+  bool current = false;                   // whether there is a current record
+  std::int64_t rowid = 0;                 // the current record (any value a rowid can take)
+  // The key value of the current record as stored under the order it was read
+  // in (-2: none), so its position finds it again even where the record's
+  // buffer cannot hold the stored value exactly (trailing blanks).
+  int placeOrder = -2;
+  KeyValue placeValue;
   std::vector<unsigned char> stored;      // the current record as stored
   Cursor cursor;
   bool watchArmed = false;                // the next read keeps the record as read

@@ -1,0 +1,125 @@
+// Values other programs can leave in a data file (the sqlite3 shell, a script):
+// key texts with trailing blanks, rowids of 0 and below. Positions give back
+// exactly the place they were made for, and every record is read.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "data_folder.h"
+#include "runtime/detail/file_codec.h"
+#include "runtime/view.h"
+
+namespace {
+
+using rt::detail::Position;
+
+constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+
+Position textPlace(int order, std::int64_t rowid, std::string text) {
+  Position p{order, rowid, {}};
+  p.value.isText = true;
+  p.value.text = std::move(text);
+  return p;
+}
+
+TEST(Positions, EveryPlaceComesBackExactly) {
+  const rt::FileDesc& desc = customersFileDesc();
+  std::vector<Position> places;
+  for (std::int64_t rowid : {Lowest, std::int64_t{-7}, std::int64_t{0}, std::int64_t{1}, Highest}) {
+    places.push_back({-1, rowid, {}});
+    for (std::int64_t number : {Lowest, std::int64_t{-1}, std::int64_t{0}, std::int64_t{1} << 40, Highest})
+      places.push_back({0, rowid, {false, {}, number}});
+    for (const char* text : {"", "Acme", "Acme ", "  ", " lead", "50% off", "a:b:c", "tab\there", "\x7f", "caf\xc3\xa9"})
+      places.push_back(textPlace(1, rowid, text));
+    places.push_back(textPlace(2, rowid, std::string("nul\0in", 6)));
+    places.push_back(textPlace(2, rowid, std::string("nul at end\0", 11)));
+  }
+  for (const Position& p : places) {
+    std::string text = rt::detail::encodePosition(p);
+    for (unsigned char c : text) EXPECT_GE(c, 0x20) << text;   // printable, kept in a STRING(512)
+    Position back;
+    ASSERT_TRUE(rt::detail::decodePosition(text + std::string(40, ' '), desc, back)) << text;
+    EXPECT_EQ(back.order, p.order) << text;
+    EXPECT_EQ(back.rowid, p.rowid) << text;
+    EXPECT_EQ(back.value, p.value) << text;
+    EXPECT_EQ(rt::detail::encodePosition(back), text);
+  }
+  Position ignored;
+  for (const char* bad : {"", "   ", "P:", "P:x", "K9:1:a", "K1:1", "K0:1:abc", "K1:1:%4", "K1:1:%G0", "Q:1"})
+    EXPECT_FALSE(rt::detail::decodePosition(bad, desc, ignored)) << bad;
+}
+
+struct OddValues : ::testing::TestWithParam<Store> {
+  void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
+    ASSERT_TRUE(file.create().ok());
+  }
+  // A row another program wrote, rowid and all.
+  void writeRow(std::int64_t rowid, Long id, const std::string& contact) {
+    std::string sql = "INSERT INTO customers (rowid, customerid, company, contact, address, city, state, zip, phone, "
+                      "fax, faxrcpt) VALUES (" + std::to_string(rowid) + ", " + std::to_string(id) +
+                      ", 'Acme', '" + contact + "', '', '', 'CA', '', 0, 0, 0)";
+    ASSERT_TRUE(folder.exec("CUSTOMERS", sql)) << sql;
+  }
+  DataFolder folder{GetParam()};
+  Customers file{customersFileDesc()};
+};
+
+TEST_P(OddValues, RecordsAtRowidsOfZeroAndBelowAndKeysWithTrailingBlanksAreFoundAgainAtTheirPositions) {
+  writeRow(-5, 1, "Ann ");
+  writeRow(0, 2, "Ann");
+  writeRow(3, 3, "Ann  ");
+  writeRow(4, 4, "Bob");
+  ASSERT_TRUE(file.open().ok());
+  for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCONTACT}) {
+    std::vector<std::string> positions;
+    std::vector<Long> ids;
+    ASSERT_TRUE(file.setOrder(key).ok());
+    while (file.next().ok()) {
+      ids.push_back(file.buffer().CUSTOMERID);
+      positions.push_back(file.position(key));
+    }
+    ASSERT_EQ(ids.size(), 4u) << key;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(std::string(key) + " " + positions[i]);
+      ASSERT_TRUE(file.reget(positions[i]).ok());
+      EXPECT_EQ(file.buffer().CUSTOMERID, ids[i]);
+      EXPECT_EQ(file.position(key), positions[i]);
+      // Standing on it, the next read in either direction gives that record.
+      for (bool backward : {false, true}) {
+        ASSERT_TRUE(file.resetToPosition(key, positions[i]).ok());
+        ASSERT_TRUE((backward ? file.previous() : file.next()).ok());
+        EXPECT_EQ(file.buffer().CUSTOMERID, ids[i]);
+      }
+    }
+    // A view reads the same records and stands on each again.
+    rt::View view(file);
+    view.setOrder(key);
+    ASSERT_TRUE(view.open().ok());
+    std::vector<std::string> seen;
+    while (view.next().ok()) seen.push_back(view.position());
+    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_TRUE(view.reset(seen[2]).ok());
+    ASSERT_TRUE(view.previous().ok());
+    EXPECT_EQ(file.buffer().CUSTOMERID, ids[2]) << key;
+  }
+  // The record at rowid 0 is a record like any other: it can be changed and deleted.
+  ASSERT_TRUE(file.setOrder().ok());
+  ASSERT_TRUE(file.next().ok());
+  ASSERT_TRUE(file.next().ok());
+  ASSERT_EQ(file.buffer().CUSTOMERID, 2);
+  file.buffer().CITY = "Springfield";
+  ASSERT_TRUE(file.put().ok());
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT city FROM customers WHERE rowid = 0"), "Springfield");
+  ASSERT_TRUE(file.remove().ok());
+  std::int64_t n = 0;
+  file.count(n);
+  EXPECT_EQ(n, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, OddValues, BothStores, StoreName);
+
+}  // namespace
