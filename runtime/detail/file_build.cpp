@@ -126,13 +126,13 @@ Status createFile(const Schema& schema, const std::string& path) {
 }
 
 Status rebuildKeys(const Schema& schema, const std::string& path) {
-  if (!exists(path)) return failure(err::FileMissing);
+  if (Status s = inspectFile(schema, path, true); !s.ok()) return s;
   ShareLock alone;
   if (Status s = alone.acquire(lockPath(path), access::ReadWrite | access::DenyAll, true); !s.ok()) return s;
   Connection old;
   Status s = old.open(path, SQLITE_OPEN_READWRITE);
-  if (s.ok()) s = configureConnection(old.db, false);
   if (s.ok()) s = checkShape(old.db, schema);
+  if (s.ok()) s = configureConnection(old.db, false);
   if (!s.ok()) return s;
   std::string fresh = temporaryName(path, "rebuild");
   s = build(schema, fresh, &path);

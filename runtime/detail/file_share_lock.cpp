@@ -69,10 +69,14 @@ Status ShareLock::acquire(const std::string& path, int accessMode, bool create, 
 Status ShareLock::tryAcquire(const std::string& path, int accessMode, bool create) {
   release();
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  int refused = fd < 0 ? errno : 0;
   if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return failure(err::FileMissing);
-    return driverFailure(errno, path + ": " + std::strerror(errno));
+    // Missing only when nothing else stood in the way: a side file that could
+    // not be made is the folder's fault, and says so.
+    if (errno == ENOENT && (refused == 0 || refused == ENOENT)) return failure(err::FileMissing);
+    int why = errno == ENOENT ? refused : errno;
+    return driverFailure(why, path + ": " + std::strerror(why));
   }
   ShareMode m = shareModeOf(accessMode);
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -2,9 +2,13 @@
 // transactions of one data file.
 #include "runtime/detail/file_sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "runtime/data_file.h"
@@ -18,11 +22,62 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+Status systemFailure(const std::string& what) { return driverFailure(errno, what + ": " + std::strerror(errno)); }
+
+// Whether the process may write the folder that holds `path` (its journal
+// and side files are made there).
+bool folderWritable(const std::string& path) { return ::access(folderOf(path).c_str(), W_OK) == 0; }
+
+// What can be told of the file at `path` without opening it as a database,
+// so that a file we refuse is left exactly as it was and nothing is made
+// beside it: 2 missing, 47 not an SQLite database (an empty file too), the
+// system's reason when a mode that writes cannot write it or its folder.
+Status lookAt(const std::string& path, bool writes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? failure(err::FileMissing) : systemFailure(path);
+  if (!S_ISREG(st.st_mode)) return Status::success();   // SQLite says what it is
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return systemFailure(path);
+  char header[16] = {};
+  ssize_t n = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return failure(err::InvalidFile);
+  if (writes && ::access(path.c_str(), W_OK) != 0) return systemFailure(path + " cannot be written");
+  if (writes && !folderWritable(path)) return systemFailure("the folder of " + path + " cannot be written");
+  return Status::success();
+}
+
+// The table's shape read through a connection that writes nothing, locks
+// nothing and makes no journal: 47 for a database of another shape. Only a
+// clear answer counts; the full check follows under the lock. A journal
+// beside the file may hold a newer shape, so then the look is left out.
+Status lookAtShape(const std::string& path, const Schema& schema) {
+  struct stat wal {};
+  if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return Status::success();
+  sqlite3* db = nullptr;
+  std::string uri = "file:" + path + "?immutable=1";
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  Status s = rc == SQLITE_OK ? checkShape(db, schema) : Status::success();
+  sqlite3_close_v2(db);
+  return s.code == err::InvalidFile ? s : Status::success();
+}
+
 constexpr int WriteWaitMs = DefaultWriteWaitSeconds * 1000;
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
+
+Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
+  Status s = lookAt(path, writes);
+  return s.ok() ? lookAtShape(path, schema) : s;
+}
 
 std::string lockPath(const std::string& dbPath) { return dbPath + ".lock"; }
 
@@ -58,23 +113,33 @@ Status SqliteEngine::open(int accessMode) {
   int wait = recoverSeconds;
   recoverSeconds = 0;
   std::string file = path();
-  if (!exists(file)) return failure(err::FileMissing);
-  if (Status s = lock_.acquire(lockPath(file), accessMode, true, wait); !s.ok()) return s;
+  bool readOnly = !shareModeOf(accessMode).writes;
+  if (Status s = inspectFile(schema, file, !readOnly); !s.ok()) return s;
+  // A folder we cannot write holds no side file of ours: an open that only
+  // reads goes ahead without one.
+  bool writableFolder = folderWritable(file);
+  if (Status s = lock_.acquire(lockPath(file), accessMode, writableFolder, wait);
+      !s.ok() && !(readOnly && !writableFolder && s.code != err::FileLocked))
+    return s;
   if (!exists(file)) {   // removed while we waited for its holder
     lock_.release();
     return failure(err::FileMissing);
   }
-  bool readOnly = (accessMode & 0x0F) == access::ReadOnly;
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  // Where the folder cannot be written nobody can change the file through
+  // it (the journal would have to be made there), and SQLite can only read
+  // the file as one that does not change.
+  std::string name = readOnly && !writableFolder ? "file:" + file + "?immutable=1" : file;
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   Status s = rc == SQLITE_OK ? Status::success() : fromSqlite(db_, rc);
   if (s.ok()) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, WriteWaitMs);
-    s = configureConnection(db_, readOnly);
   }
+  // The checks come first: a file we refuse is not switched to our journal.
   if (s.ok()) s = checkShape(db_, schema);
   if (s.ok()) s = checkKeys(db_, schema);
+  if (s.ok()) s = configureConnection(db_, readOnly);
   if (!s.ok()) {
     close();
     return s;

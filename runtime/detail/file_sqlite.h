@@ -65,6 +65,11 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* count_ = nullptr;
 };
 
+// What can be told of the file at `path` before it is opened, touching
+// nothing: 2 missing, 47 not a data file of this shape, the system's reason
+// when a mode that `writes` could not write it or its folder.
+Status inspectFile(const Schema& schema, const std::string& path, bool writes);
+
 // The side file whose advisory locks carry the access modes of `dbPath`.
 std::string lockPath(const std::string& dbPath);
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "common/check_open_file.h"
@@ -12,6 +14,7 @@
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
 #include "runtime/other_station.h"
+#include "runtime/read_only_files.h"
 
 namespace {
 
@@ -113,9 +116,30 @@ TEST_P(CheckOpenFileOnDisk, ALockedFileThatIsGoneWhenItsHolderLetsGoIsCreated) {
   EXPECT_EQ(n, 0);
 }
 
-TEST_P(CheckOpenFileOnDisk, NotADataFileEndsTheProgramWithInvalidFile) {
+TEST_P(CheckOpenFileOnDisk, AFileInAFolderThatCannotBeWrittenIsReportedWithTheReasonAndNeverCreated) {
+  makeFile(2);
+  unlink("CUSTOMERS.db.lock");
+  ASSERT_EQ(chmod("CUSTOMERS.db", 0666), 0);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  int result = asReader([&] {
+    run();
+    bool ok = shown.size() == 1 && shown[0].caption == "File Access Error" &&
+              shown[0].text == "File (CUSTOMERS) could not be opened.  Error: the folder of CUSTOMERS.db cannot be "
+                               "written: Permission denied (13)." &&
+              halt == "Disk Error";
+    if (!ok) std::cerr << shown.size() << " " << (shown.empty() ? "" : shown[0].text) << " / " << halt << "\n";
+    return ok ? 0 : 1;
+  });
+  chmod(".", 0700);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT count(*) FROM CUSTOMERS"), "2");
+}
+
+TEST_P(CheckOpenFileOnDisk, NotADataFileEndsTheProgramWithInvalidFileAndIsLeftAsItWas) {
   std::ofstream("CUSTOMERS.db") << "not a database, just text" << std::string(2000, '.');
   run();
+  EXPECT_EQ(std::filesystem::file_size("CUSTOMERS.db"), 2025u);
+  EXPECT_FALSE(std::filesystem::exists("CUSTOMERS.db.lock"));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Invalid File");
   EXPECT_EQ(shown[0].text, "Error: (Invalid Data File (47)) accessing CUSTOMERS.  Press OK to end this application.");

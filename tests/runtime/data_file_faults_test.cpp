@@ -3,7 +3,10 @@
 // without losing a record; and every seeking statement's plan.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -40,13 +43,26 @@ void damage(const std::string& index) {
   for (long i = 0; i < size; ++i) f.put(static_cast<char>(i * 37 + 11));
 }
 
-TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47) {
+// Every file in the current folder with its bytes.
+std::map<std::string, std::string> folderContents() {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47AndIsLeftExactlyAsItWas) {
   struct Case {
     const char* what;
     const char* sql;   // nullptr: text written as the file
   } cases[] = {
       {"text file", nullptr},
+      {"empty file", "-"},
       {"empty database", ""},
+      {"foreign database in WAL mode", "PRAGMA journal_mode=WAL; CREATE TABLE PRICES (ITEM TEXT, PRICE INTEGER)"},
+      {"foreign database", "CREATE TABLE PRICES (ITEM TEXT, PRICE INTEGER); INSERT INTO PRICES VALUES ('a', 1)"},
       {"other columns", "CREATE TABLE CUSTOMERS (CUSTOMERID INTEGER, COMPANY TEXT)"},
       {"other type", "CREATE TABLE CUSTOMERS (CUSTOMERID TEXT, COMPANY TEXT COLLATE NOCASE, CONTACT TEXT COLLATE "
                      "NOCASE, ADDRESS TEXT, CITY TEXT, STATE TEXT COLLATE NOCASE, ZIP TEXT, PHONE INTEGER, FAX "
@@ -57,7 +73,9 @@ TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47) {
   };
   for (const Case& c : cases) {
     DataFolder folder;
-    if (c.sql) {
+    if (c.sql && std::string(c.sql) == "-") {
+      std::ofstream("CUSTOMERS.db");
+    } else if (c.sql) {
       rawExec("CUSTOMERS.db", "PRAGMA user_version = 1");   // a database file with no table yet
       sqlite3* db = nullptr;
       sqlite3_open("CUSTOMERS.db", &db);
@@ -66,12 +84,18 @@ TEST(DataFileFaults, NotADatabaseOrATableOfAnotherShapeIs47) {
     } else {
       std::ofstream("CUSTOMERS.db") << "Company,Contact\nAcme,Ann\n" << std::string(5000, 'x');
     }
+    std::map<std::string, std::string> before = folderContents();
     Customers file(customersFileDesc());
     rt::Status s = file.open();
     EXPECT_EQ(s.code, rt::err::InvalidFile) << c.what;
     EXPECT_EQ(s.text, "Invalid Data File");
     EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.open(rt::access::ReadOnly | rt::access::DenyNone).code, rt::err::InvalidFile) << c.what;
     EXPECT_EQ(file.buildKeys().code, rt::err::InvalidFile) << c.what;
+    // Not a byte changed, nothing made beside it (no journal, no side file).
+    std::map<std::string, std::string> after = folderContents();
+    EXPECT_EQ(after.size(), before.size()) << c.what << ": " << (after.size() > 1 ? std::next(after.begin())->first : "");
+    EXPECT_TRUE(after == before) << c.what;
   }
 }
 
