@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace rt::detail {
@@ -94,18 +95,37 @@ void storeNumber(const FieldDesc& f, void* image, std::int64_t value) {
   writeNumber(f, static_cast<char*>(image) + f.offset, value);
 }
 
-void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
+bool holds(const FieldDesc& f, std::int64_t value) {
+  switch (f.type) {
+    case FieldType::Long: return value >= INT32_MIN && value <= INT32_MAX;
+    case FieldType::Byte: return value >= 0 && value <= 255;
+    case FieldType::Decimal: {
+      std::int64_t most = 9;
+      for (int digit = 1; digit < 2 * f.size - 1 && most < INT64_MAX / 10; ++digit) most = most * 10 + 9;
+      return value >= -most && value <= most;
+    }
+    default: return true;
+  }
+}
+
+bool loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
   int column = first;
+  bool exact = true;
   for (const FieldDesc& f : desc.fields) {
+    int type = sqlite3_column_type(st, column);
     if (f.type == FieldType::String) {
       const unsigned char* text = sqlite3_column_text(st, column);
       std::size_t len = text ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0;
       storeText(f, image, reinterpret_cast<const char*>(text), len);
+      exact = exact && type == SQLITE_TEXT && len <= static_cast<std::size_t>(f.size);
     } else {
-      storeNumber(f, image, sqlite3_column_int64(st, column));
+      std::int64_t v = sqlite3_column_int64(st, column);
+      storeNumber(f, image, v);
+      exact = exact && type == SQLITE_INTEGER && holds(f, v);
     }
     ++column;
   }
+  return exact;
 }
 
 void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first) {
@@ -139,6 +159,8 @@ KeyValue fieldValue(const FileDesc& desc, int field, const void* record) {
 void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {
   if (v.isText)
     sqlite3_bind_text(st, param, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
+  else if (v.isReal)
+    sqlite3_bind_double(st, param, v.real);
   else
     sqlite3_bind_int64(st, param, v.number);
 }

@@ -30,9 +30,16 @@ std::string_view textOf(const FieldDesc& f, const void* record);
 std::int64_t numberOf(const FieldDesc& f, const void* record);
 void storeText(const FieldDesc& f, void* image, const char* text, std::size_t length);
 void storeNumber(const FieldDesc& f, void* image, std::int64_t value);
+// Whether a number field can hold `value` exactly (a LONG 32 bits, a BYTE
+// 0..255, a DECIMAL of b bytes 2b-1 digits).
+bool holds(const FieldDesc& f, std::int64_t value);
 
 // Row columns start at `first` in field order (column first-1 is the rowid).
-void loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first = 1);
+// False when a value is one its field cannot hold exactly (of another type,
+// out of the field's range, a text longer than the field), as another program
+// can store: the image then holds what could be taken, and must not be
+// written back.
+bool loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first = 1);
 void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first = 1);
 
 // A key's value: text for string fields, a number otherwise.
@@ -40,6 +47,10 @@ struct KeyValue {
   bool isText = false;
   std::string text;
   std::int64_t number = 0;
+  // A number key's value stored as a real by another program: read past
+  // exactly, never a record's value.
+  bool isReal = false;
+  double real = 0;
   bool operator==(const KeyValue&) const = default;
 };
 KeyValue fieldValue(const FileDesc& desc, int field, const void* record);

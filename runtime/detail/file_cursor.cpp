@@ -115,7 +115,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
 
 void Cursor::keepEnd(bool backward) {
   End& end = ends_[backward ? 1 : 0];
-  if (rows_.count == 0) {
+  if (rows_.count == 0 || rows_.flags[0] != 0) {
     end.order = -2;
     return;
   }
@@ -145,6 +145,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   rows_.keyNumbers[0] = end.keyNumber;
   rows_.keyTexts = end.keyText;
   rows_.keyEnds[0] = static_cast<std::uint32_t>(end.keyText.size());
+  rows_.flags[0] = 0;
   rows_.count = 1;
   next_ = 0;
   backward_ = backward;
@@ -165,6 +166,8 @@ void Cursor::take(std::size_t row) {
     anchor_.value.text.assign(rows_.keyTexts, begin, rows_.keyEnds[row] - begin);
   } else {
     anchor_.value.isText = false;
+    anchor_.value.isReal = (rows_.flags[row] & PageRows::RealKey) != 0;
+    anchor_.value.real = anchor_.value.isReal ? rows_.keyReals[row] : 0;
     anchor_.value.number = rows_.keyNumbers[row];
   }
 }
@@ -186,7 +189,14 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
     // The run has begun, fetched or served from the batch: what was expected
     // of it says nothing about the run after the next positioning.
     expected_ = 0;
-    take(next_++);
+    std::size_t row = next_++;
+    take(row);
+    // A record holding what its fields cannot hold is reported, and the
+    // cursor stands past it, so the next read goes on after it.
+    if (rows_.flags[row] & PageRows::Unfit) {
+      image_ = nullptr;
+      return failure(err::InvalidFile);
+    }
     if (!filter || (*filter)(image_)) return Status::success();
   }
 }

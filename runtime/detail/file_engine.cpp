@@ -19,6 +19,8 @@ void PageRows::reserve(std::size_t rows) {
   rowids.resize(capacity);
   keyNumbers.resize(capacity);
   keyEnds.resize(capacity);
+  flags.resize(capacity);
+  keyReals.resize(capacity);
   keyTexts.clear();
 }
 

@@ -45,6 +45,12 @@ struct PageRows {
   std::vector<std::int64_t> keyNumbers;
   std::vector<std::uint32_t> keyEnds;
   std::string keyTexts;
+  // Per row: Unfit, a value the record cannot hold exactly (the read of that
+  // row answers 47, and reading goes on past it); RealKey, the key value is
+  // keyReals[row], a real another program stored in a number key.
+  enum : std::uint8_t { Unfit = 1, RealKey = 2 };
+  std::vector<std::uint8_t> flags;
+  std::vector<double> keyReals;
 
   // Empties the rows and makes room for `rows` of them.
   void reserve(std::size_t rows);
@@ -75,7 +81,8 @@ class FileEngine {
 
   // Appends what `request` reads to `rows` (up to its capacity).
   virtual Status readPage(const PageRequest& request, PageRows& rows) = 0;
-  // Record `rowid` as stored into the zeroed `image`; 33 when there is none.
+  // Record `rowid` as stored into the zeroed `image`; 33 when there is none,
+  // 47 when it holds a value its field cannot hold exactly.
   virtual Status loadByRowid(std::int64_t rowid, unsigned char* image) = 0;
   // Writes; 40 for a duplicate unique key, 33 when the record is gone.
   virtual Status insert(const void* record, std::int64_t& rowid) = 0;

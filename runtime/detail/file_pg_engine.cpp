@@ -103,15 +103,21 @@ Status PgEngine::rebuildKeys() {
   return s;
 }
 
-void PgEngine::loadRow(const PgResult& r, int row, unsigned char* image) const {
+bool PgEngine::loadRow(const PgResult& r, int row, unsigned char* image) const {
   int column = 1;
+  bool exact = true;
   for (const FieldDesc& f : desc.fields) {
-    if (f.type == FieldType::String)
+    if (f.type == FieldType::String) {
       storeText(f, image, r.text(row, column), r.length(row, column));
-    else
-      storeNumber(f, image, r.number(row, column));
+      exact = exact && r.length(row, column) <= static_cast<std::size_t>(f.size);
+    } else {
+      std::int64_t v = r.number(row, column);
+      storeNumber(f, image, v);
+      exact = exact && holds(f, v);
+    }
     ++column;
   }
+  return exact;
 }
 
 void PgEngine::bindRecord(const void* record) {
@@ -144,7 +150,7 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   if (!s.ok()) return s;
   int keyColumn = q.order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(q.order)].field : 0;
   for (int row = 0; row < r.rows() && !rows.full(); ++row) {
-    loadRow(r, row, rows.image(rows.count));
+    rows.flags[rows.count] = loadRow(r, row, rows.image(rows.count)) ? 0 : PageRows::Unfit;
     rows.rowids[rows.count] = r.number(row, 0);
     if (rows.textKey) {
       rows.keyTexts.append(r.text(row, keyColumn), r.length(row, keyColumn));
@@ -164,8 +170,7 @@ Status PgEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   Status s = conn_.run(ByRowid, schema.byRowid(), {20}, params_, r);
   if (!s.ok()) return s;
   if (r.rows() == 0) return failure(err::NoRecord);
-  loadRow(r, 0, image);
-  return s;
+  return loadRow(r, 0, image) ? s : failure(err::InvalidFile);
 }
 
 Status PgEngine::write(int id, const std::string& sql, PgResult& r) {

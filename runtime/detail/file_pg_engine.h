@@ -46,7 +46,8 @@ class PgEngine : public FileEngine {
   // Connects `c` and finds the table: 2 when it is missing.
   Status reach(PgConnection& c, std::string& inSchema);
   void bindRecord(const void* record);
-  void loadRow(const PgResult& r, int row, unsigned char* image) const;
+  // False for a value its field cannot hold exactly (see detail::loadRow).
+  bool loadRow(const PgResult& r, int row, unsigned char* image) const;
   Status write(int id, const std::string& sql, PgResult& r);
 
   std::string conninfo_;

@@ -159,7 +159,10 @@ Status checkShape(sqlite3* db, const Schema& schema) {
     }
     const FieldDesc& f = desc.fields[seen++];
     const char* want = f.type == FieldType::String ? "TEXT" : "INTEGER";
-    if (!sameName(text(st, 1), f.name) || !sameName(text(st, 2), want) || sqlite3_column_int(st, 5) != 0)
+    // NOT NULL too: a NULL has no place in a record, and a key's seek could not
+    // go past it.
+    if (!sameName(text(st, 1), f.name) || !sameName(text(st, 2), want) || sqlite3_column_int(st, 3) == 0 ||
+        sqlite3_column_int(st, 5) != 0)
       same = false;
   });
   if (rc != SQLITE_OK) return fromSqlite(db, rc);
@@ -212,13 +215,18 @@ int keyIndexMatches(sqlite3* db, const Schema& schema, int key, bool& matches) {
 }
 
 // Reads the first and the last entry of a key's index: a damaged index
-// usually shows itself there first.
-int probeIndex(sqlite3* db, const Schema& schema, int key) {
+// usually shows itself there first. A value of another type than the key's
+// (text or a blob in a number key, a blob in a text key), which another
+// program can store, sorts after every value of the key's own type, so the
+// last entry shows whether there is one: `foreign` is then set.
+int probeIndex(sqlite3* db, const Schema& schema, int key, bool& foreign) {
   std::string from = " FROM \"" + schema.desc.label + "\" INDEXED BY \"" + schema.indexName(key) + "\" ORDER BY " +
                      schema.keyColumn(key);
+  const char* own = schema.keyIsText(key) ? "text" : "integer";
+  foreign = false;
   for (const char* dir : {"", " DESC"}) {
-    int rc = eachRow(db, "SELECT " + schema.keyColumn(key) + ", rowid" + from + dir + " LIMIT 1", nullptr,
-                     [](sqlite3_stmt*) {});
+    int rc = eachRow(db, "SELECT typeof(" + schema.keyColumn(key) + "), rowid" + from + dir + " LIMIT 1", nullptr,
+                     [&](sqlite3_stmt* st) { foreign = foreign || !sameName(text(st, 0), own); });
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
@@ -228,11 +236,12 @@ int probeIndex(sqlite3* db, const Schema& schema, int key) {
 
 Status checkKeys(sqlite3* db, const Schema& schema) {
   for (std::size_t k = 0; k < schema.desc.keys.size(); ++k) {
-    bool matches = false;
+    bool matches = false, foreign = false;
     int rc = keyIndexMatches(db, schema, static_cast<int>(k), matches);
-    if (rc == SQLITE_OK && matches) rc = probeIndex(db, schema, static_cast<int>(k));
+    if (rc == SQLITE_OK && matches) rc = probeIndex(db, schema, static_cast<int>(k), foreign);
     if ((rc & 0xFF) == SQLITE_CORRUPT || (rc == SQLITE_OK && !matches)) return failure(err::KeysInvalid);
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
+    if (foreign) return failure(err::InvalidFile);
   }
   return Status::success();
 }

@@ -55,7 +55,8 @@ std::vector<std::string> seekingStatements(const Schema& schema);
 
 // 47 unless the database holds the table with exactly our columns.
 Status checkShape(sqlite3* db, const Schema& schema);
-// 46 unless every key has its index, as declared, and the index can be read.
+// 46 unless every key has its index, as declared, and the index can be read;
+// 47 when a key holds a value of another type than its own.
 Status checkKeys(sqlite3* db, const Schema& schema);
 
 }  // namespace rt::detail

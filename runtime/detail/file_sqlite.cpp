@@ -199,8 +199,13 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   int keyColumn = order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(order)].field : 0;
   int rc = SQLITE_DONE;
   while (!rows.full() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    loadRow(st, desc, rows.image(rows.count));
+    rows.flags[rows.count] = loadRow(st, desc, rows.image(rows.count)) ? 0 : PageRows::Unfit;
     rows.rowids[rows.count] = sqlite3_column_int64(st, 0);
+    if (order >= 0 && !rows.textKey && sqlite3_column_type(st, keyColumn) == SQLITE_FLOAT) {
+      // Read back as a whole number it would seek to where it stands again.
+      rows.flags[rows.count] |= PageRows::RealKey;
+      rows.keyReals[rows.count] = sqlite3_column_double(st, keyColumn);
+    }
     if (rows.textKey) {
       const unsigned char* k = sqlite3_column_text(st, keyColumn);
       if (k) rows.keyTexts.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, keyColumn)));
@@ -277,9 +282,9 @@ Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   if (!st) return result(sqlite3_errcode(db_));
   sqlite3_bind_int64(st, 1, rowid);
   int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) loadRow(st, desc, image);
+  bool exact = rc == SQLITE_ROW && loadRow(st, desc, image);
   sqlite3_reset(st);
-  if (rc == SQLITE_ROW) return Status::success();
+  if (rc == SQLITE_ROW) return exact ? Status::success() : failure(err::InvalidFile);
   if (rc == SQLITE_DONE) return failure(err::NoRecord);
   return result(rc);
 }

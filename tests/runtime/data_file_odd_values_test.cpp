@@ -1,6 +1,7 @@
 // Values other programs can leave in a data file (the sqlite3 shell, a script):
-// key texts with trailing blanks, rowids of 0 and below. Positions give back
-// exactly the place they were made for, and every record is read.
+// key texts with trailing blanks, rowids of 0 and below, values of another
+// type or out of their field's range. Positions give back exactly the place
+// they were made for, every read ends, and nothing is cut to fit.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -118,6 +119,80 @@ TEST_P(OddValues, RecordsAtRowidsOfZeroAndBelowAndKeysWithTrailingBlanksAreFound
   std::int64_t n = 0;
   file.count(n);
   EXPECT_EQ(n, 3);
+}
+
+// A value another program stored that its field cannot hold exactly: a text
+// or a blob in a key of another type is refused at open (it sorts at the
+// key's end, where the open check looks); any other is reported when its
+// record is read (47), reading goes on past it, and every read ends.
+TEST_P(OddValues, WrongTypesAndOutOfRangeNumbersAreReportedAndEveryReadEnds) {
+  struct Case {
+    const char* what;
+    const char* change;   // applied to customer 3 of 5
+    int openCode;
+    bool typed;           // a value of another type: the server refuses to store it
+  } cases[] = {
+      {"text in the number key", "CUSTOMERID = 'abc'", rt::err::InvalidFile, true},
+      {"blob in a text key", "COMPANY = x'00ff10'", rt::err::InvalidFile, true},
+      {"blob in the last text key", "STATE = x'41'", rt::err::InvalidFile, true},
+      {"real in the number key", "CUSTOMERID = 2.5", rt::err::None, true},
+      {"2^40 in the number key", "CUSTOMERID = 1099511627776", rt::err::None, false},
+      {"text in a number field", "PHONE = 'call me'", rt::err::None, true},
+      {"blob in a text field", "CITY = x'00'", rt::err::None, true},
+      {"text longer than its field", "STATE = 'CAL'", rt::err::None, false},
+      {"a phone of 12 digits", "PHONE = 555123456789", rt::err::None, false},
+      {"a flag of 256", "FAXRCPT = 256", rt::err::None, false},
+  };
+  file.close();
+  for (const Case& c : cases) {
+    if (c.typed && folder.onServer()) continue;
+    SCOPED_TRACE(c.what);
+    DataFolder folder{GetParam()};
+    Customers file(customersFileDesc());
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    for (Long id = 1; id <= 5; ++id) {
+      file.buffer() = customer(id, ("Company " + std::to_string(id)).c_str(), "Ann", "CA");
+      ASSERT_TRUE(file.add().ok());
+    }
+    file.close();
+    ASSERT_TRUE(folder.exec("CUSTOMERS", std::string("UPDATE CUSTOMERS SET ") + c.change + " WHERE rowid = 3"));
+    ASSERT_EQ(file.open().code, c.openCode);
+    if (c.openCode != rt::err::None) continue;
+    for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY, CUS_BYSTATE}) {
+      for (bool backward : {false, true}) {
+        ASSERT_TRUE(file.setOrder(key).ok());
+        int read = 0, refused = 0, other = 0;
+        for (int turn = 0; turn < 50; ++turn) {
+          rt::Status s = backward ? file.previous() : file.next();
+          if (s.code == rt::err::NoRecord) break;
+          if (s.ok()) ++read;
+          else if (s.code == rt::err::InvalidFile) ++refused;
+          else ++other;
+        }
+        EXPECT_EQ(read, 4) << key << (backward ? " backward" : " forward");
+        EXPECT_EQ(refused, 1) << key << (backward ? " backward" : " forward");
+        EXPECT_EQ(other, 0);
+      }
+    }
+    // The record is never taken, so nothing writes it back changed.
+    EXPECT_EQ(file.reget("P:3").code, rt::err::InvalidFile);
+    EXPECT_EQ(file.put().code, rt::err::NoRecord);
+    file.close();
+    EXPECT_EQ(folder.query("CUSTOMERS", std::string("SELECT count(*) FROM CUSTOMERS WHERE ") + c.change), "1");
+  }
+}
+
+TEST(OddValuesOnDisk, AColumnThatAllowsNullIsNotOurs) {
+  DataFolder folder;
+  sqlite3* db = nullptr;
+  sqlite3_open("CUSTOMERS.db", &db);
+  sqlite3_exec(db, "CREATE TABLE CUSTOMERS (CUSTOMERID INTEGER, COMPANY TEXT COLLATE NOCASE, CONTACT TEXT "
+                          "COLLATE NOCASE, ADDRESS TEXT, CITY TEXT, STATE TEXT COLLATE NOCASE, ZIP TEXT, PHONE INTEGER, "
+                          "FAX INTEGER, FAXRCPT INTEGER)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  Customers file(customersFileDesc());
+  EXPECT_EQ(file.open().code, rt::err::InvalidFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OddValues, BothStores, StoreName);
