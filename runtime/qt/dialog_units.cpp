@@ -3,6 +3,7 @@
 #include "runtime/qt/dialog_units.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -18,23 +19,47 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The first of `families` the desktop has, else the system font of `kind`.
-QString available(const QStringList& families, QFontDatabase::SystemFont kind) {
-  const QStringList have = QFontDatabase::families();
-  for (const QString& f : families)
-    if (have.contains(f, Qt::CaseInsensitive)) return f;
-  return QFontDatabase::systemFont(kind).family();
+enum class Role { Interface, Fixed, Serif, Named };
+
+// What a definition's font name stands for on the desktop.
+Role roleOf(const std::string& name) {
+  const std::string n = lower(name);
+  if (n.empty() || n == "ms sans serif" || n == "arial" || n == "helv" || n == "ms shell dlg" || n == "system")
+    return Role::Interface;
+  if (n == "fixedsys" || n == "courier" || n == "courier new" || n == "terminal") return Role::Fixed;
+  if (n == "times new roman" || n == "ms serif" || n == "tms rmn") return Role::Serif;
+  return Role::Named;
 }
 
-QString familyFor(const std::string& name) {
-  const std::string n = lower(name);
-  if (n.empty() || n == "ms sans serif" || n == "arial" || n == "helv" || n == "ms shell dlg")
-    return available({"Liberation Sans", "DejaVu Sans"}, QFontDatabase::GeneralFont);
-  if (n == "fixedsys" || n == "courier" || n == "courier new" || n == "terminal")
-    return available({"Liberation Mono", "DejaVu Sans Mono"}, QFontDatabase::FixedFont);
-  if (n == "times new roman" || n == "ms serif" || n == "tms rmn")
-    return available({"Liberation Serif", "DejaVu Serif"}, QFontDatabase::GeneralFont);
-  return QString::fromStdString(name);
+// The desktop's font for a role and the definitions' size it stands for: the
+// interface font for "MS Sans Serif" 8, the fixed font for "FixedSys" 9.
+struct DesktopFont {
+  QFont font;
+  int standsForPoints;
+};
+
+DesktopFont desktopFont(Role role, const std::string& name) {
+  const QFont interface = QGuiApplication::font();
+  switch (role) {
+    case Role::Interface: return {interface, 8};
+    case Role::Fixed: {
+      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      fixed.setStyleHint(QFont::Monospace);
+      return {fixed, 9};
+    }
+    case Role::Serif: {
+      QFont serif = interface;
+      serif.setFamilies({QStringLiteral("serif")});
+      serif.setStyleHint(QFont::Serif);
+      return {serif, 8};
+    }
+    case Role::Named: {
+      QFont named = interface;
+      named.setFamilies({QString::fromStdString(name)});
+      return {named, 8};
+    }
+  }
+  return {interface, 8};
 }
 
 int mulDiv(int a, int b, int c) {
@@ -46,19 +71,23 @@ int mulDiv(int a, int b, int c) {
 }  // namespace
 
 QFont mappedFont(const rt::Font& font) {
-  QFont f(familyFor(font.name));
-  f.setPointSize(font.points > 0 ? font.points : 8);
+  const DesktopFont desktop = desktopFont(roleOf(font.name), font.name);
+  QFont f = desktop.font;
+  const double scale = double(font.points > 0 ? font.points : 8) / desktop.standsForPoints;
+  // A desktop font given in pixels keeps pixels.
+  if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale);
+  else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(f.pixelSize() * scale + 0.5)));
   f.setBold(font.bold);
-  if (lower(font.name) == "fixedsys") f.setStyleHint(QFont::Monospace);
   return f;
 }
 
 QFont controlFont(const rt::Font& own, const QFont& window) {
-  if (own.name.empty() && own.points == 0 && !own.bold) return window;
-  QFont f = own.name.empty() ? window : mappedFont(own);
-  if (own.points > 0) f.setPointSize(own.points);
-  if (own.bold) f.setBold(true);
-  return f;
+  if (own.name.empty() && own.points == 0) {
+    QFont f = window;
+    if (own.bold) f.setBold(true);
+    return f;
+  }
+  return mappedFont(own);   // points without a name: the interface font at that size
 }
 
 DialogUnits::DialogUnits(const QFont& font) {

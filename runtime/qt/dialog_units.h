@@ -1,7 +1,8 @@
 // Dialog units and fonts: a window's positions are in dialog units of its
 // font (a horizontal unit is a quarter of the font's average character width,
 // a vertical unit an eighth of its height); the fonts a definition names are
-// mapped to the desktop's own.
+// mapped to the desktop's own, so every window follows the user's font
+// settings and screen scale.
 //
 // The average width is kept with its fraction. The fonts standing in for the
 // named ones are a little wider for their average than the originals, so a
@@ -14,8 +15,11 @@
 
 namespace rt::qt {
 
-// The desktop font standing for a named one ("MS Sans Serif" → the sans
-// font, "FixedSys" → the fixed-pitch font), at the points asked (8 when 0).
+// The desktop font standing for a named one: "MS Sans Serif" (the windows'
+// font) → the desktop's interface font, "FixedSys" → its fixed-pitch font, a
+// serif name → the serif family. Sizes keep their ratio: "MS Sans Serif" 8 is
+// the interface font at the desktop's size, 10 is a quarter larger; "FixedSys"
+// 9 is the fixed font at its size. 0 points stand for 8.
 QFont mappedFont(const rt::Font& font);
 // A control's font: its own where it names one, else the window's.
 QFont controlFont(const rt::Font& own, const QFont& window);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -144,10 +145,14 @@ TEST_F(QtControlLooks, AControlWithAFontOfItsOwnShowsInItAndIsSizedForIt) {
   QLabel* heading = label("Customer List", 0);
   QLabel* plain = label("Customer List", 1);
   ASSERT_TRUE(heading && plain);
-  if (heading->font().pointSize() != 14) std::swap(heading, plain);
-  EXPECT_EQ(heading->font().pointSize(), 14);
+  if (!heading->font().bold()) std::swap(heading, plain);
+  // The window's "MS Sans Serif" 8 is the desktop's interface font at its
+  // size; 14 points keep their ratio to it.
+  const double desktop = QGuiApplication::font().pointSizeF();
+  EXPECT_DOUBLE_EQ(plain->font().pointSizeF(), desktop);
+  EXPECT_DOUBLE_EQ(heading->font().pointSizeF(), desktop * 14 / 8);
+  EXPECT_EQ(plain->font().family(), QGuiApplication::font().family());
   EXPECT_TRUE(heading->font().bold());
-  EXPECT_EQ(plain->font().pointSize(), 8);
   EXPECT_FALSE(plain->font().bold());
   EXPECT_GE(heading->width(), QFontMetrics(heading->font()).horizontalAdvance("Customer List"));
   EXPECT_GT(heading->height(), plain->height());

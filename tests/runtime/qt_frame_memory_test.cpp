@@ -97,7 +97,7 @@ TEST_F(QtFrame, GrowsToHoldAChildThatDoesNotFitUpToTheScreen) {
   QMdiArea* area = frame->findChild<QMdiArea*>();
   const QSize before = frame->size();
   struct Case { const char* title; rt::Rect at; bool fits; };
-  for (const Case c : {Case{"Small", {0, 0, 100, 60}, true}, Case{"Wide", {0, 0, 460, 200}, true},
+  for (const Case c : {Case{"Small", {0, 0, 100, 60}, true}, Case{"Wide", {0, 0, 410, 200}, true},
                        Case{"Huge", {0, 0, 4000, 3000}, false}}) {
     SCOPED_TRACE(c.title);
     rt::WindowDef w;
