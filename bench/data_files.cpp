@@ -1,7 +1,7 @@
 // The keyed-file driver on CUSTOMERS with 10,000 and 1,000,000 records: read
 // next and read previous in each order, set the order at a value, position
-// and re-read, and add with the numbering of a new record (read the highest
-// number, add) - each beside the raw SQLite C API doing the same reads and
+// and re-read, add with the numbering of a new record (read the highest
+// number, add), and open the file with its checks - each beside the raw SQLite C API doing the same reads and
 // writes in the same run. Prints ratio lines (ours against raw) and scale
 // lines (1,000,000 records against 10,000) through bench/ratio_lines.h.
 // Our side is bench/ours_customers.h, on the data set's folder.
@@ -178,6 +178,34 @@ void rawAdd(benchmark::State& state, Dataset& d) {
   sqlite3_finalize(insert);
 }
 
+// Opening the file as CheckOpenFile does (0x42) and closing it again: every
+// check of the open (header, shape, each key's index and its ends, the keys
+// mark of the side file) and the share-mode locks.
+void oursOpen(benchmark::State& state, Dataset& d) {
+  zbench::selectFolder(d.records);
+  Customers other(customersFileDesc());
+  for (auto _ : state) {
+    if (!other.open().ok()) state.SkipWithError("open failed");
+    other.close();
+  }
+}
+
+// A program using SQLite directly: open the connection with the same settings
+// and read the table's first record.
+void rawOpen(benchmark::State& state, Dataset& d) {
+  std::string path = d.folder + "/CUSTOMERS.db";
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* st = statement(db, "SELECT rowid, * FROM CUSTOMERS LIMIT 1");
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+}
+
 template <class F>
 void add(const std::string& name, F f) {
   benchmark::RegisterBenchmark(name.c_str(), f)->MinTime(0.4)->UseRealTime();
@@ -215,8 +243,11 @@ int main(int argc, char** argv) {
     add("data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
     add("data/add-numbered" + n + "/ours", [&d](benchmark::State& s) { oursAdd(s, d); });
     add("data/add-numbered" + n + "/raw", [&d](benchmark::State& s) { rawAdd(s, d); });
+    add("data/open" + n + "/ours", [&d](benchmark::State& s) { oursOpen(s, d); });
+    add("data/open" + n + "/raw", [&d](benchmark::State& s) { rawOpen(s, d); });
     operations.push_back("data/position-and-reget");
     operations.push_back("data/add-numbered");
+    operations.push_back("data/open");
   }
   std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
   zbench::printScales(seconds, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);

@@ -121,6 +121,7 @@ Status createFile(const Schema& schema, const std::string& path) {
     }
   }
   removeDatabase(fresh);
+  clearKeysMark(lockPath(path));   // a mark left by a file that is gone
   syncPath(folderOf(path));
   return s;
 }
@@ -150,6 +151,7 @@ Status rebuildKeys(const Schema& schema, const std::string& path) {
   }
   ::unlink((path + "-wal").c_str());
   ::unlink((path + "-shm").c_str());
+  alone.clearKeysMark();
   syncPath(folderOf(path));
   return s;
 }

@@ -2,7 +2,8 @@
 // deny: 1 reads, 2 writes, 3 denies reading, 4 denies writing; each holder keeps
 // a shared lock on the bytes that apply to it. An open first checks that no
 // other holder's marker clashes with its own mode, then takes its markers;
-// flock() on the same descriptor makes check and take one step.
+// flock() on the same descriptor makes check and take one step. The file's
+// content is only its first byte: 'K' when the keys must be rebuilt.
 #include "runtime/detail/file_share_lock.h"
 
 #include <fcntl.h>
@@ -21,6 +22,8 @@ namespace rt::detail {
 namespace {
 
 constexpr off_t Reads = 1, Writes = 2, DeniesRead = 3, DeniesWrite = 4;
+constexpr off_t KeysMark = 0;
+constexpr char KeysInvalid = 'K';
 
 // Whether another open holds a lock on `byte`.
 bool othersHold(int fd, off_t byte) {
@@ -92,6 +95,31 @@ Status ShareLock::tryAcquire(const std::string& path, int accessMode, bool creat
   }
   fd_ = fd;
   return Status::success();
+}
+
+void ShareLock::markKeysInvalid() {
+  if (fd_ >= 0 && ::pwrite(fd_, &KeysInvalid, 1, KeysMark) != 1) {
+    // A side file we may only read: the open check finds the damage itself
+    // when it lies at an end of an index, and the read reports it each time.
+  }
+}
+
+bool ShareLock::keysMarkedInvalid() const {
+  char c = 0;
+  return fd_ >= 0 && ::pread(fd_, &c, 1, KeysMark) == 1 && c == KeysInvalid;
+}
+
+void ShareLock::clearKeysMark() {
+  if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) {
+  }
+}
+
+void clearKeysMark(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::ftruncate(fd, 0) != 0) {
+  }
+  ::close(fd);
 }
 
 void ShareLock::release() {

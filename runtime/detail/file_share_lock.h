@@ -9,6 +9,10 @@
 
 namespace rt::detail {
 
+// Clears the keys mark of the side file at `path`, if there is one: a new
+// file is made where a damaged one was.
+void clearKeysMark(const std::string& path);
+
 // What an access mode does and denies.
 struct ShareMode {
   bool reads, writes, denyRead, denyWrite;
@@ -29,6 +33,14 @@ class ShareLock {
   Status acquire(const std::string& path, int accessMode, bool create, int waitSeconds = 0);
   void release();
   bool held() const { return fd_ >= 0; }
+
+  // The file's keys must be rebuilt: a mark in the side file (its first byte,
+  // apart from the marker bytes the locks are on), so that the next open of
+  // any station answers 46 until a rebuild clears it. Kept only where the
+  // side file can be written.
+  void markKeysInvalid();
+  bool keysMarkedInvalid() const;
+  void clearKeysMark();
 
  private:
   Status tryAcquire(const std::string& path, int accessMode, bool create);

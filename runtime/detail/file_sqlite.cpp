@@ -138,6 +138,7 @@ Status SqliteEngine::open(int accessMode) {
   }
   // The checks come first: a file we refuse is not switched to our journal.
   if (s.ok()) s = checkShape(db_, schema);
+  if (s.ok() && lock_.keysMarkedInvalid()) s = failure(err::KeysInvalid);
   if (s.ok()) s = checkKeys(db_, schema);
   if (s.ok()) s = configureConnection(db_, readOnly);
   if (!s.ok()) {
@@ -192,7 +193,11 @@ sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
 
 Status SqliteEngine::exec(const char* sql) { return result(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
-Status SqliteEngine::result(int rc) const { return fromSqlite(db_, rc); }
+Status SqliteEngine::result(int rc) {
+  Status s = fromSqlite(db_, rc);
+  if (s.code == err::KeysInvalid) lock_.markKeysInvalid();
+  return s;
+}
 
 int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows) {
   sqlite3_bind_int64(st, 3, static_cast<std::int64_t>(limit));

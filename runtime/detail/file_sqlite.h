@@ -47,7 +47,10 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
   sqlite3_stmt* prepared(sqlite3_stmt*& slot, const std::string& sql);
-  Status result(int rc) const;   // SQLite's answer as the program's status
+  // SQLite's answer as the program's status. Damage met (46) is marked in the
+  // side file, so the next open of any station answers 46 and the keys are
+  // rebuilt, wherever in an index the damage lies.
+  Status result(int rc);
   Status exec(const char* sql);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);

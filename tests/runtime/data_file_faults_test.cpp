@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <vector>
 
 #include "data_folder.h"
+#include "other_station.h"
 #include "runtime/detail/file_schema.h"
 
 namespace {
@@ -34,13 +36,17 @@ int openCode() {
   return file.open().code;
 }
 
-// Overwrites the first page of `index` with garbage, as a disk fault would.
-void damage(const std::string& index) {
-  long page = std::stol(rawQuery("CUSTOMERS.db", "SELECT rootpage FROM sqlite_schema WHERE name = '" + index + "'"));
+// Overwrites page `page` of CUSTOMERS.db with garbage, as a disk fault would.
+void damagePage(long page) {
   long size = std::stol(rawQuery("CUSTOMERS.db", "PRAGMA page_size"));
   std::fstream f("CUSTOMERS.db", std::ios::in | std::ios::out | std::ios::binary);
   f.seekp((page - 1) * size);
   for (long i = 0; i < size; ++i) f.put(static_cast<char>(i * 37 + 11));
+}
+
+// Damages the first page of `index`.
+void damage(const std::string& index) {
+  damagePage(std::stol(rawQuery("CUSTOMERS.db", "SELECT rootpage FROM sqlite_schema WHERE name = '" + index + "'")));
 }
 
 // Every file in the current folder with its bytes.
@@ -138,6 +144,48 @@ TEST(DataFileFaults, ADamagedKeyIs46AndRebuildingKeepsEveryRecordAndItsPlace) {
   int n = 0;
   while (file.next().ok()) ++n;
   EXPECT_EQ(n, 3000);
+}
+
+// Damage the open check cannot see (a leaf in the middle of an index), met by
+// a read, is remembered for the file: every later open, of any station,
+// answers 46 until the keys are rebuilt.
+TEST(DataFileFaults, DamageMetWhileReadingIsRememberedUntilTheKeysAreRebuilt) {
+  DataFolder folder;
+  fill(3000);
+  std::string leaves = rawQuery("CUSTOMERS.db", "SELECT group_concat(pageno, ' ') FROM (SELECT pageno FROM dbstat "
+                                                "WHERE name = 'CUS_BYCONTACT' AND pagetype = 'leaf' ORDER BY path)");
+  std::vector<long> pages;
+  for (std::size_t at = 0, end; at < leaves.size(); at = end + 1) {
+    end = std::min(leaves.find(' ', at), leaves.size());
+    pages.push_back(std::stol(leaves.substr(at, end - at)));
+  }
+  ASSERT_GE(pages.size(), 5u);
+  damagePage(pages[pages.size() / 2]);
+  {
+    Customers file(customersFileDesc());
+    ASSERT_TRUE(file.open().ok());   // the ends of every index read well
+    file.setOrder(CUS_BYCONTACT);
+    int read = 0;
+    while (file.next().ok()) ++read;
+    EXPECT_EQ(rt::lastError().code, rt::err::KeysInvalid);
+    EXPECT_LT(read, 3000);
+    // The file stays usable meanwhile in its other orders.
+    std::int64_t n = 0;
+    EXPECT_TRUE(file.count(n).ok());
+  }
+  EXPECT_EQ(openCode(), rt::err::KeysInvalid);
+  OtherStation other([](OtherStation&) { return openCode(); });
+  EXPECT_EQ(other.finish(), rt::err::KeysInvalid);
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.buildKeys().ok()) << rt::lastError().driverText;
+  EXPECT_EQ(rawQuery("CUSTOMERS.db", "PRAGMA integrity_check"), "ok");
+  ASSERT_TRUE(file.open().ok());
+  file.setOrder(CUS_BYCONTACT);
+  int read = 0;
+  while (file.next().ok()) ++read;
+  EXPECT_EQ(read, 3000);
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size("CUSTOMERS.db.lock"), 0u);
 }
 
 TEST(DataFileFaults, RebuildingAFileHeldElsewhereIs32AndAMissingOneIs2) {
