@@ -10,18 +10,20 @@ rt::WindowDef ChooseRecipientsWindowDefinition(rt::ListSource& customers, rt::Li
   rt::WindowDef w = CentredWindow("CHOOSERCPT$WINDOW", "Select Recipients", 367, 160);
   const rt::Font heading{"MS Sans Serif", 14, true};
   w.controls = {
-      ControlDef{.kind = Kind::Panel, .equate = "?PANEL1", .at = {4, 4, 360, 134}},
+      ControlDef{.kind = Kind::Panel, .equate = "?PANEL1", .at = {4, 4, 360, 134},
+                 .name = "Customers and recipients"},
       ControlDef{.kind = Kind::String, .equate = "?STRING1", .text = "Customer List", .at = {40, 9},
                  .font = heading},
       ControlDef{.kind = Kind::String, .equate = "?STRING2", .text = "Recipient List", .at = {236, 9},
                  .font = heading},
       ControlDef{.kind = Kind::List, .equate = "?LIST2",
                  .text = "150L(2)|~Company~@s35@129L(2)|~Contact~@s30@52L(2)~Fax~@P(###)###-####P@",
-                 .at = {208, 29, 150, 100}, .tip = RecipientListTip, .from = &recipients},
+                 .at = {208, 29, 150, 100}, .tip = RecipientListTip, .from = &recipients,
+                 .name = "Recipients"},
       ControlDef{.kind = Kind::List, .equate = "?LIST",
                  .text = "169L(2)|~Company~@s40@128L(2)|~Contact~@s30@52L(2)|~Fax~@P(###)###-####P@",
                  .at = {12, 29, 150, 100}, .tip = CustomerListTip,
-                 .message = "Browsing Records", .from = &customers},
+                 .message = "Browsing Records", .from = &customers, .name = "Customers"},
       ControlDef{.kind = Kind::Button, .equate = "?OKBUTTON", .text = "OK", .at = {284, 142, 35, 14},
                  .isDefault = true},
       ControlDef{.kind = Kind::Button, .equate = "?CANCELBUTTON", .text = "Cancel", .at = {324, 142, 36, 14}},

@@ -14,6 +14,7 @@ rt::ControlDef list(const BrowseInstance& instance, rt::ListSource* rows) {
   d.text = instance.listFormat;
   d.at = instance.at.list;
   d.message = "Browsing Records";
+  d.name = instance.paging.fileRow->name;   // "Customers"
   d.vscroll = true;
   d.from = rows;
   return d;
@@ -23,6 +24,7 @@ rt::ControlDef sheet(const BrowseInstance& instance) {
   rt::ControlDef d;
   d.kind = rt::Kind::Sheet;
   d.equate = "?CURRENTTAB";
+  d.name = "Sort order";
   d.at = instance.at.sheet;
   int number = 2;
   for (const BrowseTab& tab : instance.tabs) {

@@ -61,6 +61,7 @@ rt::WindowDef UpdateFormWindow(const UpdateFormInstance& instance, const FormFie
   rt::ControlDef sheet;
   sheet.kind = rt::Kind::Sheet;
   sheet.equate = "?CURRENTTAB";
+  sheet.name = std::string(instance.fileRow->name) + " record";
   sheet.at = instance.sheet;
   sheet.children.push_back(generalTab(instance, resolved));
 

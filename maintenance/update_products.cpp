@@ -23,7 +23,7 @@ const UpdateFormInstance& ProductsForm() {
       .height = 98,
       .helpContext = "UpdateProducts",
       .sheet = {4, 4, 350, 72},
-      .fields = {{"&Products ID:", "PRODUCTSID", "n10", {8, 20}, {64, 20, 44, 10}},
+      .fields = {{"Products &ID:", "PRODUCTSID", "n10", {8, 20}, {64, 20, 44, 10}},
                  {"&Product:", "PRODUCT", "s20", {8, 34}, {64, 34, 84, 10}},
                  {"&Notes:", "NOTES", "s255", {8, 48}, {64, 48, 286, 10}},
                  {"&List Price:", "LISTPRICE", "n10", {8, 62}, {64, 62, 44, 10}}},

@@ -123,6 +123,7 @@ void FillThumbnails(Preview& p) {
       continue;
     }
     p.window.setText(pc::FirstThumbnail + k, PageName(p, page));
+    p.window.setName(pc::FirstThumbnail + k, PageStatusText(page, p.s.TotalPages, 0));   // not the page file
     ShowSlot(p, k, true);
   }
   EnablePaging(p, p.s.ThumbnailCount);
@@ -149,6 +150,7 @@ void ShowZoomedPage(Preview& p) {
   p.window.setHScroll(pc::ZoomedPage, zoom.hscroll);
   p.window.setStatusText(3, zoom.statusText);
   p.window.setText(pc::ZoomedPage, PageName(p, p.s.CurrentPage));
+  p.window.setName(pc::ZoomedPage, PageStatusText(p.s.CurrentPage, p.s.TotalPages, 0));
   p.window.setStatusText(2, PageStatusText(p.s.CurrentPage, p.s.TotalPages, 0));
   p.window.setExtent(pc::ZoomedPage, static_cast<int>(std::lround(p.s.PageWidth0 * p.s.ZoomFactor)),
                      static_cast<int>(std::lround(p.s.PageHeight0 * p.s.ZoomFactor)));

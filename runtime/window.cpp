@@ -3,6 +3,7 @@
 #include "runtime/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -380,6 +381,10 @@ void Window::setText(int number, std::string_view text) {
   modify(number, [&](Control& c) { c.text = text; });
 }
 
+void Window::setName(int number, std::string_view name) {
+  modify(number, [&](Control& c) { c.name = name; });
+}
+
 void Window::enable(int number, bool on) {
   modify(number, [&](Control& c) { c.enabled = on; });
 }
@@ -622,10 +627,16 @@ bool closeOtherWindows(const Window& keep) {
 }
 
 std::string accessibleName(const Window& window, const Control& control) {
+  if (!control.name.empty()) return control.name;
+  if (!control.def.name.empty()) return control.def.name;
+  auto saysSomething = [](const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalnum(ch) != 0; });
+  };
   switch (control.def.kind) {
     case Kind::Button: case Kind::MenuItem: case Kind::Menu: case Kind::Check: case Kind::Radio:
     case Kind::Tab: case Kind::Prompt:
-      if (!control.text.empty()) return withoutAccessMark(control.text);
+      if (!control.text.empty() && (saysSomething(control.text) || control.def.tip.empty()))
+        return withoutAccessMark(control.text);
       break;
     default:
       break;

@@ -145,6 +145,7 @@ struct ControlDef {
   int color = -1, fill = -1;           // a box's border and fill as 0xRRGGBB; -1 the default
   Cursor cursor = Cursor::Normal;      // the mouse pointer over the control
   std::vector<ControlDef> children;    // a sheet's tabs, a tab's controls, a menu's items
+  std::string name;                    // what a screen reader calls it where text, prompt and tip would not do
 };
 
 struct WindowDef {
@@ -186,6 +187,7 @@ struct Control {
   int extentW = 0, extentH = 0;
   int low = 0, high = 100;    // spin, progress
   std::vector<int> alerts;    // alerted key codes
+  std::string name;           // the accessible name set while the window runs; empty: the definition's
   FieldRef use;
   ListSource* from = nullptr;
 };
@@ -292,6 +294,8 @@ class Window {
   void setGeometry(int number, Rect at);
   void setHScroll(int number, bool on);
   void setExtent(int number, int w, int h);
+  // What a screen reader calls the control from now on ("Page 3 of 9").
+  void setName(int number, std::string_view name);
   // The natural width and height of an image control's picture in dialog
   // units: the presenter's measure, else, for a stored report page, its size at
   // 96 dots an inch in the dialog units of the system font (6 x 13 pixels).
@@ -385,9 +389,9 @@ const std::vector<Window*>& openWindows();
 // The frame calls it before it closes, so no window is cut off mid-edit.
 bool closeOtherWindows(const Window& keep);
 
-// Runs on a control or window's accessible name: a window by its title, a
-// button or menu item by its text without the access mark, an entry by the
-// text of the prompt before it.
+// A control's accessible name: the name it was given, else a button or menu
+// item by its text without the access mark (a button whose text says nothing,
+// such as "...", by its tip), an entry by the text of its prompt.
 std::string accessibleName(const Window& window, const Control& control);
 
 }  // namespace rt

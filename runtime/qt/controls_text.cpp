@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTimer>
 
 #include "runtime/dialog.h"
 #include "runtime/picture.h"
@@ -36,8 +37,15 @@ class PromptView : public ControlView {
   QWidget* focusTarget() const override { return nullptr; }
 
  protected:
+  // The control a prompt labels: the one whose equate it carries with
+  // ":PROMPT" (wherever that stands in the window's order), else the next one.
   void show(const Control& c) override {
-    ControlView* next = owner_.controlView(number_ + 1);
+    ControlView* next = nullptr;
+    constexpr std::string_view kSuffix = ":PROMPT";
+    const std::string& equate = c.def.equate;
+    if (equate.size() > kSuffix.size() && equate.ends_with(kSuffix))
+      next = owner_.controlView(owner_.window().number(equate.substr(0, equate.size() - kSuffix.size())));
+    if (!next) next = owner_.controlView(number_ + 1);
     QWidget* buddy = next ? next->focusTarget() : nullptr;
     label_->setBuddy(buddy);
     const std::string text = buddy ? c.text : withoutAccessMark(c.text);
@@ -98,8 +106,24 @@ class EntryView : public ControlView, public Committing {
       }
       before_ = kept.text;
       dirty_ = true;
+      setFromOutside_ = false;   // typing, and any cut of it just now
       const std::string t = kept.text.toStdString();
       owner_.report([n, t](Window& w) { w.userEdit(n, t); });
+    });
+    // Text set neither by typing (textEdited follows at once) nor by the
+    // program (show), but from outside, as voice control and on-screen
+    // keyboards set it through the accessibility interface: taken like typed
+    // text that was accepted.
+    QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
+      if (showing_) return;
+      setFromOutside_ = true;
+      QTimer::singleShot(0, edit_, [this] {
+        if (!setFromOutside_) return;
+        setFromOutside_ = false;
+        before_ = edit_->text();
+        dirty_ = true;
+        commit();
+      });
     });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { commit(); });
   }
@@ -131,7 +155,9 @@ class EntryView : public ControlView, public Committing {
   void show(const Control& c) override {
     const QString text = entryText(c.shown, isNumber_);
     if (edit_->text() != text) {
+      showing_ = true;
       edit_->setText(text);
+      showing_ = false;
       edit_->setCursorPosition(0);   // a long value shows from its first character
       dirty_ = false;
     }
@@ -145,6 +171,8 @@ class EntryView : public ControlView, public Committing {
   bool dirty_ = false;
   std::size_t limit_ = 0;   // bytes the field holds; 0: no limit
   QString before_;          // the text before the edit under way
+  bool showing_ = false;          // the program's own text is being shown
+  bool setFromOutside_ = false;   // changed, and not (yet) known to be typing
 };
 
 // A multi-line text box; Tab moves on, as everywhere else in a window.

@@ -2,7 +2,11 @@
 // threads take their turns from Qt's event loop.
 #include "runtime/qt/presenter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QToolTip>
 #include <QMetaObject>
 #include <QTimer>
@@ -17,7 +21,37 @@
 
 namespace rt::qt {
 
-QtPresenter::QtPresenter() { lastRun_.start(); }
+// Qt sees the access letters of the frame's menu and of every child window as
+// shortcuts of one window, and hands a letter they share to each in turn; the
+// router gives it to the active child window first, then to the frame's menu.
+class AccessLetterRouter : public QObject {
+ public:
+  explicit AccessLetterRouter(QtPresenter& p) : p_(p) {}
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    return p_.routeAccessLetter(receiver, static_cast<QShortcutEvent*>(event)->key());
+  }
+ private:
+  QtPresenter& p_;
+};
+
+QtPresenter::QtPresenter() : router_(std::make_unique<AccessLetterRouter>(*this)) {
+  lastRun_.start();
+  if (qApp) qApp->installEventFilter(router_.get());
+}
+
+bool QtPresenter::routeAccessLetter(QObject* receiver, const QKeySequence& key) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (shuttingDown_ || !widget || !frame_ || !frame_->topWidget() || widget->window() != frame_->topWidget())
+    return false;
+  if (key.count() != 1 || !(key[0].keyboardModifiers() & Qt::AltModifier)) return false;
+  if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QMenuBar*>(widget))
+    return false;
+  QMdiSubWindow* active = frame_->area() ? frame_->area()->activeSubWindow() : nullptr;
+  if (WindowView* child = viewOfSubWindow(active); child && child->takeAccessLetter(key)) return true;
+  frame_->takeAccessLetter(key);
+  return true;   // nothing of a window in the background answers
+}
 
 QtPresenter::~QtPresenter() { shutdown(); }
 

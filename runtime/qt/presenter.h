@@ -80,9 +80,12 @@ class QtPresenter : public rt::Presenter {
 
  private:
   void runTurn();
+  bool routeAccessLetter(QObject* receiver, const QKeySequence& key);
+  friend class AccessLetterRouter;
   void forget(WindowView* view);
 
   QObject context_;
+  std::unique_ptr<QObject> router_;
   int applying_ = 0;
   bool scheduled_ = false;
   bool shuttingDown_ = false;

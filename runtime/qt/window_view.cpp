@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -161,6 +164,7 @@ void WindowView::buildHost() {
   }
   if (toolH > 0) {
     QToolBar* bar = host_->addToolBar(QString());
+    toolBar_ = bar;
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -311,7 +315,10 @@ void WindowView::refreshWindow() {
     shownTitle_ = title;
     const QString t = QString::fromStdString(title);
     topWidget()->setWindowTitle(t);
+    // The window's frame, the window inside a child's frame and its tool bar are named by the title.
     topWidget()->setAccessibleName(t);
+    host_->setAccessibleName(t);
+    if (toolBar_) toolBar_->setAccessibleName(t + " tools");
   }
   applyGeometry();
   for (std::size_t i = 0; i < zones_.size(); ++i) {
@@ -560,6 +567,34 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       break;
     default: break;
   }
+  return false;
+}
+
+// An access letter: the window's own menu takes it, else (not in the frame,
+// whose child windows have their own) a prompt's control or a button.
+bool WindowView::takeAccessLetter(const QKeySequence& key) {
+  if (!host_) return false;
+  auto matches = [&key](const QString& text) { return !text.isEmpty() && QKeySequence::mnemonic(text) == key; };
+  if (menus_) {
+    QMenuBar* bar = host_->menuBar();
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->isVisible() && a->isEnabled() && matches(a->text())) {
+        bar->setActiveAction(a);
+        return true;
+      }
+  }
+  if (isFrame()) return false;
+  for (QLabel* label : host_->findChildren<QLabel*>())
+    if (label->buddy() && label->isVisible() && label->buddy()->isEnabled() && matches(label->text())) {
+      label->buddy()->setFocus(Qt::ShortcutFocusReason);
+      return true;
+    }
+  for (QAbstractButton* b : host_->findChildren<QAbstractButton*>())
+    if (b->isVisible() && b->isEnabled() && matches(b->text())) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      b->animateClick();
+      return true;
+    }
   return false;
 }
 

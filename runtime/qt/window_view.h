@@ -4,6 +4,7 @@
 // widgets from the window's controls, shows the model's changes and hands the
 // user's input to the model.
 #pragma once
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -65,6 +66,9 @@ class WindowView : public QObject {
   void showHint(const QString& text);
 
   void setStatusZones(const std::vector<int>& widths);
+  // Takes an access letter (Alt and a letter); false when this window has
+  // nothing that answers it.
+  bool takeAccessLetter(const QKeySequence& key);
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
@@ -95,6 +99,7 @@ class WindowView : public QObject {
   QPointer<QMdiSubWindow> sub_;
   QWidget* canvas_ = nullptr;
   QWidget* toolCanvas_ = nullptr;
+  QWidget* toolBar_ = nullptr;
   std::unique_ptr<MenuBarView> menus_;
   std::vector<QLabel*> zones_;
   std::map<int, std::unique_ptr<ControlView>> controls_;

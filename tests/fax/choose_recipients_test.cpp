@@ -73,6 +73,10 @@ TEST_F(Chooser, ListsCustomersInStoredOrderAndCopiesTheDoubleClickedOne) {
   EXPECT_EQ(w->structure(), "CHOOSERCPT$WINDOW");
   EXPECT_EQ(w->geometry().w, 367);
   EXPECT_EQ(w->geometry().h, 160);
+  // Named for people, not by their tips or equates.
+  EXPECT_EQ(rt::accessibleName(*w, ui.control("?LIST")), "Customers");
+  EXPECT_EQ(rt::accessibleName(*w, ui.control("?LIST2")), "Recipients");
+  EXPECT_EQ(rt::accessibleName(*w, ui.control("?PANEL1")), "Customers and recipients");
   EXPECT_EQ(companies(), (std::vector<std::string>{"Zeta Tools", "Acme", "No Fax Inc"}));
   EXPECT_FALSE(ui.control("?LIST").vscroll);   // fewer customers than rows
   EXPECT_EQ(thumb(), 0);

@@ -30,6 +30,9 @@ TEST_F(Browse, OpensOnTheFirstPageInNumberOrderAndClosesCancelled) {
   } controls[] = {{"?BROWSE:1", 1}, {"?SELECT:2", 2}, {"?INSERT:3", 3}, {"?CHANGE:3", 4}, {"?DELETE:3", 5},
                   {"?CURRENTTAB", 6}, {"?TAB:2", 7}, {"?TAB:5", 10}, {"?CLOSE", 11}, {"?HELP", 12}};
   for (const auto& c : controls) EXPECT_EQ(w->number(c.equate), c.number) << c.equate;
+  // Named for people: the list by its file, the sheet by what its tabs choose.
+  EXPECT_EQ(rt::accessibleName(*w, List()), "Customers");
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?CURRENTTAB")), "Sort order");
   driver().press("?HELP");
   EXPECT_EQ(driver().standardActions(), std::vector<rt::StdAction>{rt::StdAction::Help});
   driver().press("?CLOSE");

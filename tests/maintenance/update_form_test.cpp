@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "support/access_letters.h"
 #include "browse_support.h"
 
 namespace {
@@ -39,6 +40,8 @@ TEST_F(UpdateForm, TheFormWindowAsDefined) {
   EXPECT_EQ(w->number("?OK"), 21);
   EXPECT_EQ(w->number("?HELP"), 23);
   EXPECT_EQ(w->focus(), 4);   // the number entry
+  EXPECT_EQ(testsupport::sharedAccessLetters(*w), std::vector<std::string>{});
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?CURRENTTAB")), "Customers record");
   driver().resize(472, 168);
   EXPECT_EQ(driver().control("?CUS:COMPANY").at, (rt::Rect{128, 34, 328, 10}));
   driver().press("?CANCEL");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/access_letters.h"
 #include "user_info_fixture.h"
 
 namespace {
@@ -23,32 +24,32 @@ TEST_F(UserInfoTest, EveryControlIsAtItsPlaceAndNumber) {
       {"?TAB1", 2, Kind::Tab, "User Info", {}, "", 1},
       {"?CON:USERNAME:PROMPT", 3, Kind::Prompt, "&User Name:", {12, 21}, "", 2},
       {"?CON:USERNAME", 4, Kind::Entry, "", {72, 21}, "s30", 2},
-      {"?CON:COMPANYNAME:PROMPT", 5, Kind::Prompt, "&Company Name:", {12, 38}, "", 2},
+      {"?CON:COMPANYNAME:PROMPT", 5, Kind::Prompt, "Company &Name:", {12, 38}, "", 2},
       {"?CON:COMPANYNAME", 6, Kind::Entry, "", {72, 38}, "s40", 2},
-      {"?CON:COMPANYADDRESS:PROMPT", 7, Kind::Prompt, "&Company Address:", {12, 55}, "", 2},
+      {"?CON:COMPANYADDRESS:PROMPT", 7, Kind::Prompt, "Company A&ddress:", {12, 55}, "", 2},
       {"?CON:COMPANYADDRESS", 8, Kind::Entry, "", {72, 55}, "s30", 2},
       {"?CON:COMPANYCITY", 9, Kind::Entry, "", {72, 72}, "s20", 2},
-      {"?CON:COMPANYCITY:PROMPT", 10, Kind::Prompt, "&Company City:", {12, 72}, "", 2},
-      {"?CON:COMPANYSTATE:PROMPT", 11, Kind::Prompt, "&Company State:", {12, 90}, "", 2},
+      {"?CON:COMPANYCITY:PROMPT", 10, Kind::Prompt, "Company Cit&y:", {12, 72}, "", 2},
+      {"?CON:COMPANYSTATE:PROMPT", 11, Kind::Prompt, "Company &State:", {12, 90}, "", 2},
       {"?CON:COMPANYSTATE", 12, Kind::Entry, "", {72, 90}, "s2", 2},
-      {"?CON:COMPANYZIP:PROMPT", 13, Kind::Prompt, "&Company Zip:", {12, 106}, "", 2},
+      {"?CON:COMPANYZIP:PROMPT", 13, Kind::Prompt, "Company &Zip:", {12, 106}, "", 2},
       {"?CON:COMPANYZIP", 14, Kind::Entry, "", {72, 106}, "s5", 2},
-      {"?CON:COMPANYPHONE:PROMPT", 15, Kind::Prompt, "&Company Phone:", {12, 124}, "", 2},
+      {"?CON:COMPANYPHONE:PROMPT", 15, Kind::Prompt, "Company &Phone:", {12, 124}, "", 2},
       {"?CON:COMPANYPHONE", 16, Kind::Entry, "", {72, 124}, "P(###)###-####P", 2},
-      {"?CON:COMPANYFAX:PROMPT", 17, Kind::Prompt, "&Company Fax:", {140, 124}, "", 2},
+      {"?CON:COMPANYFAX:PROMPT", 17, Kind::Prompt, "Company Fa&x:", {140, 124}, "", 2},
       {"?CON:COMPANYFAX", 18, Kind::Entry, "", {192, 124}, "P(###)###-####P", 2},
       {"?TAB2", 19, Kind::Tab, "Fax Settings", {}, "", 1},
-      {"?CON:SELCOVERPAGE", 20, Kind::Check, "Cover Page", {24, 26}, "", 19},
+      {"?CON:SELCOVERPAGE", 20, Kind::Check, "&Cover Page", {24, 26}, "", 19},
       {"?CON:COVERPAGEFILE", 21, Kind::Entry, "", {76, 43, 160, 12}, "s80", 19},
       {"?LOOKUPFILE", 22, Kind::Button, "...", {240, 43, 12, 12}, "", 19},
-      {"?CON:COVERPAGEFILE:PROMPT", 23, Kind::Prompt, "Cover Page File:", {20, 43}, "", 19},
-      {"?CON:SELTEXTMESSAGE", 24, Kind::Check, "Text Message", {24, 69}, "", 19},
-      {"?GLO:SELATTACH", 25, Kind::Check, "Send Attachment", {24, 86}, "", 19},
+      {"?CON:COVERPAGEFILE:PROMPT", 23, Kind::Prompt, "Cover Page Fi&le:", {20, 43}, "", 19},
+      {"?CON:SELTEXTMESSAGE", 24, Kind::Check, "&Text Message", {24, 69}, "", 19},
+      {"?GLO:SELATTACH", 25, Kind::Check, "Send &Attachment", {24, 86}, "", 19},
       {"?CON:ATTACHFILE", 26, Kind::Entry, "", {76, 99, 160, 12}, "s80", 19},
       {"?LOOKUPFILE:2", 27, Kind::Button, "...", {240, 99, 12, 12}, "", 19},
-      {"?CON:ATTACHFILE:PROMPT", 28, Kind::Prompt, "Attach File:", {24, 103}, "", 19},
-      {"?CON:HIGHRES", 29, Kind::Check, "High Res", {24, 125}, "", 19},
-      {"?CON:SHOWSENDSCREEN", 30, Kind::Check, "Show Send Screen", {140, 125}, "", 19},
+      {"?CON:ATTACHFILE:PROMPT", 28, Kind::Prompt, "Attach F&ile:", {24, 103}, "", 19},
+      {"?CON:HIGHRES", 29, Kind::Check, "Hi&gh Res", {24, 125}, "", 19},
+      {"?CON:SHOWSENDSCREEN", 30, Kind::Check, "Sh&ow Send Screen", {140, 125}, "", 19},
       {"?OK", 31, Kind::Button, "OK", {175, 146, 40, 12}, "", 0},
       {"?CANCEL", 32, Kind::Button, "Cancel", {220, 146, 40, 12}, "", 0},
   };
@@ -73,6 +74,11 @@ TEST_F(UserInfoTest, EveryControlIsAtItsPlaceAndNumber) {
   EXPECT_EQ(w->control("?CON:HIGHRES")->def.tip, "checked = high res");
   EXPECT_EQ(w->control("?CON:SHOWSENDSCREEN")->def.tip, "checked = show winfax send screen ");
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?CON:COMPANYCITY")), "Company City:");
+  // Every prompt, check box and button has a letter of its own; "..." says what it chooses.
+  EXPECT_EQ(testsupport::sharedAccessLetters(*w), std::vector<std::string>{});
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?LOOKUPFILE")), "Choose cover page file");
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?LOOKUPFILE:2")), "Choose attachment");
+  EXPECT_EQ(rt::accessibleName(*w, *w->control("?SHEET1")), "User info and fax settings");
   // The User Name field is the one edited first.
   EXPECT_EQ(w->focus(), 4);
 }

@@ -99,6 +99,8 @@ TEST_F(Preview, SevenPagesOnATwoByTwoGridPageByWholeGrids) {
   EXPECT_EQ(zone(2), "Pages 5-7 of 7");
   EXPECT_EQ(control(FirstThumbnail)->text, page(5));
   EXPECT_EQ(control(FirstThumbnail + 2)->text, page(7));
+  // A screen reader hears the page, not the file it is stored in.
+  EXPECT_EQ(rt::accessibleName(*ui().window(), *control(FirstThumbnail + 2)), "Page 7 of 7");
   EXPECT_TRUE(SlotHidden(3));
   EXPECT_FALSE(Enabled("?NEXT"));
   EXPECT_TRUE(Enabled("?PREVIOUS"));

@@ -1,5 +1,6 @@
 // Windows a user can work in under the Qt presenter: where a window at no
-// place of its own opens, what Esc does in a window, and spin boxes.
+// place of its own opens, what Esc does in a window, spin boxes, access
+// letters and text set through the accessibility interface.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -68,6 +73,27 @@ void procedure() {
   while (w.accept()) events[title].emplace_back(w.event(), w.field());
 }
 
+// The frame, with a File menu whose letter child windows share.
+void program() {
+  rt::WindowDef f;
+  f.structure = "USE$FRAME";
+  f.title = "Application";
+  f.at = {-1, -1, 400, 240};
+  f.frame = true;
+  f.mdi = false;
+  rt::ControlDef exit = control(rt::Kind::MenuItem, "?EXIT", "E&xit", {});
+  exit.action = rt::StdAction::Close;
+  rt::ControlDef file = control(rt::Kind::Menu, "?FILEMENU", "&File", {});
+  file.children = {exit};
+  f.menu = {file};
+  rt::Window frame(f);
+  frame.open();
+  while (frame.accept()) {
+  }
+}
+
+QMainWindow* frameWindow() { return testsupport::shownFrame(); }
+
 QWidget* topLevelTitled(const QString& title) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->windowTitle() == title) return w;
@@ -88,7 +114,7 @@ class QtWindowUse : public testing::Test {
     typed.clear();
     page = 1;
     rt::qt::install();
-    rt::beginProgram(testsupport::frameOnlyProgram);
+    rt::beginProgram(program);
     ASSERT_TRUE(waitFor([] { return testsupport::shownFrame() != nullptr; }));
     area = testsupport::shownFrame()->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
@@ -236,6 +262,79 @@ TEST_F(QtWindowUse, ASpinBoxTakesANumberPastItsRangeAndSetsItToTheNearestBound) 
   auto* edit = box->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);
   EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance("43") + 4, edit->width());
+}
+
+QMenu* openMenu() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// The frame's menu bar shares its letters with the active child window, whose
+// own menu, prompts and buttons answer them first.
+TEST_F(QtWindowUse, AnAccessLetterTheFrameSharesReachesTheActiveWindowsOwnMenuOrPrompt) {
+  rt::WindowDef preview = window("Preview", {-1, -1, 150, 60}, false);
+  rt::ControlDef print = control(rt::Kind::MenuItem, "?PRINT", "&Print", {});
+  rt::ControlDef file = control(rt::Kind::Menu, "?PFILEMENU", "&File", {});
+  file.children = {print};
+  preview.menu = {file};
+  QMdiSubWindow* sub = open(preview);
+  ASSERT_NE(sub, nullptr);
+  QMenuBar* own = sub->findChild<QMenuBar*>();
+  ASSERT_NE(own, nullptr);
+  QApplication::setActiveWindow(frameWindow());
+  sub->findChild<QLineEdit*>()->setFocus();
+  for (int press = 0; press < 2; ++press) {   // every press, not every other one
+    SCOPED_TRACE(press);
+    QTest::keyClick(sub->findChild<QLineEdit*>(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([] { return openMenu() != nullptr; }));
+    QMenu* menu = openMenu();
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().first()->text(), "&Print");
+    menu->close();
+    ASSERT_TRUE(waitFor([] { return openMenu() == nullptr; }));
+  }
+
+  // A prompt with the frame's letter: Alt+F reaches its entry.
+  rt::WindowDef form = window("Form", {-1, -1, 150, 60}, true);
+  form.controls[0].text = "&Fax:";
+  QMdiSubWindow* formSub = open(form);
+  ASSERT_NE(formSub, nullptr);
+  QLineEdit* entry = formSub->findChild<QLineEdit*>();
+  QApplication::setActiveWindow(frameWindow());
+  formSub->findChild<QPushButton*>()->setFocus();
+  QTest::keyClick(formSub->findChild<QPushButton*>(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(waitFor([&] { return entry->hasFocus(); }));
+  EXPECT_EQ(openMenu(), nullptr);
+}
+
+// A prompt that comes after its entry in the window's order still labels it.
+TEST_F(QtWindowUse, APromptAfterItsEntryLabelsIt) {
+  rt::WindowDef def = window("City", {-1, -1, 150, 60}, true);
+  std::swap(def.controls[0], def.controls[1]);   // the entry, then "&Name:"
+  QMdiSubWindow* sub = open(def);
+  ASSERT_NE(sub, nullptr);
+  QLabel* prompt = sub->findChild<QLabel*>();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->buddy(), sub->findChild<QLineEdit*>());
+  EXPECT_EQ(prompt->text(), "&Name:");
+}
+
+// Voice control and on-screen keyboards set an entry's text through the
+// accessibility interface: the variable takes it as if it had been typed.
+TEST_F(QtWindowUse, TextSetThroughTheAccessibilityInterfaceReachesTheVariable) {
+  QMdiSubWindow* sub = open(window("Form", {-1, -1, 150, 60}, true));
+  ASSERT_NE(sub, nullptr);
+  QLineEdit* entry = sub->findChild<QLineEdit*>();
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(entry);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->text(QAccessible::Name), "Name:");
+  face->setText(QAccessible::Value, "Zed Co");
+  ASSERT_TRUE(waitFor([] { return typed.trimmed() == "Zed Co"; })) << typed.trimmed();
+  EXPECT_EQ(entry->text(), "Zed Co");
+  // The window's frame and the window inside it carry its title.
+  EXPECT_EQ(sub->accessibleName(), "Form");
+  EXPECT_EQ(sub->widget()->accessibleName(), "Form");
 }
 
 }  // namespace
