@@ -193,14 +193,17 @@ TEST_F(Wait, QtEventLoopServesSocketAndTimeWaits) {
       rt::wakeThreads();
     });
     pokes.start(10);
+    // The write's 100 ms count from when it was set, which may be before the
+    // waiter's first turn on a loaded machine; a precise timer is never early.
+    const Clock::time_point armed = Clock::now();
     if (c.writeAt100ms)
-      QTimer::singleShot(100, [this] { ASSERT_EQ(write(pipe_[1], "x", 1), 1); });
+      QTimer::singleShot(100, Qt::PreciseTimer, [this] { ASSERT_EQ(write(pipe_[1], "x", 1), 1); });
     rt::beginProgram([] { twoThreads(chosen); });
     rt::wakeThreads();
     EXPECT_TRUE(testsupport::waitFor([] { return w.done; }, 3000));
     pokes.stop();
     EXPECT_EQ(w.how, c.writeAt100ms ? rt::Waited::Ready : rt::Waited::TimedOut);
-    EXPECT_GE(msBetween(w.began, w.ended), c.atLeast);
+    EXPECT_GE(msBetween(c.writeAt100ms ? armed : w.began, w.ended), c.atLeast);
     EXPECT_LT(msBetween(w.began, w.ended), c.below);
     EXPECT_GT(w.otherTurns, 5);   // the other thread went on meanwhile
     rt::resetThreads();
