@@ -44,7 +44,7 @@ struct CheckOpenFileTest : ::testing::TestWithParam<Store> {
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
     for (Long id = 1; id <= records; ++id) {
-      file.buffer() = customer(id, "Company");
+      file.buffer() = Customer(id, "Company");
       ASSERT_TRUE(file.add().ok());
     }
     file.close();

@@ -23,7 +23,6 @@
 
 namespace {
 
-using faxtest::customer;
 using testsupport::modelWindow;
 using testsupport::waitFor;
 
@@ -65,10 +64,10 @@ class ChooserOnScreen : public testing::Test {
     chooserResponse = 0;
     ControlRecord con;
     con.COMPANYPHONE = 5551234567;
-    faxtest::fillFile(CONTROL, {con});
-    faxtest::fillFile(CUSTOMERS, {customer(1, "Acme", "Ann", 5551112222), customer(2, "Bolt", "Bo", 5553334444),
-                                  customer(3, "Cole", "Cy", 5555556666)});
-    faxtest::fillFile(PRODUCTS, {faxtest::product(1, "Anvil", 120)});
+    FillFile(CONTROL, {con});
+    FillFile(CUSTOMERS, {FaxCustomer(1, "Acme", "Ann", 5551112222), FaxCustomer(2, "Bolt", "Bo", 5553334444),
+                                  FaxCustomer(3, "Cole", "Cy", 5555556666)});
+    FillFile(PRODUCTS, {Product(1, "Anvil", 120)});
     rt::qt::install();
   }
   void TearDown() override {

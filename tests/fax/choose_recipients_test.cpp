@@ -12,7 +12,6 @@
 
 namespace {
 
-using faxtest::customer;
 
 // What the chooser left, kept before its thread (and its queue) ends.
 std::vector<FaxQueueEntry> chosen;
@@ -28,7 +27,7 @@ void ChooseAndKeep() {
 class Chooser : public faxtest::InFaxFolder {
  protected:
   void open(const std::vector<CustomersRecord>& customers) {
-    faxtest::fillFile(CUSTOMERS, customers);
+    FillFile(CUSTOMERS, customers);
     chosen.clear();
     chooserResponse = 0;
     ui.start(ChooseAndKeep);
@@ -62,13 +61,13 @@ std::vector<CustomersRecord> manyCustomers(int n) {
   static std::vector<std::string> names;
   names.clear();
   for (int i = 1; i <= n; ++i) names.push_back("Customer " + std::to_string(100 + i));
-  for (int i = 1; i <= n; ++i) out.push_back(customer(i, names[static_cast<std::size_t>(i - 1)].c_str(), "Ann", 5550000000 + i));
+  for (int i = 1; i <= n; ++i) out.push_back(FaxCustomer(i, names[static_cast<std::size_t>(i - 1)].c_str(), "Ann", 5550000000 + i));
   return out;
 }
 
 TEST_F(Chooser, ListsCustomersInStoredOrderAndCopiesTheDoubleClickedOne) {
-  open({customer(7, "Zeta Tools", "Zed", 4161234567), customer(3, "Acme", "Ann Lee", 5557654321),
-        customer(5, "No Fax Inc", "Nora", 0)});
+  open({FaxCustomer(7, "Zeta Tools", "Zed", 4161234567), FaxCustomer(3, "Acme", "Ann Lee", 5557654321),
+        FaxCustomer(5, "No Fax Inc", "Nora", 0)});
   rt::Window* w = ui.window();
   EXPECT_EQ(w->structure(), "CHOOSERCPT$WINDOW");
   EXPECT_EQ(w->geometry().w, 367);
@@ -100,7 +99,7 @@ TEST_F(Chooser, ListsCustomersInStoredOrderAndCopiesTheDoubleClickedOne) {
 TEST_F(Chooser, TheSameCustomerThreeTimesAndALongCompanyCutTo35) {
   const std::string longName = "Forty Character Company Name Goes Here!!";
   ASSERT_EQ(longName.size(), 40u);
-  open({customer(1, longName.c_str(), "Ann", 5551112222), customer(2, "Other", "Bo", 5553334444)});
+  open({FaxCustomer(1, longName.c_str(), "Ann", 5551112222), FaxCustomer(2, "Other", "Bo", 5553334444)});
   for (int i = 0; i < 3; ++i) doubleClick(1);
   ui.press("?CANCELBUTTON");
   // Cancel ends the chooser cancelled; what was chosen stays for the run to empty.
@@ -113,8 +112,8 @@ TEST_F(Chooser, TheSameCustomerThreeTimesAndALongCompanyCutTo35) {
 // highlighted customer, other keys copy nothing, and Enter on the recipient
 // list ends the choice as OK does. The tips say so.
 TEST_F(Chooser, InsertSpaceAndEnterCopyTheHighlightedCustomerAndEnterOnTheRecipientsIsOk) {
-  open({customer(1, "Acme", "Ann", 5551112222), customer(2, "Bolt", "Bo", 5553334444),
-        customer(3, "Cole", "Cy", 5555556666)});
+  open({FaxCustomer(1, "Acme", "Ann", 5551112222), FaxCustomer(2, "Bolt", "Bo", 5553334444),
+        FaxCustomer(3, "Cole", "Cy", 5555556666)});
   EXPECT_EQ(ui.control("?LIST").def.tip, CustomerListTip);
   EXPECT_EQ(ui.control("?LIST2").def.tip, RecipientListTip);
   struct Press {
@@ -160,7 +159,7 @@ TEST_F(Chooser, AnEmptyFileListsNothingAndADoubleClickAddsNothing) {
 // The list's row cannot be read: the failure is reported, and the customer
 // the record buffer holds (the highlighted one) is copied all the same.
 TEST_F(Chooser, ARowThatCannotBeReadIsReportedAndTheHighlightedCustomerCopied) {
-  open({customer(1, "Acme", "Ann", 5551112222), customer(2, "Bolt", "Bo", 5553334444)});
+  open({FaxCustomer(1, "Acme", "Ann", 5551112222), FaxCustomer(2, "Bolt", "Bo", 5553334444)});
   ui.selectRow("?LIST", 2);
   ui.doubleClick("?LIST", 9);
   ASSERT_TRUE(ui.hasDialog());
@@ -174,7 +173,7 @@ TEST_F(Chooser, ARowThatCannotBeReadIsReportedAndTheHighlightedCustomerCopied) {
 }
 
 TEST_F(Chooser, ClosingTheWindowCancels) {
-  open({customer(1, "Acme", "Ann", 5551112222)});
+  open({FaxCustomer(1, "Acme", "Ann", 5551112222)});
   doubleClick(1);
   ui.closeWindow();
   EXPECT_TRUE(ui.ended());

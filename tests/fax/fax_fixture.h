@@ -16,39 +16,10 @@
 #include "runtime/headless/driver.h"
 #include "runtime/printer.h"
 #include "support/private_bus.h"
+#include "support/records.h"
 #include "tests/fax/fax_peer.h"
 
 namespace faxtest {
-
-inline CustomersRecord customer(Long id, const char* company, const char* contact, std::int64_t fax) {
-  CustomersRecord r;
-  r.CUSTOMERID = id;
-  r.COMPANY = company;
-  r.CONTACT = contact;
-  r.FAX = fax;
-  return r;
-}
-
-inline ProductsRecord product(Long id, const char* name, std::int64_t price, const char* notes = "") {
-  ProductsRecord r;
-  r.PRODUCTSID = id;
-  r.PRODUCT = name;
-  r.NOTES = notes;
-  r.LISTPRICE = price;
-  return r;
-}
-
-// Writes `records` into a new data file `file`, in this order.
-template <class Rec>
-void fillFile(rt::TypedFile<Rec>& file, const std::vector<Rec>& records) {
-  ASSERT_TRUE(file.create().ok()) << rt::lastError().text;
-  ASSERT_TRUE(file.open().ok()) << rt::lastError().text;
-  for (const Rec& r : records) {
-    file.buffer() = r;
-    ASSERT_TRUE(file.add().ok()) << rt::lastError().text;
-  }
-  file.close();
-}
 
 class InFaxFolder : public testing::Test {
  protected:

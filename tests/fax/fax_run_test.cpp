@@ -15,8 +15,6 @@
 
 namespace {
 
-using faxtest::customer;
-using faxtest::product;
 using Log = std::vector<std::string>;
 
 ControlRecord everyOption() {
@@ -56,14 +54,14 @@ class FaxRun : public faxtest::InFaxFolder {
  protected:
   void data(const ControlRecord& settings, const std::vector<CustomersRecord>& customers,
             const std::vector<ProductsRecord>& products) {
-    faxtest::fillFile(CONTROL, {settings});
-    faxtest::fillFile(CUSTOMERS, customers);
-    faxtest::fillFile(PRODUCTS, products);
+    FillFile(CONTROL, {settings});
+    FillFile(CUSTOMERS, customers);
+    FillFile(PRODUCTS, products);
   }
   void standardData(const ControlRecord& settings) {
     data(settings,
-         {customer(1, "Acme", "Ann Lee", 5557654321), customer(2, "Bolt Works", "Bo Chen", 4161234567)},
-         {product(1, "Anvil", 120, "Heavy"), product(2, "Bucket", 15), product(3, "Chisel", 9)});
+         {FaxCustomer(1, "Acme", "Ann Lee", 5557654321), FaxCustomer(2, "Bolt Works", "Bo Chen", 4161234567)},
+         {Product(1, "Anvil", 120, "Heavy"), Product(2, "Bucket", 15), Product(3, "Chisel", 9)});
   }
 
   // Starts the run and picks the customers on these rows of the chooser, one
@@ -226,8 +224,8 @@ TEST_F(FaxRun, CancelInTheProgressWindowFaxesNothing) {
   ControlRecord con = everyOption();
   con.SELTEXTMESSAGE = 0;
   std::vector<ProductsRecord> many;
-  for (Long id = 1; id <= 3000; ++id) many.push_back(product(id, ("Product " + std::to_string(id)).c_str(), id));
-  data(con, {customer(1, "Acme", "Ann Lee", 5557654321)}, many);
+  for (Long id = 1; id <= 3000; ++id) many.push_back(Product(id, ("Product " + std::to_string(id)).c_str(), id));
+  data(con, {FaxCustomer(1, "Acme", "Ann Lee", 5557654321)}, many);
   startAndChoose({1});
   ui.settle();
   ASSERT_TRUE(ui.hasDialog());
@@ -302,7 +300,7 @@ TEST_F(FaxRun, APrinterNameLongerThan40CharactersComesBackWhole) {
 
 TEST_F(FaxRun, AnEmptyProductsFileSendsEverythingButPrintsNoPage) {
   ASSERT_TRUE(fax.start());
-  data(noOption(), {customer(1, "Acme", "Ann Lee", 5557654321)}, {});
+  data(noOption(), {FaxCustomer(1, "Acme", "Ann Lee", 5557654321)}, {});
   startAndChoose({1});
   EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
   EXPECT_EQ(SharedResponse, response::Cancelled);
@@ -321,7 +319,7 @@ TEST_F(FaxRun, QuotesAndControlCharactersInValuesCannotChangeTheCommand) {
   con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.SELATTACH = 1;
   con.COVERPAGEFILE = "C:\\A\"),attach(\"X.cvp\n";
   con.ATTACHFILE = "B\".FXS\r\nJKILL 5";
-  data(con, {customer(1, "Say \"Hi\"\nJKILL 5", "Ann \"AL\"\tLee\x1b", 5557654321)}, {product(1, "Anvil", 120)});
+  data(con, {FaxCustomer(1, "Say \"Hi\"\nJKILL 5", "Ann \"AL\"\tLee\x1b", 5557654321)}, {Product(1, "Anvil", 120)});
   startAndChoose({1});
   enterText("Dear \"Ann\",\r\nprices\")\x07");
   closeNotices();

@@ -73,10 +73,10 @@ TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
   con.SELCOVERPAGE = 1;
   con.COVERPAGEFILE = "/etc/hylafax/faxcover.ps";
   con.SELTEXTMESSAGE = 1;
-  faxtest::fillFile(CONTROL, {con});
-  faxtest::fillFile(CUSTOMERS, {faxtest::customer(1, "Acme", "Ann Lee", 4161234567),
-                                faxtest::customer(2, "Bolt Works", "Bo Chen", 5557654321)});
-  faxtest::fillFile(PRODUCTS, {faxtest::product(1, "Anvil", 120)});
+  FillFile(CONTROL, {con});
+  FillFile(CUSTOMERS, {FaxCustomer(1, "Acme", "Ann Lee", 4161234567),
+                                FaxCustomer(2, "Bolt Works", "Bo Chen", 5557654321)});
+  FillFile(PRODUCTS, {Product(1, "Anvil", 120)});
   faxRun({1, 2}, "Our new prices");
 
   // One job per recipient, each with the server's own job id.

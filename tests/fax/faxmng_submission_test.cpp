@@ -17,8 +17,6 @@
 namespace {
 
 using namespace faxmngtest;
-using faxtest::customer;
-using faxtest::product;
 
 class FaxmngSubmission : public FaxmngWithSendfax {};
 
@@ -34,10 +32,10 @@ TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) 
   con.SELCOVERPAGE = con.SELTEXTMESSAGE = con.HIGHRES = con.SHOWSENDSCREEN = con.SELATTACH = 1;
   con.COVERPAGEFILE = "/srv/fax/cover.ps";
   con.ATTACHFILE = "/srv/fax/terms.pdf";
-  faxtest::fillFile(CONTROL, {con});
-  faxtest::fillFile(CUSTOMERS, {customer(1, "Acme", "Ann Lee", 5557654321),
-                                customer(2, "Bolt Works", "Bo Chen", 4161234567)});
-  faxtest::fillFile(PRODUCTS, {product(1, "Anvil", 120), product(2, "Bucket", 15)});
+  FillFile(CONTROL, {con});
+  FillFile(CUSTOMERS, {FaxCustomer(1, "Acme", "Ann Lee", 5557654321),
+                                FaxCustomer(2, "Bolt Works", "Bo Chen", 4161234567)});
+  FillFile(PRODUCTS, {Product(1, "Anvil", 120), Product(2, "Bucket", 15)});
 
   faxRun({1, 2}, "Dear customer,\nour new prices");
 

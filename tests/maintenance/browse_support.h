@@ -17,21 +17,7 @@
 #include "runtime/data_file.h"
 #include "runtime/headless/driver.h"
 #include "runtime/data_folder.h"
-
-inline CustomersRecord Customer(Long id, const std::string& company, const std::string& contact = "Ann",
-                                const std::string& state = "CA") {
-  CustomersRecord r;
-  r.CUSTOMERID = id;
-  r.COMPANY = company;
-  r.CONTACT = contact;
-  r.ADDRESS = "1 Main St";
-  r.CITY = "Springfield";
-  r.STATE = state;
-  r.ZIP = "12345";
-  r.PHONE = 5551234567;
-  r.FAX = 5557654321;
-  return r;
-}
+#include "support/records.h"
 
 // Customers 1..n named "Company 001" ...
 inline std::vector<CustomersRecord> NumberedCustomers(int n) {
@@ -42,20 +28,6 @@ inline std::vector<CustomersRecord> NumberedCustomers(int n) {
     out.push_back(Customer(i, name));
   }
   return out;
-}
-
-// Creates the file in the current folder with these records, and closes it.
-template <class Rec>
-void FillFile(rt::TypedFile<Rec>& file, const std::vector<Rec>& records) {
-  ASSERT_TRUE(file.create().ok());
-  ASSERT_TRUE(file.open().ok());
-  ASSERT_TRUE(file.begin(5).ok());
-  for (const Rec& r : records) {
-    file.buffer() = r;
-    ASSERT_TRUE(file.add().ok()) << rt::lastError().text;
-  }
-  ASSERT_TRUE(file.commit().ok());
-  file.close();
 }
 
 inline void FillCustomers(const std::vector<CustomersRecord>& records) { FillFile(CUSTOMERS, records); }

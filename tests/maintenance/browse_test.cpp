@@ -273,15 +273,7 @@ TEST_F(Browse, TheFrameStartsBothBrowses) {
 }
 
 TEST_F(Browse, TheProductsBrowseIsTheSameEngineOverProducts) {
-  ProductsRecord p;
-  std::vector<ProductsRecord> products;
-  for (Long i = 1; i <= 3; ++i) {
-    p.PRODUCTSID = i;
-    p.PRODUCT = i == 1 ? "Widget" : i == 2 ? "Anvil" : "Gadget";
-    p.LISTPRICE = 100 * i;
-    products.push_back(p);
-  }
-  FillFile(PRODUCTS, products);
+  FillFile(PRODUCTS, {Product(1, "Widget", 100), Product(2, "Anvil", 200), Product(3, "Gadget", 300)});
   driver().start(VIEWPRODUCTS);
   rt::Window* w = driver().window();
   EXPECT_EQ(w->title(), "Browse the Products File");

@@ -49,7 +49,7 @@ struct Integrity : ::testing::TestWithParam<Store> {
       ASSERT_TRUE(f->open().ok());
     }
     for (Long id = 1; id <= 3; ++id) {
-      CUSTOMERS.buffer() = customer(id, ("Company " + std::to_string(id)).c_str());
+      CUSTOMERS.buffer() = Customer(id, ("Company " + std::to_string(id)).c_str());
       ASSERT_TRUE(CUSTOMERS.add().ok());
     }
     PRODUCTS.buffer().PRODUCTSID = 1;

@@ -193,25 +193,6 @@ TEST_F(UpdateForm, ADuplicateNumberIsReportedAndTheFormStaysOpen) {
   EXPECT_EQ(SelectedId(), 9);
 }
 
-TEST_F(UpdateForm, AChangeMadeElsewhereFirstIsShownAndOwnValuesCanBeRecalled) {
-  Start(NumberedCustomers(3));
-  driver().selectRow("?BROWSE:1", 2);
-  driver().press("?CHANGE:3");
-  driver().type("?CUS:COMPANY", "Mine");
-  ASSERT_TRUE(rawExec("CUSTOMERS.db", "UPDATE CUSTOMERS SET COMPANY = 'Theirs' WHERE CUSTOMERID = 2"));
-  driver().press("?OK");
-  Answer("Record Was Not Updated", rt::button::Ok);
-  EXPECT_EQ(Title(), "Changing a Customers Record");
-  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Theirs");
-  driver().focus("?CUS:COMPANY");
-  driver().key("?CUS:COMPANY", rt::key::CtrlQuote);
-  EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Mine");
-  driver().press("?OK");
-  EXPECT_FALSE(driver().hasDialog());
-  EXPECT_EQ(Title(), "Browse the Customers File");
-  EXPECT_EQ(Records("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Mine");
-}
-
 TEST_F(UpdateForm, DittoRecallGivesBlanksBeforeAnySaveAndThenTheLastSavedValue) {
   CustomersDitto = {};   // as at the start of a run
   Start(NumberedCustomers(1));

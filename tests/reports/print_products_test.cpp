@@ -22,8 +22,6 @@
 namespace {
 
 using report_test::NumberedProducts;
-using report_test::Product;
-using report_test::WriteProducts;
 
 constexpr int FirstThumbnail = 204;
 
@@ -87,7 +85,7 @@ TEST_F(PrintProducts, ElevenProductsAPageNumberedAtTheFoot) {
     SCOPED_TRACE(testing::Message() << c.products << " products");
     TearDown();
     SetUp();
-    WriteProducts(NumberedProducts(c.products));
+    FillFile(PRODUCTS, NumberedProducts(c.products));
     RunToPreview();
     const std::vector<std::string> pages = PreviewedPages();
     ASSERT_EQ(pages.size(), c.perPage.size());
@@ -114,7 +112,7 @@ TEST_F(PrintProducts, ElevenProductsAPageNumberedAtTheFoot) {
 
 TEST_F(PrintProducts, ProductsComeInNameOrderIgnoringCaseWithLongNotesCut) {
   const std::string longNotes(255, 'W');
-  WriteProducts({Product(1, "delta", longNotes), Product(2, "Alpha"), Product(3, "charlie"), Product(4, "Bravo"),
+  FillFile(PRODUCTS, {Product(1, "delta", 0, longNotes), Product(2, "Alpha"), Product(3, "charlie"), Product(4, "Bravo"),
                  Product(5, "echo")});
   RunToPreview();
   const std::string page = ui().window()->control(FirstThumbnail)->text;
@@ -131,7 +129,7 @@ TEST_F(PrintProducts, ProductsComeInNameOrderIgnoringCaseWithLongNotesCut) {
 }
 
 TEST_F(PrintProducts, TheProgressWindowCountsTwentyFiveProductsATimerEvent) {
-  WriteProducts(NumberedProducts(100));
+  FillFile(PRODUCTS, NumberedProducts(100));
   ui().start(PRINTPRODUCTS);
   rt::Window* progress = ui().find("PRINTPRODUCTS$PROGRESSWINDOW");
   ASSERT_NE(progress, nullptr);
@@ -151,7 +149,7 @@ TEST_F(PrintProducts, TheProgressWindowCountsTwentyFiveProductsATimerEvent) {
 }
 
 TEST_F(PrintProducts, ATimerEventGoesOnPrintingWhileItsTimeSliceLasts) {
-  WriteProducts(NumberedProducts(100));
+  FillFile(PRODUCTS, NumberedProducts(100));
   rt::setTimeSliceMicroseconds(60'000'000);
   ui().start(PRINTPRODUCTS);
   EXPECT_EQ(ui().shown("?PROGRESS:PCTTEXT"), "  1% Completed");
@@ -162,7 +160,7 @@ TEST_F(PrintProducts, ATimerEventGoesOnPrintingWhileItsTimeSliceLasts) {
 }
 
 TEST_F(PrintProducts, TwentyFiveProductsAreAllPrintedInTheFirstTimerEvent) {
-  WriteProducts(NumberedProducts(25));
+  FillFile(PRODUCTS, NumberedProducts(25));
   ui().start(PRINTPRODUCTS);
   ui().tick();
   ASSERT_EQ(ui().window()->title(), "Report Preview");
@@ -171,7 +169,7 @@ TEST_F(PrintProducts, TwentyFiveProductsAreAllPrintedInTheFirstTimerEvent) {
 }
 
 TEST_F(PrintProducts, AnEmptyFileShowsNoPreviewAndAnswersCancelled) {
-  WriteProducts({});
+  FillFile(PRODUCTS, {});
   ui().start(PRINTPRODUCTS);
   ui().runUntilIdle();
   EXPECT_TRUE(ui().ended());
@@ -195,7 +193,7 @@ TEST_F(PrintProducts, CancelOrClosingTheProgressWindowPrintsNothing) {
     SCOPED_TRACE(cancel ? "Cancel" : "close box");
     TearDown();
     SetUp();
-    WriteProducts(NumberedProducts(100));
+    FillFile(PRODUCTS, NumberedProducts(100));
     ui().start(PRINTPRODUCTS);
     ui().tick();
     if (cancel) ui().press("?PROGRESS:CANCEL");
@@ -211,7 +209,7 @@ TEST_F(PrintProducts, CancelOrClosingTheProgressWindowPrintsNothing) {
 TEST_F(PrintProducts, ClosingTheProgressWindowBeforeTheFirstCycleIsCancelled) {
   // The first product has been read (the run looks complete so far) but
   // nothing is printed yet: there is nothing to preview.
-  WriteProducts(NumberedProducts(3));
+  FillFile(PRODUCTS, NumberedProducts(3));
   ui().start(PRINTPRODUCTS);
   ui().closeWindow();
   ui().runUntilIdle();
@@ -220,7 +218,7 @@ TEST_F(PrintProducts, ClosingTheProgressWindowBeforeTheFirstCycleIsCancelled) {
 }
 
 TEST_F(PrintProducts, ExitPrintsNothingAndPrintPrintsEveryPageOnce) {
-  WriteProducts(NumberedProducts(26));
+  FillFile(PRODUCTS, NumberedProducts(26));
   RunToPreview();
   ui().press("?EXIT");
   EXPECT_TRUE(ui().ended());
@@ -247,7 +245,7 @@ TEST_F(PrintProducts, ExitPrintsNothingAndPrintPrintsEveryPageOnce) {
 }
 
 TEST_F(PrintProducts, TheToolbarPrintButtonPrintsAndTheCloseBoxDoesNot) {
-  WriteProducts(NumberedProducts(2));
+  FillFile(PRODUCTS, NumberedProducts(2));
   RunToPreview();
   ui().closeWindow();
   EXPECT_TRUE(ui().ended());
@@ -258,7 +256,7 @@ TEST_F(PrintProducts, TheToolbarPrintButtonPrintsAndTheCloseBoxDoesNot) {
 }
 
 TEST_F(PrintProducts, AReadErrorEndsTheReportWithThePagesSoFar) {
-  WriteProducts(NumberedProducts(100));
+  FillFile(PRODUCTS, NumberedProducts(100));
   ui().start(PRINTPRODUCTS);
   ui().tick();          // 25 printed, the 26th read
   PRODUCTS.close();     // the file goes away under the run
@@ -276,7 +274,7 @@ TEST_F(PrintProducts, AReadErrorEndsTheReportWithThePagesSoFar) {
 }
 
 TEST_F(PrintProducts, AReportThatCannotOpenEndsCancelledAfterSayingWhy) {
-  WriteProducts(NumberedProducts(3));
+  FillFile(PRODUCTS, NumberedProducts(3));
   const char* before = std::getenv("TMPDIR");
   const std::string saved = before ? before : "";
   ::setenv("TMPDIR", "/nonexistent-zentil-folder", 1);   // no page folder can be made
@@ -307,7 +305,7 @@ void FaxRun() {
 }
 
 TEST_F(PrintProducts, TheFaxRunPrintsTheSameReportToTheFaxPrinterAndPutsThePrinterBack) {
-  WriteProducts(NumberedProducts(26));
+  FillFile(PRODUCTS, NumberedProducts(26));
   ui().start(FaxRun);
   EXPECT_EQ(ui().window()->title(), "Printing Report");
   EXPECT_EQ(ui().window()->structure(), "FAXPRODUCTS$PROGRESSWINDOW");
@@ -327,7 +325,7 @@ TEST_F(PrintProducts, TheFaxRunPrintsTheSameReportToTheFaxPrinterAndPutsThePrint
 }
 
 TEST_F(PrintProducts, AFaxRunOfAnEmptyFileLeavesThePrinterAlone) {
-  WriteProducts({});
+  FillFile(PRODUCTS, {});
   ui().start(FaxRun);
   ui().runUntilIdle();
   EXPECT_EQ(SharedResponse, response::Cancelled);

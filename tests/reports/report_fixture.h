@@ -18,6 +18,7 @@
 #include "reports/preview_queue.h"
 #include "runtime/printer.h"
 #include "runtime/report.h"
+#include "support/records.h"
 
 namespace report_test {
 
@@ -57,33 +58,13 @@ class InFreshFolder : public testing::Test {
   std::filesystem::path before_;
 };
 
-inline ProductsRecord Product(Long id, const std::string& name, const std::string& notes = "", long long price = 0) {
-  ProductsRecord r;
-  r.PRODUCTSID = id;
-  r.PRODUCT = name;
-  r.NOTES = notes;
-  r.LISTPRICE = price;
-  return r;
-}
-
-// Creates PRODUCTS with `products` in it, and leaves it closed.
-inline void WriteProducts(const std::vector<ProductsRecord>& products) {
-  ASSERT_TRUE(PRODUCTS.create().ok());
-  ASSERT_TRUE(PRODUCTS.open().ok());
-  for (const ProductsRecord& p : products) {
-    PRODUCTS.buffer() = p;
-    ASSERT_TRUE(PRODUCTS.add().ok());
-  }
-  ASSERT_TRUE(PRODUCTS.close().ok());
-}
-
 // n products "Product 001" ... in the order of their numbers.
 inline std::vector<ProductsRecord> NumberedProducts(int n) {
   std::vector<ProductsRecord> all;
   for (int i = 1; i <= n; ++i) {
     char name[21];
     std::snprintf(name, sizeof name, "Product %03d", i);
-    all.push_back(Product(i, name, "Notes of " + std::string(name), 100 + i));
+    all.push_back(Product(i, name, 100 + i, "Notes of " + std::string(name)));
   }
   return all;
 }

@@ -29,7 +29,7 @@ int writeUntilKilled(OtherStation&) {
   for (;;) {
     if (!mine.begin(5).ok()) return 4;
     for (Long k = id; k < id + 2; ++k) {
-      mine.buffer() = customer(k, ("Company " + std::to_string(k)).c_str());
+      mine.buffer() = Customer(k, ("Company " + std::to_string(k)).c_str());
       if (!mine.add().ok()) return 5;
     }
     mine.buffer().CUSTOMERID = id / 2 + 1;

@@ -152,7 +152,7 @@ TEST_P(OddValues, WrongTypesAndOutOfRangeNumbersAreReportedAndEveryReadEnds) {
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
     for (Long id = 1; id <= 5; ++id) {
-      file.buffer() = customer(id, ("Company " + std::to_string(id)).c_str(), "Ann", "CA");
+      file.buffer() = Customer(id, ("Company " + std::to_string(id)).c_str(), "Ann", "CA");
       ASSERT_TRUE(file.add().ok());
     }
     file.close();

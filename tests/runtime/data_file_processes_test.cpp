@@ -18,7 +18,7 @@ struct TwoStations : ::testing::TestWithParam<Store> {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
-    ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+    ASSERT_TRUE(addAll(file, Customer(1, "One"), Customer(2, "Two")));
   }
   DataFolder folder{GetParam()};
   Customers file{customersFileDesc()};
@@ -48,7 +48,7 @@ TEST_P(TwoStations, CommitsOfOneProcessAreSeenByTheOtherAtOnce) {
   OtherStation other([](OtherStation&) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok()) return 1;
-    mine.buffer() = customer(3, "Three");
+    mine.buffer() = Customer(3, "Three");
     if (!mine.add().ok()) return 2;
     return changeCustomer(2, [](CustomersRecord& r) { r.COMPANY = "Two changed"; });
   });
@@ -100,7 +100,7 @@ TEST_P(TwoStations, RewritingARecordDeletedElsewhereIs89WithOrWithoutItsReturn) 
       mine.setOrderAt(CUS_PRI_CUSTOMERID);
       if (!mine.next().ok() || !mine.remove().ok()) return 2;
       if (!again) return 0;
-      mine.buffer() = customer(which, "Theirs again");
+      mine.buffer() = Customer(which, "Theirs again");
       return mine.add().ok() ? 0 : 3;
     });
     ASSERT_EQ(other.finish(), 0);
@@ -114,11 +114,11 @@ TEST_P(TwoStations, ASecondRecordWithTheSamePrimaryKeyFromAnotherProcessIs40) {
   OtherStation other([](OtherStation&) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok()) return 1;
-    mine.buffer() = customer(5, "Theirs");
+    mine.buffer() = Customer(5, "Theirs");
     return mine.add().ok() ? 0 : 2;
   });
   ASSERT_EQ(other.finish(), 0);
-  file.buffer() = customer(5, "Mine");
+  file.buffer() = Customer(5, "Mine");
   EXPECT_EQ(file.add().code, rt::err::DuplicateKey);
   EXPECT_TRUE(file.duplicate(CUS_PRI_CUSTOMERID));
   EXPECT_EQ(folder.query("CUSTOMERS", "SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 5"), "Theirs");

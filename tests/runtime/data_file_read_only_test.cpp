@@ -34,7 +34,7 @@ TEST(DataFileReadOnly, AFolderOrFileThatCannotBeWrittenIsReportedWithItsReasonAn
       Customers file(customersFileDesc());
       ASSERT_TRUE(file.create().ok());
       ASSERT_TRUE(file.open().ok());
-      ASSERT_TRUE(addAll(file, customer(1, "Acme"), customer(2, "Bolt"), customer(3, "Cogs")));
+      ASSERT_TRUE(addAll(file, Customer(1, "Acme"), Customer(2, "Bolt"), Customer(3, "Cogs")));
       file.close();
     }
     unlink("CUSTOMERS.db.lock");

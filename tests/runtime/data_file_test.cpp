@@ -82,7 +82,7 @@ TEST_P(DataFile, OpenOfAnOpenFileIs52AndCountsOneMoreHolder) {
 }
 
 TEST_P(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPadded) {
-  CustomersRecord r = customer(7, "Acme", "Bob Smith");
+  CustomersRecord r = Customer(7, "Acme", "Bob Smith");
   r.FAXRCPT = 1;
   file.buffer() = r;
   ASSERT_TRUE(file.add().ok());
@@ -99,8 +99,8 @@ TEST_P(OpenCustomers, RecordsAreStoredAsTrimmedTextAndWholeNumbersAndReadBackPad
 }
 
 TEST_P(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
-  ASSERT_TRUE(addAll(file, customer(30, "beta", "x", "NY"), customer(10, "Alpha", "y", "CA"),
-                     customer(20, "alpha", "X", "ca"), customer(50, "Gamma", "z", "TX"), customer(40, "ALPHA", "Y", "CA")));
+  ASSERT_TRUE(addAll(file, Customer(30, "beta", "x", "NY"), Customer(10, "Alpha", "y", "CA"),
+                     Customer(20, "alpha", "X", "ca"), Customer(50, "Gamma", "z", "TX"), Customer(40, "ALPHA", "Y", "CA")));
   struct Case {
     const char* key;
     bool backward;
@@ -119,7 +119,7 @@ TEST_P(OpenCustomers, KeysOrderIgnoringLetterCaseAndDuplicatesInTheOrderAdded) {
 }
 
 TEST_P(OpenCustomers, OrderAtAValueStandsBeforeTheFirstRecordAtOrAfterIt) {
-  ASSERT_TRUE(addAll(file, customer(1, "Baker"), customer(2, "able"), customer(3, "Charlie"), customer(4, "BAKER")));
+  ASSERT_TRUE(addAll(file, Customer(1, "Baker"), Customer(2, "able"), Customer(3, "Charlie"), Customer(4, "BAKER")));
   file.buffer().COMPANY = "b";
   ASSERT_TRUE(file.setOrderAt(CUS_BYCOMPANY).ok());
   ASSERT_TRUE(file.next().ok());
@@ -148,8 +148,8 @@ TEST_P(OpenCustomers, EmptyFileAndTheEndsOfAnOrderAre33) {
 }
 
 TEST_P(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) {
-  ASSERT_TRUE(addAll(file, customer(1, "Same"), customer(2, "Same"), customer(3, "100% Cotton: \x01 caf\xc3\xa9"),
-                     customer(4, "Same")));
+  ASSERT_TRUE(addAll(file, Customer(1, "Same"), Customer(2, "Same"), Customer(3, "100% Cotton: \x01 caf\xc3\xa9"),
+                     Customer(4, "Same")));
   for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY}) {
     for (Long target : {2, 3}) {
       file.setOrder(key);
@@ -175,7 +175,7 @@ TEST_P(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) 
       EXPECT_EQ(file.buffer().CUSTOMERID, target) << key;
       file.clearRecord();
       ASSERT_TRUE(file.reget(pos).ok());
-      EXPECT_EQ(file.buffer(), target == 3 ? customer(3, "100% Cotton: \x01 caf\xc3\xa9") : customer(target, "Same"));
+      EXPECT_EQ(file.buffer(), target == 3 ? Customer(3, "100% Cotton: \x01 caf\xc3\xa9") : Customer(target, "Same"));
     }
   }
   EXPECT_EQ(file.reget("").code, rt::err::NoRecord);
@@ -183,14 +183,14 @@ TEST_P(OpenCustomers, PositionsAreShortPrintableEqualForTheSameRecordAndFindIt) 
 }
 
 TEST_P(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
-  ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+  ASSERT_TRUE(addAll(file, Customer(1, "One"), Customer(2, "Two")));
   file.setOrder(CUS_PRI_CUSTOMERID);
   file.previous();
   std::string pos = file.position(CUS_PRI_CUSTOMERID);
   ASSERT_TRUE(file.remove().ok());
   // A new record now takes the deleted one's place in the file; under the
   // primary key the position does not lead to it.
-  ASSERT_TRUE(addAll(file, customer(3, "Three")));
+  ASSERT_TRUE(addAll(file, Customer(3, "Three")));
   // (On the server a rowid is never given twice.)
   EXPECT_EQ(file.position(), folder.onServer() ? "P:3" : "P:2");
   EXPECT_EQ(file.reget(pos).code, rt::err::NoRecord);
@@ -201,7 +201,7 @@ TEST_P(OpenCustomers, ARecordGoneFromItsPositionIs33AndNothingIsDeleted) {
 }
 
 TEST_P(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
-  ASSERT_TRUE(addAll(file, customer(1, "One"), customer(2, "Two")));
+  ASSERT_TRUE(addAll(file, Customer(1, "One"), Customer(2, "Two")));
   file.buffer().CUSTOMERID = 1;
   EXPECT_TRUE(file.duplicate());
   EXPECT_FALSE(file.duplicate(CUS_BYCOMPANY));
@@ -221,7 +221,7 @@ TEST_P(OpenCustomers, PutRewritesRemoveDeletesAndDuplicatesAreRefusedWith40) {
 }
 
 TEST_P(OpenCustomers, AWatchedRecordChangedElsewhereIs89UntilItIsReadAgainUnderWatch) {
-  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  ASSERT_TRUE(addAll(file, Customer(1, "One")));
   Customers other(customersFileDesc());   // another connection, like another station
   ASSERT_TRUE(other.open().ok());
   other.setOrder();
@@ -252,12 +252,12 @@ TEST_P(OpenCustomers, RollbackUndoesAndCommitKeepsAndOnlyOneTransactionAtATime) 
   ASSERT_TRUE(file.begin(2).ok());
   EXPECT_TRUE(file.inTransaction());
   EXPECT_EQ(file.begin(2).code, rt::err::DriverError);
-  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  ASSERT_TRUE(addAll(file, Customer(1, "One")));
   ASSERT_TRUE(file.rollback().ok());
   EXPECT_FALSE(file.inTransaction());
   EXPECT_TRUE(readAll(file, "").empty());
   ASSERT_TRUE(file.begin(2).ok());
-  ASSERT_TRUE(addAll(file, customer(1, "One")));
+  ASSERT_TRUE(addAll(file, Customer(1, "One")));
   ASSERT_TRUE(file.commit().ok());
   EXPECT_EQ(query("SELECT count(*) FROM CUSTOMERS"), "1");
   EXPECT_EQ(file.commit().code, rt::err::DriverError);
@@ -280,7 +280,7 @@ TEST_P(DataFile, DriverCommandsAreAnsweredOpenOrClosed) {
 TEST_P(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
   file.begin(5);
   for (Long id = 1; id <= 3000; ++id) {
-    file.buffer() = customer(id, "Company");
+    file.buffer() = Customer(id, "Company");
     ASSERT_TRUE(file.add().ok());
   }
   file.commit();
@@ -295,7 +295,7 @@ TEST_P(OpenCustomers, QuickScanStreamsEveryRecordInOrder) {
 TEST_P(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
   file.begin(5);
   for (Long id = 1; id <= 1500; ++id) {
-    file.buffer() = customer(id, id % 3 ? "Same" : "same", "x", id <= 700 ? "CA" : "NY");
+    file.buffer() = Customer(id, id % 3 ? "Same" : "same", "x", id <= 700 ? "CA" : "NY");
     ASSERT_TRUE(file.add().ok());
   }
   file.commit();
@@ -316,7 +316,7 @@ TEST_P(OpenCustomers, LongRunsAmongDuplicatesInBothDirectionsAndTurningBack) {
 }
 
 TEST_P(OpenCustomers, ReadAheadNeverServesARowThisProcessChangedOrDeleted) {
-  ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C"), customer(4, "D")));
+  ASSERT_TRUE(addAll(file, Customer(1, "A"), Customer(2, "B"), Customer(3, "C"), Customer(4, "D")));
   rt::View view(file);
   view.setOrder(CUS_PRI_CUSTOMERID);
   view.open();
@@ -363,7 +363,7 @@ void twoThreads() {
 }
 
 TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
-  ASSERT_TRUE(addAll(file, customer(1, "A"), customer(2, "B"), customer(3, "C")));
+  ASSERT_TRUE(addAll(file, Customer(1, "A"), Customer(2, "B"), Customer(3, "C")));
   shared = &file;
   goOn = false;
   file.clearRecord();

@@ -21,6 +21,7 @@
 
 #include "data/data.h"
 #include "runtime/data_file.h"
+#include "support/records.h"
 
 enum class Store { SQLite, PostgreSQL };
 
@@ -150,18 +151,19 @@ class DataFolder {
 
 using Customers = rt::TypedFile<CustomersRecord>;
 
-inline CustomersRecord customer(Long id, const char* company, const char* contact = "Ann", const char* state = "CA") {
-  CustomersRecord r;
-  r.CUSTOMERID = id;
-  r.COMPANY = company;
-  r.CONTACT = contact;
-  r.ADDRESS = "1 Main St";
-  r.CITY = "Springfield";
-  r.STATE = state;
-  r.ZIP = "12345";
-  r.PHONE = 5551234567;
-  r.FAX = 5557654321;
-  return r;
+// Creates CUSTOMERS with customers 1..records, their companies and contacts
+// numbered out of order, and closes it.
+inline void FillScrambledCustomers(int records) {
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open().ok());
+  ASSERT_TRUE(file.begin(2).ok());
+  for (Long id = 1; id <= records; ++id) {
+    file.buffer() = Customer(id, "Company " + std::to_string(id * 7919 % records), "Contact " + std::to_string(id % 97));
+    ASSERT_TRUE(file.add().ok());
+  }
+  ASSERT_TRUE(file.commit().ok());
+  file.close();
 }
 
 // Adds records; false at the first failure.

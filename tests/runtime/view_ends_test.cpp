@@ -21,8 +21,8 @@ struct ViewEnds : ::testing::TestWithParam<Store> {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
-    ASSERT_TRUE(addAll(file, customer(1, "Baker"), customer(2, "able"), customer(3, "Charlie"), customer(4, "BAKER"),
-                       customer(5, "baker")));
+    ASSERT_TRUE(addAll(file, Customer(1, "Baker"), Customer(2, "able"), Customer(3, "Charlie"), Customer(4, "BAKER"),
+                       Customer(5, "baker")));
     file.clearRecord();
     ASSERT_TRUE(view.open().ok());
   }
@@ -65,7 +65,7 @@ TEST_P(ViewEnds, ASeekToAValueReadsEveryRecordOfItThenGoesOnEitherWay) {
 TEST_P(ViewEnds, TheEndsAreReadAgainAsSoonAsThisProcessWrites) {
   EXPECT_EQ(first(CUS_BYCOMPANY), 2);
   EXPECT_EQ(last(CUS_BYCOMPANY), 3);
-  ASSERT_TRUE(addAll(file, customer(6, "Aaron"), customer(7, "Zed")));
+  ASSERT_TRUE(addAll(file, Customer(6, "Aaron"), Customer(7, "Zed")));
   EXPECT_EQ(first(CUS_BYCOMPANY), 6);
   EXPECT_EQ(last(CUS_BYCOMPANY), 7);
   file.buffer().CONTACT = "Changed";
@@ -80,9 +80,9 @@ TEST_P(ViewEnds, AnotherStationsNewEndsAreSeenOnceTheFreshnessLimitHasPassed) {
   OtherStation other([](OtherStation&) {
     Customers mine(customersFileDesc());
     if (!mine.open().ok()) return 1;
-    mine.buffer() = customer(0, "Zero");
+    mine.buffer() = Customer(0, "Zero");
     if (!mine.add().ok()) return 2;
-    mine.buffer() = customer(9, "Nine");
+    mine.buffer() = Customer(9, "Nine");
     return mine.add().ok() ? 0 : 3;
   });
   ASSERT_EQ(other.finish(), 0);

@@ -12,8 +12,8 @@ struct CustomersView : ::testing::TestWithParam<Store> {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(file.create().ok());
     ASSERT_TRUE(file.open().ok());
-    ASSERT_TRUE(addAll(file, customer(1, "Delta", "Dan"), customer(2, "alpha", "Al"), customer(3, "Delta", "Dora"),
-                       customer(4, "Charlie", "Cy"), customer(5, "delta", "Di"), customer(6, "Echo", "Ed")));
+    ASSERT_TRUE(addAll(file, Customer(1, "Delta", "Dan"), Customer(2, "alpha", "Al"), Customer(3, "Delta", "Dora"),
+                       Customer(4, "Charlie", "Cy"), Customer(5, "delta", "Di"), Customer(6, "Echo", "Ed")));
     file.clearRecord();
   }
   Long id() { return file.buffer().CUSTOMERID; }
@@ -89,7 +89,7 @@ TEST_P(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord
   EXPECT_EQ(file.buffer().CONTACT.trimmed(), "Dan");
   EXPECT_TRUE(file.buffer().CITY.blank());
   ASSERT_TRUE(view.reget(view.position()).ok());
-  EXPECT_EQ(file.buffer(), customer(1, "Delta", "Dan"));
+  EXPECT_EQ(file.buffer(), Customer(1, "Delta", "Dan"));
 }
 
 TEST_P(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {

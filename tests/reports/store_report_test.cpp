@@ -1,5 +1,5 @@
-// PRINTPRODUCTS on the server store: the report reads PRODUCTS from its table
-// in name order ignoring letter case, eleven products a page, as from a file.
+// PRINTPRODUCTS on each store (the SQLite files and the server): the report
+// reads PRODUCTS in name order ignoring letter case, eleven products a page.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int FirstThumbnail = 204;
 
-class ReportOnServer : public report_test::InFreshFolder {
+class ReportOnEachStore : public report_test::InFreshFolder, public ::testing::WithParamInterface<Store> {
  protected:
   void SetUp() override {
     if (server.skipped()) GTEST_SKIP() << server.skipReason();
@@ -29,15 +29,15 @@ class ReportOnServer : public report_test::InFreshFolder {
     while (PRODUCTS.isOpen()) PRODUCTS.close();
     if (!server.skipped()) InFreshFolder::TearDown();
   }
-  DataFolder server{Store::PostgreSQL};   // the schema the files are in
+  DataFolder server{GetParam()};   // on the server: the schema the files are in
   std::unique_ptr<rt::headless::Driver> ui_;
 };
 
-TEST_F(ReportOnServer, ProductsComeInNameOrderIgnoringCaseElevenAPage) {
-  std::vector<ProductsRecord> products = {report_test::Product(1, "delta"), report_test::Product(2, "Alpha"),
-                                          report_test::Product(3, "charlie"), report_test::Product(4, "Bravo")};
-  for (Long id = 5; id <= 14; ++id) products.push_back(report_test::Product(id, "zz " + std::to_string(id + 10)));
-  report_test::WriteProducts(products);
+TEST_P(ReportOnEachStore, ProductsComeInNameOrderIgnoringCaseElevenAPage) {
+  std::vector<ProductsRecord> products = {Product(1, "delta"), Product(2, "Alpha"),
+                                          Product(3, "charlie"), Product(4, "Bravo")};
+  for (Long id = 5; id <= 14; ++id) products.push_back(Product(id, "zz " + std::to_string(id + 10)));
+  FillFile(PRODUCTS, products);
   ui_->start(PRINTPRODUCTS);
   ui_->runUntilIdle();
   ASSERT_NE(ui_->window(), nullptr);
@@ -62,5 +62,7 @@ TEST_F(ReportOnServer, ProductsComeInNameOrderIgnoringCaseElevenAPage) {
   EXPECT_EQ(onFirst, 11);
   ui_->press("?EXIT");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ReportOnEachStore, BothStores, StoreName);
 
 }  // namespace

@@ -1,24 +1,24 @@
-// The browse and the update form driven headless on the server store, as a
-// station of an office would use them: the first page and the orders with
-// their letter case, a located letter, inserting with the next number,
-// deleting, and a record another station changed meanwhile.
+// The browse and the update form driven headless on each store (the SQLite
+// files and the server), as a station of an office would use them: the first
+// page and the orders with their letter case, a located letter, paging by
+// keyset, inserting with the next number, deleting, and a record another
+// station changed meanwhile.
 #include <gtest/gtest.h>
 
 #include "browse_support.h"
 
 namespace {
 
-class OnServer : public CustomersBrowseTest {
+class StoreFlows : public CustomersBrowseTest, public ::testing::WithParamInterface<Store> {
  protected:
-  OnServer() : CustomersBrowseTest(Store::PostgreSQL) {}
+  StoreFlows() : CustomersBrowseTest(GetParam()) {}
   void SetUp() override {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
   }
   std::string Stored(const std::string& sql) { return folder.query("CUSTOMERS", sql); }
-  std::string Numbers() { return Stored("SELECT string_agg(CUSTOMERID::text, ',' ORDER BY rowid) FROM CUSTOMERS"); }
 };
 
-TEST_F(OnServer, TheBrowseOpensOnTheFirstPageAndItsTabsOrderIgnoringLetterCase) {
+TEST_P(StoreFlows, TheBrowseOpensOnTheFirstPageAndItsTabsOrderIgnoringLetterCase) {
   Start({Customer(1, "zulu", "Kim", "WA"), Customer(2, "Echo", "bea", "NY"), Customer(3, "alpha", "Cy", "TX"),
          Customer(4, "Kilo", "Al", "CA"), Customer(5, "Bravo", "di", "OR")});
   EXPECT_EQ(ListIds(), Range(1, 5));
@@ -36,7 +36,7 @@ TEST_F(OnServer, TheBrowseOpensOnTheFirstPageAndItsTabsOrderIgnoringLetterCase) 
   EXPECT_FALSE(CUSTOMERS.isOpen());
 }
 
-TEST_F(OnServer, ALongFilePagesDownAndBackUpByKeyset) {
+TEST_P(StoreFlows, ALongFilePagesDownAndBackUpByKeyset) {
   Start(NumberedCustomers(100));
   for (int i = 0; i < 5; ++i) driver().scroll("?BROWSE:1", rt::event::PageDown);
   std::vector<Long> down = ListIds();
@@ -46,7 +46,7 @@ TEST_F(OnServer, ALongFilePagesDownAndBackUpByKeyset) {
   EXPECT_EQ(ListIds(), Range(1, ListRowsShown));
 }
 
-TEST_F(OnServer, AnInsertTakesTheNextNumberAndADeleteRemovesTheHighlightedRecord) {
+TEST_P(StoreFlows, AnInsertTakesTheNextNumberAndADeleteRemovesTheHighlightedRecord) {
   Start({Customer(2, "B"), Customer(9, "I")});
   driver().press("?INSERT:3");
   EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "        10");
@@ -60,11 +60,11 @@ TEST_F(OnServer, AnInsertTakesTheNextNumberAndADeleteRemovesTheHighlightedRecord
   driver().selectRow("?BROWSE:1", 2);
   driver().press("?DELETE:3");
   driver().answer(rt::button::Ok);
-  EXPECT_EQ(Numbers(), "2,10");
+  EXPECT_EQ(Stored("SELECT count(*) || ':' || min(CUSTOMERID) || ',' || max(CUSTOMERID) FROM CUSTOMERS"), "2:2,10");
   EXPECT_EQ(ListIds(), (std::vector<Long>{2, 10}));
 }
 
-TEST_F(OnServer, AChangeAnotherStationMadeFirstIsShownAndOwnValuesCanBeRecalled) {
+TEST_P(StoreFlows, AChangeAnotherStationMadeFirstIsShownAndOwnValuesCanBeRecalled) {
   Start(NumberedCustomers(3));
   driver().selectRow("?BROWSE:1", 2);
   driver().press("?CHANGE:3");
@@ -75,6 +75,7 @@ TEST_F(OnServer, AChangeAnotherStationMadeFirstIsShownAndOwnValuesCanBeRecalled)
   ASSERT_TRUE(driver().hasDialog());
   EXPECT_EQ(driver().message().caption, "Record Was Not Updated");
   driver().answer(rt::button::Ok);
+  EXPECT_EQ(Title(), "Changing a Customers Record");
   EXPECT_EQ(driver().shown("?CUS:COMPANY"), "Theirs");
   driver().focus("?CUS:COMPANY");
   driver().key("?CUS:COMPANY", rt::key::CtrlQuote);
@@ -84,5 +85,7 @@ TEST_F(OnServer, AChangeAnotherStationMadeFirstIsShownAndOwnValuesCanBeRecalled)
   EXPECT_EQ(Title(), "Browse the Customers File");
   EXPECT_EQ(Stored("SELECT COMPANY FROM CUSTOMERS WHERE CUSTOMERID = 2"), "Mine");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFlows, BothStores, StoreName);
 
 }  // namespace
