@@ -55,7 +55,8 @@ class HelpWindow : public QWidget {
     layout->addWidget(browser_, 1);
     layout->addLayout(buttons);
 
-    // About 70 characters wide and 30 lines high in the desktop's font.
+    // 80 average characters wide and 34 lines high in the desktop's font, as
+    // far as the screen has room.
     const QFontMetrics m(font());
     QSize size(m.averageCharWidth() * 80, m.lineSpacing() * 34);
     if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
