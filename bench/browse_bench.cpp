@@ -1,11 +1,18 @@
 // The customers browse driven headless on 10,000 and 1,000,000 customers:
-// opening it to its first page, a line down on the bottom row, a page down,
-// to the bottom, a typed letter, the thumb dragged to 37 and a tab switch -
-// each beside the raw SQLite C API reading the same rows in the same run.
-// Our side is bench/ours_customers.h, which holds the file open for the
-// whole run, on the data set's folder.
+// opening it to its first screen (warm: the file held open by another window;
+// cold: not yet open, the open's checks included), a line down on the bottom
+// row, a page down, to the bottom, a typed letter, the thumb dragged to 37 and
+// a tab switch - each paced as a user's keys are, beside the raw SQLite C API
+// doing what the same screen needs and no more, in the same run. Our side is
+// bench/ours_customers.h, on the data set's folder.
 //
-// Prints `NAME ratio=R ours=T1 raw=T2` (seconds per operation), `NAME
+// What each screen needs, raw: the rows it shows that it does not hold yet
+// (in one statement), the highlighted record whole where ours must hand it to
+// a form (the first screen, a tab switch), and the order's first and last
+// keys where the thumb's stops are made anew (the first screen, a tab
+// switch; the first one is a row of the first screen).
+//
+// Prints `NAME ratio=R ours=T1 ±S1 raw=T2 ±S2` (seconds per operation), `NAME
 // scale=S small=T1 large=T2` (1,000,000 records against 10,000), and the heap
 // the browse holds after all of its operations, for both files.
 #include <malloc.h>
@@ -56,7 +63,9 @@ struct Raw {
     if (sqlite3_open_v2((folder + "/CUSTOMERS.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
       return false;
-    sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    // The driver's connection settings (its journal mode query included).
+    sqlite3_exec(db, "PRAGMA journal_mode; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr,
+                 nullptr);
     firstById = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID LIMIT ?1");
     afterId = prepare("SELECT rowid, * FROM CUSTOMERS WHERE CUSTOMERID >= ?1 ORDER BY CUSTOMERID LIMIT ?2");
     lastById = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID DESC LIMIT ?1");
@@ -66,6 +75,11 @@ struct Raw {
     lastByCompany = prepare("SELECT rowid, * FROM CUSTOMERS ORDER BY COMPANY DESC, rowid DESC LIMIT 1");
     byRowid = prepare("SELECT rowid, * FROM CUSTOMERS WHERE rowid = ?1");
     return true;
+  }
+  void close() {
+    for (sqlite3_stmt* st : {firstById, afterId, lastById, atCompany, lastByCompany, byRowid}) sqlite3_finalize(st);
+    sqlite3_close(db);
+    db = nullptr;
   }
 };
 
@@ -130,89 +144,122 @@ void readEndsByCompany(Raw& raw, std::vector<RawRow>& page) {
   readAtCompany(raw, "", 1, page);
 }
 
-void rawOpen(benchmark::State& state, Raw& raw) {
+using zbench::Pace;
+
+// The first screen on a connection already open: the first page, the
+// highlighted (first) record whole, the last key for the thumb.
+void rawFirstScreen(Raw& raw, std::vector<RawRow>& page) {
+  readLimited(raw.firstById, PageRows, page);
+  sqlite3_bind_int64(raw.byRowid, 1, page.front().rowid);
+  std::vector<RawRow> chosen;
+  readRows(raw.byRowid, chosen);
+  readLimited(raw.lastById, 1, chosen);
+}
+
+void rawOpen(benchmark::State& state, Pace& pace, Raw& raw) {
   std::vector<RawRow> page;
   for (auto _ : state) {
-    readLimited(raw.firstById, PageRows, page);                   // the first page
-    readAfterId(raw, page.front().record.CUSTOMERID, 1, page);    // found again when the window gains focus
-    readAfterId(raw, page.front().record.CUSTOMERID, PageRows, page);
-    readEndsById(raw, page);                                      // the thumb, twice
-    readEndsById(raw, page);
+    pace.start();
+    rawFirstScreen(raw, page);
+    pace.stop(state);
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawLineDown(benchmark::State& state, Raw& raw, int records) {
+// Cold: a connection of its own, with the driver's settings, and its
+// statements prepared, then the first screen; closed untimed.
+void rawColdOpen(benchmark::State& state, Pace& pace, int records) {
+  std::vector<RawRow> page;
+  for (auto _ : state) {
+    Raw cold;
+    pace.start();
+    cold.open(records);
+    rawFirstScreen(cold, page);
+    pace.stop(state);
+    cold.close();
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+void rawLineDown(benchmark::State& state, Pace& pace, Raw& raw, int records) {
   std::vector<RawRow> page;
   Long last = PageRows;   // the bottom row
   for (auto _ : state) {
     if (last > records - 2) last = PageRows;
+    pace.start();
     readAfterId(raw, last + 1, 1, page);
+    pace.stop(state);
     if (!page.empty()) last = page.front().record.CUSTOMERID;
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawPageDown(benchmark::State& state, Raw& raw, int records) {
+void rawPageDown(benchmark::State& state, Pace& pace, Raw& raw, int records) {
   std::vector<RawRow> page;
-  Long last = 0;
+  Long last = PageRows;
   for (auto _ : state) {
-    if (last > records - 2 * PageRows) last = 0;
+    if (last > records - 2 * PageRows) last = PageRows;
+    pace.start();
     readAfterId(raw, last + 1, PageRows, page);
+    pace.stop(state);
     last = page.back().record.CUSTOMERID;
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawToBottom(benchmark::State& state, Raw& raw) {
+void rawToBottom(benchmark::State& state, Pace& pace, Raw& raw) {
   std::vector<RawRow> page;
   for (auto _ : state) {
+    pace.start();
     readLimited(raw.lastById, PageRows, page);
+    pace.stop(state);
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawTypedLetter(benchmark::State& state, Raw& raw) {
+void rawTypedLetter(benchmark::State& state, Pace& pace, Raw& raw) {
   std::vector<RawRow> page;
   int i = 0;
   for (auto _ : state) {
     std::string letter = ++i % 2 ? "M" : "G";
-    readAtCompany(raw, letter, 1, page);             // the probe
-    readAtCompany(raw, letter, PageRows, page);      // the page from the record found
+    pace.start();
+    readAtCompany(raw, letter, PageRows, page);   // the page from the first record found
+    pace.stop(state);
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawThumbTo37(benchmark::State& state, Raw& raw, int records) {
+void rawThumbTo37(benchmark::State& state, Pace& pace, Raw& raw, int records) {
   std::vector<RawRow> page;
   Long stop = static_cast<Long>(1 + 36 * ((records - 1) / 99.0));
   for (auto _ : state) {
-    readAfterId(raw, stop, 1, page);
+    pace.start();
     readAfterId(raw, stop, PageRows, page);
+    pace.stop(state);
     benchmark::DoNotOptimize(page);
   }
 }
 
-void rawTabSwitch(benchmark::State& state, Raw& raw) {
+void rawTabSwitch(benchmark::State& state, Pace& pace, Raw& raw) {
   std::vector<RawRow> page;
   readLimited(raw.firstById, 1, page);
   RawRow shown = page.front();
   bool byCompany = false;
   for (auto _ : state) {
     byCompany = !byCompany;
+    pace.start();
     sqlite3_bind_int64(raw.byRowid, 1, shown.rowid);
     readRows(raw.byRowid, page);   // the highlighted record, whole
     if (byCompany) {
       std::string company = page.front().record.COMPANY.trimmed();
-      readAtCompany(raw, company, 1, page);
       readAtCompany(raw, company, PageRows, page);
       readEndsByCompany(raw, page);
     } else {
       Long id = page.front().record.CUSTOMERID;
-      readAfterId(raw, id, 1, page);
       readAfterId(raw, id, PageRows, page);
       readEndsById(raw, page);
     }
+    pace.stop(state);
     benchmark::DoNotOptimize(page);
   }
 }
@@ -234,10 +281,6 @@ double browseHeapBytes(int records) {
   return static_cast<double>(after.uordblks + after.hblkhd) - static_cast<double>(before.uordblks + before.hblkhd);
 }
 
-void add(const std::string& name, std::function<void(benchmark::State&)> f) {
-  benchmark::RegisterBenchmark(name.c_str(), std::move(f))->MinTime(0.3)->UseRealTime();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,32 +293,44 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const char* operations[] = {"browse/open",        "browse/line-down", "browse/page-down", "browse/to-bottom",
-                              "browse/typed-letter", "browse/thumb-37",  "browse/tab-switch"};
+  const char* operations[] = {"browse/open",      "browse/cold-open",    "browse/line-down", "browse/page-down",
+                              "browse/to-bottom", "browse/typed-letter", "browse/thumb-37",  "browse/tab-switch"};
+  using zbench::addBoth;
+  using zbench::addPaced;
   for (int i = 0; i < 2; ++i) {
     int n = sizes[i];
     Raw& raw = raws[i];
     std::string size = "/";
     size += std::to_string(n);
-    add("browse/open" + size + "/ours", [n](benchmark::State& s) { zbench::oursOpen(s, selectFolder, n); });
-    add("browse/open" + size + "/raw", [&raw](benchmark::State& s) { rawOpen(s, raw); });
-    add("browse/line-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursLineDown(s, selectFolder, n); });
-    add("browse/line-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawLineDown(s, raw, n); });
-    add("browse/page-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursPageDown(s, selectFolder, n); });
-    add("browse/page-down" + size + "/raw", [&raw, n](benchmark::State& s) { rawPageDown(s, raw, n); });
-    add("browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { zbench::oursToBottom(s, selectFolder, n); });
-    add("browse/to-bottom" + size + "/raw", [&raw](benchmark::State& s) { rawToBottom(s, raw); });
-    add("browse/typed-letter" + size + "/ours", [n](benchmark::State& s) { zbench::oursTypedLetter(s, selectFolder, n); });
-    add("browse/typed-letter" + size + "/raw", [&raw](benchmark::State& s) { rawTypedLetter(s, raw); });
-    add("browse/thumb-37" + size + "/ours", [n](benchmark::State& s) { zbench::oursThumbTo37(s, selectFolder, n); });
-    add("browse/thumb-37" + size + "/raw", [&raw, n](benchmark::State& s) { rawThumbTo37(s, raw, n); });
-    add("browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { zbench::oursTabSwitch(s, selectFolder, n); });
-    add("browse/tab-switch" + size + "/raw", [&raw](benchmark::State& s) { rawTabSwitch(s, raw); });
+    addPaced("browse/open" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursOpen(s, p, selectFolder, n, true); });
+    addPaced("browse/open" + size + "/raw", [&raw](benchmark::State& s, Pace& p) { rawOpen(s, p, raw); });
+    addPaced("browse/cold-open" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursOpen(s, p, selectFolder, n, false); });
+    addPaced("browse/cold-open" + size + "/raw", [n](benchmark::State& s, Pace& p) { rawColdOpen(s, p, n); });
+    addBoth("browse/line-down" + size + "/ours",
+            [n](benchmark::State& s, Pace& p) { zbench::oursLineDown(s, p, selectFolder, n); });
+    addBoth("browse/line-down" + size + "/raw", [&raw, n](benchmark::State& s, Pace& p) { rawLineDown(s, p, raw, n); });
+    addBoth("browse/page-down" + size + "/ours",
+            [n](benchmark::State& s, Pace& p) { zbench::oursPageDown(s, p, selectFolder, n); });
+    addBoth("browse/page-down" + size + "/raw", [&raw, n](benchmark::State& s, Pace& p) { rawPageDown(s, p, raw, n); });
+    addPaced("browse/to-bottom" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursToBottom(s, p, selectFolder, n); });
+    addPaced("browse/to-bottom" + size + "/raw", [&raw](benchmark::State& s, Pace& p) { rawToBottom(s, p, raw); });
+    addPaced("browse/typed-letter" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursTypedLetter(s, p, selectFolder, n); });
+    addPaced("browse/typed-letter" + size + "/raw", [&raw](benchmark::State& s, Pace& p) { rawTypedLetter(s, p, raw); });
+    addPaced("browse/thumb-37" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursThumbTo37(s, p, selectFolder, n); });
+    addPaced("browse/thumb-37" + size + "/raw", [&raw, n](benchmark::State& s, Pace& p) { rawThumbTo37(s, p, raw, n); });
+    addPaced("browse/tab-switch" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { zbench::oursTabSwitch(s, p, selectFolder, n); });
+    addPaced("browse/tab-switch" + size + "/raw", [&raw](benchmark::State& s, Pace& p) { rawTabSwitch(s, p, raw); });
   }
-  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  zbench::printScales(seconds, {std::begin(operations), std::end(operations)}, Small, Large);
+  zbench::Figures figures = zbench::runWithRatioLines(argc, argv);
+  zbench::printScales(figures, {std::begin(operations), std::end(operations)}, Small, Large);
   double heapSmall = browseHeapBytes(Small), heapLarge = browseHeapBytes(Large);
-  zbench::printScale("browse/heap-held", heapSmall, heapLarge);
-  for (Raw& raw : raws) sqlite3_close(raw.db);
+  zbench::printScale("browse/heap-held", {heapSmall, 0}, {heapLarge, 0});   // bytes, one measurement each
+  for (Raw& raw : raws) raw.close();
   return 0;
 }

@@ -1,9 +1,13 @@
 // The keyed-file driver on CUSTOMERS with 10,000 and 1,000,000 records: read
 // next and read previous in each order, set the order at a value, position
 // and re-read, add with the numbering of a new record (read the highest
-// number, add), and open the file with its checks - each beside the raw SQLite C API doing the same reads and
-// writes in the same run. Prints ratio lines (ours against raw) and scale
-// lines (1,000,000 records against 10,000) through bench/ratio_lines.h.
+// number, add), and open the file with its checks - each beside the raw
+// SQLite C API doing the same reads and writes in the same run. Every figure is paced (a pause longer than the
+// read-ahead's freshness before each operation: the raw side then reads the
+// one record after the last one read with a keyset seek, as ours must); the
+// reads are also timed back to back (tight: ours from its read-ahead, raw
+// stepping one open statement). Prints ratio lines (ours against raw) and
+// scale lines (1,000,000 records against 10,000) through bench/ratio_lines.h.
 // Our side is bench/ours_customers.h, on the data set's folder.
 #include <sqlite3.h>
 #include <unistd.h>
@@ -89,28 +93,87 @@ std::string orderBy(const Order& o, bool backward) {
   return std::string(" ORDER BY ") + o.column + dir + ", rowid" + dir;
 }
 
-void rawRead(benchmark::State& state, Dataset& d, const Order& o, bool backward) {
-  sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS" + orderBy(o, backward));
-  CustomersRecord r;
-  for (auto _ : state) {
-    if (sqlite3_step(st) != SQLITE_ROW) {
-      sqlite3_reset(st);
-      sqlite3_step(st);
-    }
-    rawLoad(st, r);
-    benchmark::DoNotOptimize(r);
+// The key value of order `o` in a row, bound as statement parameter `at`.
+void bindKey(sqlite3_stmt* st, int at, const Order& o, const CustomersRecord& r, std::int64_t rowid) {
+  if (std::strcmp(o.column, "rowid") == 0) sqlite3_bind_int64(st, at, rowid);
+  else if (std::strcmp(o.column, "CUSTOMERID") == 0) sqlite3_bind_int64(st, at, r.CUSTOMERID);
+  else {
+    std::string v = std::strcmp(o.column, "COMPANY") == 0 ? r.COMPANY.trimmed()
+                    : std::strcmp(o.column, "CONTACT") == 0 ? r.CONTACT.trimmed()
+                                                            : r.STATE.trimmed();
+    sqlite3_bind_text(st, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
-  sqlite3_finalize(st);
 }
 
-void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+// Tight: one statement stepped from row to row. Paced: a program cannot keep
+// a statement (and its read transaction) open while the user thinks, so each
+// read seeks the record after the last one: under a key with duplicates the
+// rest of its value first (`k = ? AND rowid > ?`), then the values beyond.
+void rawRead(benchmark::State& state, zbench::Pace& pace, Dataset& d, const Order& o, bool backward) {
+  CustomersRecord r;
+  if (!pace.paced()) {
+    sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS" + orderBy(o, backward));
+    for (auto _ : state) {
+      pace.start();
+      if (sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_reset(st);
+        sqlite3_step(st);
+      }
+      rawLoad(st, r);
+      pace.stop(state);
+      benchmark::DoNotOptimize(r);
+    }
+    sqlite3_finalize(st);
+    return;
+  }
+  const char* beyond = backward ? " < " : " > ";
+  const bool physical = std::strcmp(o.column, "rowid") == 0;
+  const bool unique = std::strcmp(o.column, "CUSTOMERID") == 0;
+  sqlite3_stmt* first = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS" + orderBy(o, backward) + " LIMIT 1");
+  sqlite3_stmt* sameValue =
+      physical || unique ? nullptr
+                         : statement(d.raw, std::string("SELECT rowid, * FROM CUSTOMERS WHERE ") + o.column +
+                                                " = ?1 AND rowid" + beyond + "?2" + orderBy(o, backward) + " LIMIT 1");
+  sqlite3_stmt* next = statement(d.raw, std::string("SELECT rowid, * FROM CUSTOMERS WHERE ") + o.column + beyond +
+                                            "?1" + orderBy(o, backward) + " LIMIT 1");
+  bool have = false;
+  std::int64_t rowid = 0;
+  for (auto _ : state) {
+    pace.start();
+    auto take = [&](sqlite3_stmt* st) {
+      bool row = sqlite3_step(st) == SQLITE_ROW;
+      if (row) rawLoad(st, r), rowid = sqlite3_column_int64(st, 0);
+      sqlite3_reset(st);
+      return row;
+    };
+    bool row = false;
+    if (have && sameValue) {
+      bindKey(sameValue, 1, o, r, rowid);
+      sqlite3_bind_int64(sameValue, 2, rowid);
+      row = take(sameValue);
+    }
+    if (have && !row) {
+      bindKey(next, 1, o, r, rowid);
+      row = take(next);
+    }
+    if (!row) row = take(first);   // from the start, and again after the end
+    have = row;
+    pace.stop(state);
+    benchmark::DoNotOptimize(r);
+  }
+  for (sqlite3_stmt* st : {first, sameValue, next}) sqlite3_finalize(st);
+}
+
+void rawAtValue(benchmark::State& state, zbench::Pace& pace, Dataset& d, const Order& o) {
   sqlite3_stmt* st = statement(d.raw, std::string("SELECT rowid, * FROM CUSTOMERS WHERE (") + o.column +
                                           ", rowid) >= (?1, -9223372036854775807)" + orderBy(o, false) + " LIMIT 1");
   bool text = std::strcmp(o.column, "CUSTOMERID") != 0;
   CustomersRecord key, r;
   std::size_t i = 0;
   for (auto _ : state) {
-    zbench::setKey(o.key, key, d.sampled[i++ % d.sampled.size()]);
+    const CustomersRecord& sample = d.sampled[i++ % d.sampled.size()];
+    pace.start();
+    zbench::setKey(o.key, key, sample);
     if (text) {
       std::string v = std::strcmp(o.column, "COMPANY") == 0 ? key.COMPANY.trimmed()
                       : std::strcmp(o.column, "CONTACT") == 0 ? key.CONTACT.trimmed()
@@ -121,42 +184,50 @@ void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
     }
     if (sqlite3_step(st) == SQLITE_ROW) rawLoad(st, r);
     sqlite3_reset(st);
+    pace.stop(state);
     benchmark::DoNotOptimize(r);
   }
   sqlite3_finalize(st);
 }
 
-void rawReget(benchmark::State& state, Dataset& d) {
+void rawReget(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   sqlite3_stmt* st = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS WHERE rowid = ?1");
   CustomersRecord r;
   std::size_t i = 0;
   for (auto _ : state) {
-    sqlite3_bind_int64(st, 1, d.rowids[i++ % d.rowids.size()]);
+    std::int64_t rowid = d.rowids[i++ % d.rowids.size()];
+    pace.start();
+    sqlite3_bind_int64(st, 1, rowid);
     if (sqlite3_step(st) == SQLITE_ROW) rawLoad(st, r);
     sqlite3_reset(st);
+    pace.stop(state);
     benchmark::DoNotOptimize(r);
   }
   sqlite3_finalize(st);
 }
 
-void oursAdd(benchmark::State& state, Dataset& d) {
+void oursAdd(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   Customers& f = *d.ours;
   const CustomersRecord model = d.sampled.front();
   for (auto _ : state) {
+    pace.start();
     f.setOrder(CUS_PRI_CUSTOMERID);
     Long next = f.previous().ok() ? f.buffer().CUSTOMERID + 1 : 1;
     f.buffer() = model;
     f.buffer().CUSTOMERID = next;
-    if (!f.add().ok()) state.SkipWithError("add failed");
+    bool added = f.add().ok();
+    pace.stop(state);
+    if (!added) state.SkipWithError("add failed");
   }
 }
 
-void rawAdd(benchmark::State& state, Dataset& d) {
+void rawAdd(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   sqlite3_stmt* last = statement(d.raw, "SELECT rowid, * FROM CUSTOMERS ORDER BY CUSTOMERID DESC, rowid DESC LIMIT 1");
   sqlite3_stmt* insert = statement(d.raw, "INSERT INTO CUSTOMERS VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
   const CustomersRecord m = d.sampled.front();
   CustomersRecord r;
   for (auto _ : state) {
+    pace.start();
     Long next = 1;
     if (sqlite3_step(last) == SQLITE_ROW) {
       rawLoad(last, r);
@@ -171,8 +242,10 @@ void rawAdd(benchmark::State& state, Dataset& d) {
     sqlite3_bind_int64(insert, 8, m.PHONE);
     sqlite3_bind_int64(insert, 9, m.FAX);
     sqlite3_bind_int(insert, 10, m.FAXRCPT);
-    if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(d.raw));
+    bool added = sqlite3_step(insert) == SQLITE_DONE;
     sqlite3_reset(insert);
+    pace.stop(state);
+    if (!added) state.SkipWithError(sqlite3_errmsg(d.raw));
   }
   sqlite3_finalize(last);
   sqlite3_finalize(insert);
@@ -180,21 +253,25 @@ void rawAdd(benchmark::State& state, Dataset& d) {
 
 // Opening the file as CheckOpenFile does (0x42) and closing it again: every
 // check of the open (header, shape, each key's index and its ends, the keys
-// mark of the side file) and the share-mode locks.
-void oursOpen(benchmark::State& state, Dataset& d) {
+// mark of the side file) and the share-mode locks; the close untimed.
+void oursOpen(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   zbench::selectFolder(d.records);
   Customers other(customersFileDesc());
   for (auto _ : state) {
-    if (!other.open().ok()) state.SkipWithError("open failed");
+    pace.start();
+    bool opened = other.open().ok();
+    pace.stop(state);
+    if (!opened) state.SkipWithError("open failed");
     other.close();
   }
 }
 
 // A program using SQLite directly: open the connection with the same settings
 // and read the table's first record.
-void rawOpen(benchmark::State& state, Dataset& d) {
+void rawOpen(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   std::string path = d.folder + "/CUSTOMERS.db";
   for (auto _ : state) {
+    pace.start();
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr,
@@ -202,13 +279,9 @@ void rawOpen(benchmark::State& state, Dataset& d) {
     sqlite3_stmt* st = statement(db, "SELECT rowid, * FROM CUSTOMERS LIMIT 1");
     sqlite3_step(st);
     sqlite3_finalize(st);
+    pace.stop(state);
     sqlite3_close(db);
   }
-}
-
-template <class F>
-void add(const std::string& name, F f) {
-  benchmark::RegisterBenchmark(name.c_str(), f)->MinTime(0.4)->UseRealTime();
 }
 
 }  // namespace
@@ -222,6 +295,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  using zbench::Pace;
   std::vector<std::string> operations;
   for (Dataset& d : sets) {
     std::string n = "/";   // not "/" + ...: GCC 12 warns of an overlap there (-Wrestrict)
@@ -229,28 +303,29 @@ int main(int argc, char** argv) {
     for (const Order& o : orders) {
       for (bool backward : {false, true}) {
         std::string op = std::string("data/") + (backward ? "previous/" : "next/") + o.name;
-        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { zbench::oursRead(s, d, o.key, backward); });
-        add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d, o, backward); });
+        zbench::addBoth(op + n + "/ours",
+                        [&d, &o, backward](benchmark::State& s, Pace& p) { zbench::oursRead(s, p, d, o.key, backward); });
+        zbench::addBoth(op + n + "/raw", [&d, &o, backward](benchmark::State& s, Pace& p) { rawRead(s, p, d, o, backward); });
         operations.push_back(op);
       }
       if (!*o.key) continue;
       std::string op = std::string("data/order-at-value/") + o.name;
-      add(op + n + "/ours", [&d, &o](benchmark::State& s) { zbench::oursAtValue(s, d, o.key); });
-      add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
+      zbench::addPaced(op + n + "/ours", [&d, &o](benchmark::State& s, Pace& p) { zbench::oursAtValue(s, p, d, o.key); });
+      zbench::addPaced(op + n + "/raw", [&d, &o](benchmark::State& s, Pace& p) { rawAtValue(s, p, d, o); });
       operations.push_back(op);
     }
-    add("data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { zbench::oursReget(s, d); });
-    add("data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
-    add("data/add-numbered" + n + "/ours", [&d](benchmark::State& s) { oursAdd(s, d); });
-    add("data/add-numbered" + n + "/raw", [&d](benchmark::State& s) { rawAdd(s, d); });
-    add("data/open" + n + "/ours", [&d](benchmark::State& s) { oursOpen(s, d); });
-    add("data/open" + n + "/raw", [&d](benchmark::State& s) { rawOpen(s, d); });
+    zbench::addPaced("data/position-and-reget" + n + "/ours", [&d](benchmark::State& s, Pace& p) { zbench::oursReget(s, p, d); });
+    zbench::addPaced("data/position-and-reget" + n + "/raw", [&d](benchmark::State& s, Pace& p) { rawReget(s, p, d); });
+    zbench::addPaced("data/add-numbered" + n + "/ours", [&d](benchmark::State& s, Pace& p) { oursAdd(s, p, d); });
+    zbench::addPaced("data/add-numbered" + n + "/raw", [&d](benchmark::State& s, Pace& p) { rawAdd(s, p, d); });
+    zbench::addPaced("data/open" + n + "/ours", [&d](benchmark::State& s, Pace& p) { oursOpen(s, p, d); });
+    zbench::addPaced("data/open" + n + "/raw", [&d](benchmark::State& s, Pace& p) { rawOpen(s, p, d); });
     operations.push_back("data/position-and-reget");
     operations.push_back("data/add-numbered");
     operations.push_back("data/open");
   }
-  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  zbench::printScales(seconds, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
+  zbench::Figures figures = zbench::runWithRatioLines(argc, argv);
+  zbench::printScales(figures, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
   for (Dataset& d : sets) sqlite3_close(d.raw);
   return 0;
 }

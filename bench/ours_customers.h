@@ -1,6 +1,7 @@
 // The "ours" side of the CUSTOMERS benchmarks, the same for every store: the
 // keyed-file driver's reads (next and previous in an order, set the order at a
-// value, position and re-read) and the customers browse driven headless.
+// value, position and re-read) and the customers browse driven headless,
+// each operation timed between pace.start() and pace.stop() (ratio_lines.h).
 // A program passes the function that selects a data set - the SQLite bench
 // goes into its data folder, the server bench sets ZENTIL_DATABASE - and
 // times the raw side (SQLite C API, libpq) beside these itself.
@@ -19,6 +20,7 @@
 #include "app/procedures.h"
 #include "runtime/data_file.h"
 #include "runtime/headless/driver.h"
+#include "ratio_lines.h"
 
 namespace zbench {
 
@@ -57,11 +59,14 @@ inline bool openOurs(OursData& d, SelectData select, int records) {
 // ---- the keyed-file driver ------------------------------------------------------
 
 // `key` ("" = physical order) read record by record, starting over at the end.
-inline void oursRead(benchmark::State& state, OursData& d, const char* key, bool backward) {
+inline void oursRead(benchmark::State& state, Pace& pace, OursData& d, const char* key, bool backward) {
   Customers& f = *d.ours;
   f.setOrder(key);
   for (auto _ : state) {
-    if (!(backward ? f.previous() : f.next()).ok()) f.setOrder(key);
+    pace.start();
+    bool read = (backward ? f.previous() : f.next()).ok();
+    pace.stop(state);
+    if (!read) f.setOrder(key);
     benchmark::DoNotOptimize(f.buffer());
   }
 }
@@ -74,41 +79,49 @@ inline void setKey(std::string_view key, CustomersRecord& r, const CustomersReco
   if (key == CUS_BYSTATE) r.STATE = from.STATE;
 }
 
-inline void oursAtValue(benchmark::State& state, OursData& d, const char* key) {
+inline void oursAtValue(benchmark::State& state, Pace& pace, OursData& d, const char* key) {
   Customers& f = *d.ours;
   std::size_t i = 0;
   for (auto _ : state) {
-    setKey(key, f.buffer(), d.sampled[i++ % d.sampled.size()]);
+    const CustomersRecord& sample = d.sampled[i++ % d.sampled.size()];
+    pace.start();
+    setKey(key, f.buffer(), sample);
     f.setOrderAt(key);
     f.next();
+    pace.stop(state);
     benchmark::DoNotOptimize(f.buffer());
   }
 }
 
-inline void oursReget(benchmark::State& state, OursData& d) {
+inline void oursReget(benchmark::State& state, Pace& pace, OursData& d) {
   Customers& f = *d.ours;
   std::size_t i = 0;
   for (auto _ : state) {
-    f.reget(d.positions[i++ % d.positions.size()]);
+    const std::string& position = d.positions[i++ % d.positions.size()];
+    pace.start();
+    f.reget(position);
     std::string pos = f.position(CUS_PRI_CUSTOMERID);
+    pace.stop(state);
     benchmark::DoNotOptimize(pos);
   }
 }
 
 // ---- the browse ------------------------------------------------------------------
 
-// The browse open on one data set, the file held by the bench for the whole
-// run, as when another window uses it, so that opening the browse is its own
-// work and not the database's.
+// The browse on one data set. Warm, the file is held by the bench for the
+// whole run, as when another window uses it, so that opening the browse is its
+// own work and not the database's; cold, the browse opens the file itself.
 struct Session {
-  Session(SelectData select, int records) {
+  Session(SelectData select, int records, bool warm = true) : warm(warm) {
     select(records);
     InitializeGlobals();
-    CUSTOMERS.open();
-    CustomersUseCount = 1;
+    if (warm) {
+      CUSTOMERS.open();
+      CustomersUseCount = 1;
+    }
   }
   ~Session() {
-    CUSTOMERS.close();
+    if (warm) CUSTOMERS.close();
     CustomersUseCount = 0;
   }
   void start() {
@@ -118,80 +131,97 @@ struct Session {
   rt::Control& list() { return ui.control("?BROWSE:1"); }
   Long rowId(int row) { return static_cast<Long>(list().from->cell(row, 1).number()); }
   int rows() { return list().from->rowCount(); }
+  bool warm;
   rt::headless::Driver ui;
 };
 
-inline void oursOpen(benchmark::State& state, SelectData select, int records) {
-  Session s(select, records);
+// From the menu to the first screen, the file held elsewhere (warm) or not
+// yet open (cold: the open and its checks included).
+inline void oursOpen(benchmark::State& state, Pace& pace, SelectData select, int records, bool warm) {
+  Session s(select, records, warm);
   for (auto _ : state) {
+    pace.start();
     s.start();
+    pace.stop(state);
     s.ui.press("?CLOSE");
   }
 }
 
-inline void oursLineDown(benchmark::State& state, SelectData select, int records) {
+inline void oursLineDown(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
   s.ui.scroll("?BROWSE:1", rt::event::PageDown);   // the highlight on the bottom row
   for (auto _ : state) {
     if (s.rowId(s.rows()) > records - 2) {
-      state.PauseTiming();
       s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
       s.ui.scroll("?BROWSE:1", rt::event::PageDown);
-      state.ResumeTiming();
     }
+    pace.start();
     s.ui.scroll("?BROWSE:1", rt::event::ScrollDown);
+    pace.stop(state);
   }
   s.ui.press("?CLOSE");
 }
 
-inline void oursPageDown(benchmark::State& state, SelectData select, int records) {
+inline void oursPageDown(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
   for (auto _ : state) {
-    if (s.rowId(s.rows()) > records - 2 * PageRows) {
-      state.PauseTiming();
-      s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
-      state.ResumeTiming();
-    }
+    if (s.rowId(s.rows()) > records - 2 * PageRows) s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+    pace.start();
     s.ui.scroll("?BROWSE:1", rt::event::PageDown);
+    pace.stop(state);
   }
   s.ui.press("?CLOSE");
 }
 
-inline void oursToBottom(benchmark::State& state, SelectData select, int records) {
+inline void oursToBottom(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
-  for (auto _ : state) s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
+  for (auto _ : state) {
+    s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+    pace.start();
+    s.ui.scroll("?BROWSE:1", rt::event::ScrollBottom);
+    pace.stop(state);
+  }
   s.ui.press("?CLOSE");
 }
 
-inline void oursTypedLetter(benchmark::State& state, SelectData select, int records) {
+inline void oursTypedLetter(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
   s.ui.selectRow("?CURRENTTAB", 2);   // by company
   int i = 0;
   for (auto _ : state) {
     const char* letter = ++i % 2 ? "m" : "g";
+    pace.start();
     s.ui.key("?BROWSE:1", rt::key::of(letter[0]), letter);
+    pace.stop(state);
   }
   s.ui.press("?CLOSE");
 }
 
-inline void oursThumbTo37(benchmark::State& state, SelectData select, int records) {
+inline void oursThumbTo37(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
-  for (auto _ : state) s.ui.dragThumb("?BROWSE:1", 37);
+  for (auto _ : state) {
+    s.ui.scroll("?BROWSE:1", rt::event::ScrollTop);
+    pace.start();
+    s.ui.dragThumb("?BROWSE:1", 37);
+    pace.stop(state);
+  }
   s.ui.press("?CLOSE");
 }
 
-inline void oursTabSwitch(benchmark::State& state, SelectData select, int records) {
+inline void oursTabSwitch(benchmark::State& state, Pace& pace, SelectData select, int records) {
   Session s(select, records);
   s.start();
   int tab = 1;
   for (auto _ : state) {
     tab = tab == 1 ? 2 : 1;
+    pace.start();
     s.ui.selectRow("?CURRENTTAB", tab);
+    pace.stop(state);
   }
   s.ui.press("?CLOSE");
 }

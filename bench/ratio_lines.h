@@ -1,73 +1,157 @@
 // The figures every bench_* program prints for bench/run: one line per
-// figure, `NAME ratio=R ours=T1 raw=T2` (our time beside the raw SQLite or Qt
-// time for the same work, per operation), and for growth with the data
-// `NAME scale=S small=T1 large=T2` (our time on the large data set against the
-// small one). bench/run gathers these lines from every program and ends with
-// the worst of each.
+// figure, `NAME ratio=R ours=T1 ±S1 raw=T2 ±S2` (our time beside the raw
+// SQLite or Qt time for the same work, per operation), and for growth with
+// the data `NAME scale=S small=T1 ±S1 large=T2 ±S2` (our time on the large
+// data set against the small one). Each time is the median of the
+// benchmark's repetitions (at least five), and ± half the range they spread
+// over, so one noisy repetition cannot decide a figure. bench/run gathers
+// these lines from every program and ends with the worst paced ratio and the
+// worst scale.
+//
+// Paced figures time each operation after an untimed gap longer than the
+// read-ahead's 10 ms freshness, as between a user's keys: every operation
+// reads what it needs anew. Tight figures (back to back, named NAME/tight)
+// stand beside them for what read-ahead gives a run of reads; they are shown
+// but not counted in the worst ratio.
 //
 // With Google Benchmark, name each pair of benchmarks "NAME/ours" and
-// "NAME/raw" and run them through runWithRatioLines(); a program that times
-// itself calls printRatio() directly.
+// "NAME/raw", time each operation between Pace::start() and Pace::stop() (the
+// time is the benchmark's manual time), register them with addPaced() or
+// addTight(), and run them through runWithRatioLines(); a program that times
+// itself calls printRatio() with its own figures.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zbench {
 
-inline void printRatio(const std::string& name, double ours, double raw) {
-  std::printf("%s ratio=%.2f ours=%.3g raw=%.3g\n", name.c_str(), raw > 0 ? ours / raw : 0.0, ours, raw);
+constexpr int Repetitions = 5;
+constexpr int PacedOperations = 32;                              // timed operations per repetition
+constexpr auto PaceGap = std::chrono::milliseconds(15);          // read-ahead rows are fresh for 10 ms
+
+// A time over repetitions: the median and half the range.
+struct Figure {
+  double median = 0, spread = 0;
+};
+
+inline Figure figureOf(std::vector<double> samples) {
+  Figure f;
+  if (samples.empty()) return f;
+  std::sort(samples.begin(), samples.end());
+  std::size_t n = samples.size();
+  f.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+  f.spread = (samples.back() - samples.front()) / 2;
+  return f;
+}
+
+inline void printRatio(const std::string& name, Figure ours, Figure raw) {
+  std::printf("%s ratio=%.2f ours=%.3g ±%.2g raw=%.3g ±%.2g\n", name.c_str(), raw.median > 0 ? ours.median / raw.median : 0.0,
+              ours.median, ours.spread, raw.median, raw.spread);
   std::fflush(stdout);
 }
 
-inline void printScale(const std::string& name, double small, double large) {
-  std::printf("%s scale=%.2f small=%.3g large=%.3g\n", name.c_str(), small > 0 ? large / small : 0.0, small, large);
+inline void printScale(const std::string& name, Figure small, Figure large) {
+  std::printf("%s scale=%.2f small=%.3g ±%.2g large=%.3g ±%.2g\n", name.c_str(),
+              small.median > 0 ? large.median / small.median : 0.0, small.median, small.spread, large.median,
+              large.spread);
   std::fflush(stdout);
 }
 
-// A scale line for every NAME with both NAME/SMALL/ours and NAME/LARGE/ours.
-inline void printScales(const std::map<std::string, double>& seconds, const std::vector<std::string>& names, int small,
-                        int large) {
-  for (const std::string& name : names) {
-    auto s = seconds.find(name + "/" + std::to_string(small) + "/ours");
-    auto l = seconds.find(name + "/" + std::to_string(large) + "/ours");
-    if (s != seconds.end() && l != seconds.end()) printScale(name, s->second, l->second);
+// Times one operation of a benchmark loop; paced, it waits out the gap first.
+//   for (auto _ : state) { untimed setup; pace.start(); operation; pace.stop(state); }
+class Pace {
+ public:
+  explicit Pace(bool paced) : paced_(paced) {}
+  bool paced() const { return paced_; }
+  void start() {
+    if (paced_) std::this_thread::sleep_for(PaceGap);
+    begun_ = std::chrono::steady_clock::now();
   }
+  void stop(benchmark::State& state) {
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun_).count());
+  }
+
+ private:
+  bool paced_;
+  std::chrono::steady_clock::time_point begun_;
+};
+
+using Timed = std::function<void(benchmark::State&, Pace&)>;
+
+// NAME/ours or NAME/raw as a paced figure, and as NAME/tight/... when asked.
+inline void addPaced(const std::string& name, Timed f) {
+  benchmark::RegisterBenchmark(name.c_str(), [f](benchmark::State& s) {
+    Pace pace(true);
+    f(s, pace);
+  })->UseManualTime()->Iterations(PacedOperations)->Repetitions(Repetitions);
 }
 
-// Seconds per iteration of every finished run, by benchmark name.
+inline void addTight(const std::string& name, Timed f) {
+  std::string base = name.substr(0, name.rfind('/'));
+  std::string side = name.substr(name.rfind('/'));
+  benchmark::RegisterBenchmark((base + "/tight" + side).c_str(), [f](benchmark::State& s) {
+    Pace pace(false);
+    f(s, pace);
+  })->UseManualTime()->MinTime(0.05)->Repetitions(Repetitions);
+}
+
+inline void addBoth(const std::string& name, const Timed& f) {
+  addPaced(name, f);
+  addTight(name, f);
+}
+
+// Seconds per operation of every repetition, by benchmark name.
 class SecondsCollector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+        samples[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
+                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
   }
-  std::map<std::string, double> seconds;
+  std::map<std::string, std::vector<double>> samples;
 };
+
+using Figures = std::map<std::string, Figure>;
+
+// A scale line for every NAME with both NAME/SMALL/ours and NAME/LARGE/ours.
+inline void printScales(const Figures& figures, const std::vector<std::string>& names, int small, int large) {
+  for (const std::string& name : names) {
+    auto s = figures.find(name + "/" + std::to_string(small) + "/ours");
+    auto l = figures.find(name + "/" + std::to_string(large) + "/ours");
+    if (s != figures.end() && l != figures.end()) printScale(name, s->second, l->second);
+  }
+}
 
 // Runs the registered benchmarks (their own table goes to stderr) and prints a
 // ratio line for every NAME with both NAME/ours and NAME/raw. Returns the
-// collected seconds for further figures.
-inline std::map<std::string, double> runWithRatioLines(int argc, char** argv) {
+// figures for further lines.
+inline Figures runWithRatioLines(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SecondsCollector collector;
   collector.SetOutputStream(&std::cerr);
   collector.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
-  for (const auto& [name, ours] : collector.seconds) {
+  Figures figures;
+  for (const auto& [name, samples] : collector.samples) figures[name] = figureOf(samples);
+  for (const auto& [name, ours] : figures) {
     if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
     std::string base = name.substr(0, name.size() - 5);
-    auto raw = collector.seconds.find(base + "/raw");
-    if (raw != collector.seconds.end()) printRatio(base, ours, raw->second);
+    auto raw = figures.find(base + "/raw");
+    if (raw != figures.end()) printRatio(base, ours, raw->second);
   }
-  return collector.seconds;
+  return figures;
 }
 
 }  // namespace zbench

@@ -1,283 +1,431 @@
-// The report engine on products-like rows: the time until every page is
-// collected as a picture file, and the time to print those pages to a PDF
-// file, each beside plain QPainter code drawing the same texts, boxes and lines
-// onto the same pages (as pictures saved one per page, and straight into a
-// QPdfWriter). Also the peak memory for 10,000 against 100,000 rows, which
-// should stay level because pages live on disk.
+// The products report as the user waits for it, on 100,000 products:
 //
-// Prints `NAME ratio=R ours=T1 raw=T2` lines (seconds; MiB for memory).
-#include <benchmark/benchmark.h>
+// - report/menu-to-preview: the real PRINTPRODUCTS under the Qt presenter
+//   (offscreen), from the menu choice to the preview on screen - reading
+//   PRODUCTS by name, the progress window's timer cycles, the page pictures,
+//   the preview queue and window - beside plain code on SQLite and QPainter
+//   that reads the same products in the same order, draws the same texts cut
+//   the same way with the same boxes and lines onto the same page pictures
+//   (QPicture files, one a page) and draws the first page for its preview.
+// - report/print-pdf: those pages printed to one PDF file (rt::printPagesTo)
+//   beside plain QPainter drawing the same pages straight into a QPdfWriter.
+// - report/anon-memory: the peak anonymous memory of the whole run (to the
+//   preview and printed) for 10 times the products (10,000 against 100,000),
+//   each in a process of its own, as a scale line; the file-backed memory
+//   (the mapped database, fonts, libraries) is shown apart.
+//
+// Each time is the median of five runs with its spread (bench/ratio_lines.h).
+// ZENTIL_BENCH_ROWS sets the product count (default 100,000).
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "runtime/platform.h"
+#include "app/procedures.h"
+#include "data/data.h"
+#include "data/files.h"
+#include "ratio_lines.h"
 #include "runtime/printer.h"
-#include "runtime/report.h"
+#include "runtime/qt/application.h"
+#include "runtime/threads.h"
+#include "runtime/window.h"
 
 namespace {
 
-struct Product {
-  rt::Long PRODUCTSID = 0;
-  rt::Str<20> PRODUCT;
-  rt::Str<255> NOTES;
-  rt::Decimal<5> LISTPRICE;
-};
+namespace fs = std::filesystem;
 
-std::string productName(int i) { return "Product " + std::to_string(i); }
-std::string productNotes(int i) {
-  std::string notes = "Notes for product " + std::to_string(i) + ":";
-  for (int k = 0; k < 1 + i % 12; ++k) notes += " shipped in boxes of ten";
-  return notes;   // some fit the line, some are cut
+std::string productsFolder(int rows) {
+  return std::string(ZENTIL_BINARY_DIR) + "/bench-data/products-" + std::to_string(rows);
 }
 
-rt::ReportDef productsReport(Product& PRO) {
-  rt::ReportDef def;
-  def.structure = "BENCH$REPORT";
-  def.detailArea = {1000, 1540, 6000, 7458};
-  def.header = rt::ReportBandDef{"", {1000, 1000, 6000, 781}, {
-      rt::reportText({0, 20, 6000, 220}, "Report the Products File", rt::Align::Center, {"", 0, true}),
-      rt::reportBox({10, 250, 6000, 521}, rt::color::Black, 0xC0C0C0),
-      rt::reportLine({969, 250, 0, 280}),
-      rt::reportLine({4500, 260, 0, 280}),
-      rt::reportText({52, 313, 854, 167}, "Products ID"),
-      rt::reportLine({10, 521, 6000, 0}),
-      rt::reportText({1550, 310, 1400, 170}, "Product"),
-      rt::reportText({94, 563, 1400, 170}, "Notes"),
-      rt::reportText({4550, 310, 1400, 170}, "List Price")}};
-  def.details = {rt::ReportBandDef{"?DETAIL", {0, 0, 6000, 615}, {
-      rt::reportField("?PRO:PRODUCTSID", PRO.PRODUCTSID, "n10", {63, 52, 844, 167}, rt::Align::Right),
-      rt::reportField("?PRO:PRODUCT", PRO.PRODUCT, "s20", {1063, 52, 1563, 167}),
-      rt::reportField("?PRO:NOTES", PRO.NOTES, "s255", {73, 354, 5885, 167}),
-      rt::reportField("?PRO:LISTPRICE", PRO.LISTPRICE, "n10", {4550, 50, 1400, 170}, rt::Align::Right),
-      rt::reportLine({10, 302, 6000, 0}),
-      rt::reportLine({10, 583, 6000, 0})}}};
-  def.footer = rt::ReportBandDef{"", {1000, 9000, 6000, 188}, {
-      rt::reportPageNumber("?PAGECOUNT", "pPage <<<#p", {5250, 30, 700, 135}, rt::Align::Default,
-                           {"Arial", 8})}};
-  return def;
+bool makeProducts(int rows) {
+  std::string folder = productsFolder(rows);
+  if (fs::exists(folder + "/PRODUCTS.db")) return true;
+  std::string command = std::string(ZENTIL_DATAGEN) + " " + folder + " --customers 0 --products " +
+                        std::to_string(rows) + " >&2";
+  return std::system(command.c_str()) == 0;
 }
 
-// ---- ours -------------------------------------------------------------------
+double since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-struct OurRun {
-  Product PRO;
-  rt::Report report{productsReport(PRO)};
-};
+// ---- ours: PRINTPRODUCTS from the menu ----------------------------------------
 
-void collectOurs(OurRun& run, int rows) {
-  run.report.open();
-  run.report.setPreview(true);
-  for (int i = 1; i <= rows; ++i) {
-    run.PRO.PRODUCTSID = i;
-    run.PRO.PRODUCT = productName(i);
-    run.PRO.NOTES = productNotes(i);
-    run.PRO.LISTPRICE = 1000 + i % 5000;
-    run.report.print(-1);
+rt::Window* modelWindow(const std::string& title) {
+  for (rt::Window* w : rt::openWindows())
+    if (w->title() == title) return w;
+  return nullptr;
+}
+
+bool runEventsUntil(const std::function<bool()>& done, int seconds = 600) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > seconds * 1000) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   }
-  run.report.endPage();
+  return true;
 }
 
-void printOurs(OurRun& run) {
+// The report's page files, in order, while its preview is open.
+std::vector<std::string> reportPages(const fs::path& temp) {
+  std::vector<std::string> pages;
+  for (const auto& folder : fs::directory_iterator(temp))
+    if (folder.is_directory())
+      for (const auto& page : fs::directory_iterator(folder.path()))
+        if (page.path().extension() == ".pic") pages.push_back(page.path().string());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+// One run: the time from the menu to the preview on screen; `whilePreviewed`
+// runs on the pages while the preview is open, then the preview is left.
+double oursToPreview(int rows, const fs::path& temp,
+                     const std::function<void(const std::vector<std::string>&)>& whilePreviewed = {}) {
+  fs::current_path(productsFolder(rows));
+  InitializeGlobals();
+  ProductsUseCount = 0;
+  rt::qt::install();
+  auto start = std::chrono::steady_clock::now();
+  rt::beginProgram(PRINTPRODUCTS);
+  if (!runEventsUntil([] { return modelWindow("Report Preview") != nullptr; })) {
+    std::fprintf(stderr, "the preview did not open\n");
+    std::exit(1);
+  }
+  QCoreApplication::processEvents();   // drawn
+  double seconds = since(start);
+  if (whilePreviewed) whilePreviewed(reportPages(temp));
+  rt::Window* preview = modelWindow("Report Preview");
+  preview->userAccept(preview->number("?EXIT"));
+  runEventsUntil([] { return rt::programEnded(); });
+  rt::resetThreads();
+  rt::qt::uninstall();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  while (PRODUCTS.isOpen()) PRODUCTS.close();
+  return seconds;
+}
+
+double oursPrint(const std::vector<std::string>& pages) {
   rt::PrintJob job;
-  rt::printPagesTo("BenchOurs", run.report.pages(), "bench", &job);
-  std::filesystem::remove(job.file);
+  auto start = std::chrono::steady_clock::now();
+  rt::Status s = rt::printPagesTo("BenchOurs", pages, "bench", &job);
+  double seconds = since(start);
+  if (!s.ok()) {
+    std::fprintf(stderr, "printing failed: %s\n", s.text.c_str());
+    std::exit(1);
+  }
+  fs::remove(job.file);
+  return seconds;
 }
 
-// ---- raw QPainter ----------------------------------------------------------
+// ---- raw: SQLite and QPainter ------------------------------------------------------
 
-constexpr int kPerPage = 11;   // details below the header, as the engine places them
+struct Product {
+  long long id = 0, price = 0;
+  std::string name, notes;
+};
+
+// The products by name, as the report reads them.
+class RawProducts {
+ public:
+  explicit RawProducts(int rows) {
+    sqlite3_open_v2((productsFolder(rows) + "/PRODUCTS.db").c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db_, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT PRODUCTSID, PRODUCT, NOTES, LISTPRICE FROM PRODUCTS ORDER BY PRODUCT, rowid", -1,
+                       &st_, nullptr);
+  }
+  ~RawProducts() {
+    sqlite3_finalize(st_);
+    sqlite3_close(db_);
+  }
+  bool next(Product& p) {
+    if (sqlite3_step(st_) != SQLITE_ROW) return false;
+    p.id = sqlite3_column_int64(st_, 0);
+    p.name.assign(reinterpret_cast<const char*>(sqlite3_column_text(st_, 1)), sqlite3_column_bytes(st_, 1));
+    p.notes.assign(reinterpret_cast<const char*>(sqlite3_column_text(st_, 2)), sqlite3_column_bytes(st_, 2));
+    p.price = sqlite3_column_int64(st_, 3);
+    return true;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* st_ = nullptr;
+};
+
+// A font with its ascent and the advances of the characters measured so far:
+// with kerning off a line is as wide as its advances added up.
+struct RawFont {
+  QFont font{"Liberation Sans"};
+  QFontMetricsF metrics{font};
+  std::array<qreal, 256> advances{};
+  explicit RawFont(int pixels, bool bold = false) {
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    metrics = QFontMetricsF(font);
+    advances.fill(-1);
+  }
+  qreal advance(QChar c) {
+    if (c.unicode() >= advances.size()) return metrics.horizontalAdvance(c);
+    qreal& a = advances[c.unicode()];
+    if (a < 0) a = metrics.horizontalAdvance(c);
+    return a;
+  }
+};
+
+enum class At { Left, Right, Center };
+
+// One line of text in its place: blanks at the ends dropped, cut after the
+// last character that fits.
+void rawText(QPainter& p, RawFont& f, qreal x, qreal y, qreal w, const QString& whole, At at = At::Left) {
+  QString s = whole.trimmed();
+  qreal width = 0;
+  qsizetype fits = 0;
+  for (; fits < s.size(); ++fits) {
+    qreal a = f.advance(s[fits]);
+    if (width + a > w) break;
+    width += a;
+  }
+  if (fits == 0) return;
+  if (at == At::Right) x += w - width;
+  if (at == At::Center) x += (w - width) / 2;
+  p.setFont(f.font);
+  p.drawText(QPointF(x, y + f.metrics.ascent()), fits < s.size() ? s.left(fits) : s);
+}
 
 struct RawFonts {
-  QFont regular{"Liberation Sans"}, bold{"Liberation Sans"}, small{"Liberation Sans"};
-  RawFonts() {
-    regular.setPixelSize(139);
-    bold.setPixelSize(139);
-    bold.setBold(true);
-    small.setPixelSize(111);
-  }
+  RawFont regular{139}, bold{139, true}, small{111};
 };
 
-void rawPage(QPainter& p, const RawFonts& f, int page, int first, int last) {
-  const QPen pen(Qt::black, 10);
-  const int single = Qt::AlignTop | Qt::TextSingleLine;
+constexpr int kPerPage = 11;   // the details that fit below the header
+
+// One page in thousandths of an inch, as the report lays it out.
+void rawPage(QPainter& p, RawFonts& f, int page, const std::vector<Product>& rows) {
+  const QPen pen(Qt::black, 10, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   p.setPen(pen);
-  p.setFont(f.bold);
-  p.drawText(QRectF(1000, 1020, 6000, 220), single | Qt::AlignHCenter, "Report the Products File");
+  rawText(p, f.bold, 1000, 1020, 6000, QStringLiteral("Report the Products File"), At::Center);
   p.setBrush(QColor(192, 192, 192));
   p.drawRect(QRectF(1010, 1250, 6000, 521));
   p.setBrush(Qt::NoBrush);
   p.drawLine(QPointF(1969, 1250), QPointF(1969, 1530));
   p.drawLine(QPointF(5500, 1260), QPointF(5500, 1540));
+  rawText(p, f.regular, 1052, 1313, 854, QStringLiteral("Products ID"));
   p.drawLine(QPointF(1010, 1521), QPointF(7010, 1521));
-  p.setFont(f.regular);
-  p.drawText(QRectF(1052, 1313, 854, 167), single, "Products ID");
-  p.drawText(QRectF(2550, 1310, 1400, 170), single, "Product");
-  p.drawText(QRectF(1094, 1563, 1400, 170), single, "Notes");
-  p.drawText(QRectF(5550, 1310, 1400, 170), single, "List Price");
+  rawText(p, f.regular, 2550, 1310, 1400, QStringLiteral("Product"));
+  rawText(p, f.regular, 1094, 1563, 1400, QStringLiteral("Notes"));
+  rawText(p, f.regular, 5550, 1310, 1400, QStringLiteral("List Price"));
   int y = 1781;
-  char number[16];
-  for (int i = first; i <= last; ++i, y += 615) {
-    std::snprintf(number, sizeof number, "%10d", i);
-    p.drawText(QRectF(1063, y + 52, 844, 167), single | Qt::AlignRight, QString::fromLatin1(number).trimmed());
-    p.drawText(QRectF(2063, y + 52, 1563, 167), single, QString::fromStdString(productName(i)));
-    p.drawText(QRectF(1073, y + 354, 5885, 167), single, QString::fromStdString(productNotes(i)));
-    std::snprintf(number, sizeof number, "%10d", 1000 + i % 5000);
-    p.drawText(QRectF(5550, y + 50, 1400, 170), single | Qt::AlignRight, QString::fromLatin1(number).trimmed());
+  for (const Product& r : rows) {
+    rawText(p, f.regular, 1063, y + 52, 844, QString::number(r.id), At::Right);
+    rawText(p, f.regular, 2063, y + 52, 1563, QString::fromUtf8(r.name.data(), static_cast<qsizetype>(r.name.size())));
+    rawText(p, f.regular, 1073, y + 354, 5885,
+            QString::fromUtf8(r.notes.data(), static_cast<qsizetype>(r.notes.size())));
+    rawText(p, f.regular, 5550, y + 50, 1400, QString::number(r.price), At::Right);
     p.drawLine(QPointF(1010, y + 302), QPointF(7010, y + 302));
     p.drawLine(QPointF(1010, y + 583), QPointF(7010, y + 583));
+    y += 615;
   }
-  p.setFont(f.small);
+  char number[16];
   std::snprintf(number, sizeof number, "Page %4d", page);
-  p.drawText(QRectF(6250, 9030, 700, 135), single, QString::fromLatin1(number));
+  rawText(p, f.small, 6250, 9030, 700, QString::fromLatin1(number));
 }
 
-template <typename EachPage>
-void rawPages(int rows, EachPage each) {
-  for (int first = 1, page = 1; first <= rows; first += kPerPage, ++page)
-    each(page, first, std::min(rows, first + kPerPage - 1));
+// Every page, in order, of the products read by name.
+void rawPages(int rows, const std::function<void(int page, const std::vector<Product>&)>& each) {
+  RawProducts products(rows);
+  std::vector<Product> page(kPerPage);
+  std::size_t n = 0;
+  int number = 0;
+  while (products.next(page[n]))
+    if (++n == kPerPage) {
+      page.resize(n);
+      each(++number, page);
+      n = 0;
+    }
+  if (n > 0) {
+    page.resize(n);
+    each(++number, page);
+  }
 }
 
-std::vector<std::string> collectRaw(const std::string& folder, int rows) {
+// From the menu to the preview: the pages as pictures in files, and the
+// first one drawn for its preview.
+double rawToPreview(int rows, const fs::path& folder) {
+  auto start = std::chrono::steady_clock::now();
   RawFonts fonts;
   std::vector<std::string> files;
-  rawPages(rows, [&](int page, int first, int last) {
+  rawPages(rows, [&](int number, const std::vector<Product>& page) {
     QPicture picture;
     picture.setBoundingRect(QRect(0, 0, 8500, 11000));
     QPainter p(&picture);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    rawPage(p, fonts, page, first, last);
+    rawPage(p, fonts, number, page);
     p.end();
-    files.push_back(folder + "/raw-" + std::to_string(page) + ".pic");
+    files.push_back((folder / ("raw-" + std::to_string(number) + ".pic")).string());
     picture.save(QString::fromStdString(files.back()));
   });
-  return files;
+  QPicture first;
+  first.load(QString::fromStdString(files.front()));
+  QImage shown(544, 650, QImage::Format_ARGB32_Premultiplied);
+  shown.fill(Qt::white);
+  {
+    QPainter p(&shown);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.scale(544.0 / 8500 * first.logicalDpiX() / shown.logicalDpiX(), 650.0 / 11000 * first.logicalDpiY() / shown.logicalDpiY());
+    first.play(&p);
+  }
+  double seconds = since(start);
+  for (const std::string& f : files) fs::remove(f);
+  return seconds;
 }
 
-void printRaw(int rows) {
-  RawFonts fonts;
+double rawPrint(int rows, const fs::path& folder) {
+  const std::string file = (folder / "raw.pdf").string();
+  auto start = std::chrono::steady_clock::now();
   {
-    QPdfWriter pdf("raw.pdf");
+    RawFonts fonts;
+    QPdfWriter pdf(QString::fromStdString(file));
     pdf.setResolution(1200);
     pdf.setPageSize(QPageSize(QPageSize::Letter));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter p(&pdf);
-    rawPages(rows, [&](int page, int first, int last) {
-      if (page > 1) pdf.newPage();
+    rawPages(rows, [&](int number, const std::vector<Product>& page) {
+      if (number > 1) pdf.newPage();
       p.save();
       p.scale(1.2, 1.2);
-      rawPage(p, fonts, page, first, last);
+      rawPage(p, fonts, number, page);
       p.restore();
     });
   }
-  std::filesystem::remove("raw.pdf");
+  double seconds = since(start);
+  fs::remove(file);
+  return seconds;
 }
 
-// ---- figures ---------------------------------------------------------------
+// ---- memory ----------------------------------------------------------------------------
 
-double seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The highest anonymous and file-backed resident memory while it runs, in KiB,
+// sampled every millisecond.
+class MemoryPeaks {
+ public:
+  MemoryPeaks() : sampler_([this] {
+      while (!stop_) {
+        sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }) {}
+  ~MemoryPeaks() { finish(); }
+  void finish() {
+    if (sampler_.joinable()) {
+      stop_ = true;
+      sampler_.join();
+      sample();
+    }
+  }
+  long anon = 0, file = 0;
 
-struct Figures {
-  double collectOurs = 1e9, collectRaw = 1e9, printOurs = 1e9, printRaw = 1e9;
+ private:
+  void sample() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("RssAnon:", 0) == 0) anon = std::max(anon, std::atol(line.c_str() + 8));
+      if (line.rfind("RssFile:", 0) == 0) file = std::max(file, std::atol(line.c_str() + 8));
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::thread sampler_;
 };
-Figures figures;
-int benchRows = 100000;
 
-void BM_ReportCollect(benchmark::State& state) {
-  for (auto _ : state) {
-    auto raw = std::filesystem::path("raw-pages");
-    std::filesystem::create_directories(raw);
-    std::vector<std::string> rawFiles;
-    figures.collectRaw = std::min(figures.collectRaw, seconds([&] { rawFiles = collectRaw(raw.string(), benchRows); }));
-    std::filesystem::remove_all(raw);
-    OurRun run;
-    double t = seconds([&] { collectOurs(run, benchRows); });
-    figures.collectOurs = std::min(figures.collectOurs, t);
-    state.SetIterationTime(t);
-    state.counters["pages"] = static_cast<double>(run.report.pages().size());
-    run.report.close();
-  }
-}
-
-void BM_ReportPrintPdf(benchmark::State& state) {
-  OurRun run;
-  collectOurs(run, benchRows);
-  for (auto _ : state) {
-    figures.printRaw = std::min(figures.printRaw, seconds([&] { printRaw(benchRows); }));
-    double t = seconds([&] { printOurs(run); });
-    figures.printOurs = std::min(figures.printOurs, t);
-    state.SetIterationTime(t);
-  }
-  run.report.close();
-}
-
-long peakKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+// In a process of its own (this program with --memory ROWS): the run to the
+// preview and printed; prints "ANON FILE" (KiB).
+int memoryRun(int rows, const fs::path& temp) {
+  MemoryPeaks peaks;
+  oursToPreview(rows, temp, [](const std::vector<std::string>& pages) { oursPrint(pages); });
+  peaks.finish();
+  std::printf("%ld %ld\n", peaks.anon, peaks.file);
   return 0;
 }
 
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Peak memory of collecting and printing `rows` products.
-double peakMiB(int rows) {
-  resetPeak();
-  OurRun run;
-  collectOurs(run, rows);
-  printOurs(run);
-  run.report.close();
-  return peakKiB() / 1024.0;
-}
-
-void line(const char* name, double ours, double raw) {
-  std::printf("%s ratio=%.2f ours=%.3f raw=%.3f\n", name, raw > 0 ? ours / raw : 0.0, ours, raw);
+bool memoryOf(const char* self, int rows, double& anon, double& file) {
+  std::string command = std::string(self) + " --memory " + std::to_string(rows);
+  FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return false;
+  long a = 0, f = 0;
+  bool read = std::fscanf(child, "%ld %ld", &a, &f) == 2;
+  ::pclose(child);
+  anon = a / 1024.0;
+  file = f / 1024.0;
+  return read;
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReportCollect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportPrintPdf)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-  if (const char* rows = std::getenv("ZENTIL_BENCH_ROWS")) benchRows = std::max(1, std::atoi(rows));
-  rt::initPlatform(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  const auto home = std::filesystem::current_path();
-  std::string folder = (std::filesystem::temp_directory_path() / "zentil-report-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 1;
-  std::filesystem::current_path(folder);
+  int rows = 100000;
+  if (const char* r = std::getenv("ZENTIL_BENCH_ROWS")) rows = std::max(10, std::atoi(r));
+  int memoryRows = 0;
+  if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) memoryRows = std::atoi(argv[2]);
+  if (!memoryRows && (!makeProducts(rows) || !makeProducts(rows / 10))) {
+    std::fprintf(stderr, "cannot make the products\n");
+    return 1;
+  }
+  // The report's pages and the raw side's go to a folder of the bench's own.
+  std::string temp = (fs::temp_directory_path() / "zentil-report-bench-XXXXXX").string();
+  if (!::mkdtemp(temp.data())) return 1;
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  if (memoryRows) {
+    int rc = memoryRun(memoryRows, temp);
+    fs::remove_all(temp);
+    return rc;
+  }
 
-  benchmark::RunSpecifiedBenchmarks();
-  const double small = peakMiB(benchRows / 10);
-  const double large = peakMiB(benchRows);
+  std::vector<double> oursWait, rawWait, oursPdf, rawPdf;
+  for (int i = 0; i < zbench::Repetitions; ++i) {
+    oursWait.push_back(oursToPreview(rows, temp, [&](const std::vector<std::string>& pages) {
+      oursPdf.push_back(oursPrint(pages));
+    }));
+    rawWait.push_back(rawToPreview(rows, temp));
+    rawPdf.push_back(rawPrint(rows, temp));
+    std::fprintf(stderr, "run %d: to the preview %.3f s (raw %.3f s), PDF %.3f s (raw %.3f s)\n", i + 1,
+                 oursWait.back(), rawWait.back(), oursPdf.back(), rawPdf.back());
+  }
+  std::string n = "/" + std::to_string(rows);
+  zbench::printRatio("report/menu-to-preview" + n, zbench::figureOf(oursWait), zbench::figureOf(rawWait));
+  zbench::printRatio("report/print-pdf" + n, zbench::figureOf(oursPdf), zbench::figureOf(rawPdf));
 
-  line("report_collect_pages", figures.collectOurs, figures.collectRaw);
-  line("report_print_pdf", figures.printOurs, figures.printRaw);
-  // Memory: the peak for all rows beside the peak for a tenth of them.
-  line("report_peak_memory_10x_rows", large, small);
-
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(folder);
-  benchmark::Shutdown();
+  double anonSmall = 0, fileSmall = 0, anonLarge = 0, fileLarge = 0;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  if (memoryOf(self.c_str(), rows / 10, anonSmall, fileSmall) && memoryOf(self.c_str(), rows, anonLarge, fileLarge)) {
+    zbench::printScale("report/anon-memory-10x-rows", {anonSmall, 0}, {anonLarge, 0});   // MiB, one run each
+    std::printf("report/file-memory-10x-rows small=%.1f large=%.1f (MiB, not counted)\n", fileSmall, fileLarge);
+  }
+  fs::remove_all(temp);
   return 0;
 }

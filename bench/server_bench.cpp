@@ -3,7 +3,11 @@
 // each order, set the order at a value, position and re-read; the browse's
 // first page, page down, to the bottom, a typed letter and a tab switch -
 // each beside raw libpq doing the same reads (binary results, prepared
-// statements, pages of 1024 rows for a sequential read) in the same run.
+// statements) in the same run. Every figure is paced as in bench/data_files
+// and bench/browse_bench (a pause longer than the read-ahead's freshness
+// before each operation: a raw read then fetches the one row after the last
+// one read, a raw screen what it needs and no more); the sequential reads are
+// also timed back to back (tight: raw in pages of 1024 rows).
 // The server is the one ZENTIL_BENCH_PG names, else ZENTIL_TEST_PG (bench/run
 // starts one with scripts/services.d/postgres.sh); without either it prints
 // why and ends. The records are copied once from the SQLite data sets into
@@ -182,8 +186,9 @@ std::string keyText(const Order& o, const CustomersRecord& r) {
                                                  : r.STATE.trimmed();
 }
 
-// A sequential read in pages of 1024 rows after the last one read.
-void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
+// A sequential read after the last row read, in pages of 1024 rows (tight)
+// or one row at a time (paced).
+void rawRead(benchmark::State& state, zbench::Pace& pace, Raw& raw, const Order& o, bool backward) {
   const char* cmp = backward ? " < " : " > ";
   const char* dir = backward ? " DESC" : "";
   std::string name = std::string("read_") + o.name + (backward ? "_b" : "_f");
@@ -194,7 +199,8 @@ void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
   } else {
     sql += std::string("rowid") + cmp + "$1::bigint ORDER BY rowid" + dir;
   }
-  sql += " LIMIT 1024";
+  sql += pace.paced() ? " LIMIT 1" : " LIMIT 1024";
+  name += pace.paced() ? "_1" : "_1024";
   // Before the first (after the last) key: the empty text, or above every
   // text in byte order (U+FFFF).
   std::string firstValue = o.text ? (backward ? "\xef\xbf\xbf" : "") : (backward ? "9223372036854775807" : "-9223372036854775807");
@@ -206,6 +212,7 @@ void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
     return o.expr ? raw.run(name, sql, {value, rowid}) : raw.run(name, sql, {rowid});
   };
   for (auto _ : state) {
+    pace.start();
     if (next >= rows.size()) {
       rawRows(page(), rows);
       next = 0;
@@ -219,6 +226,7 @@ void rawRead(benchmark::State& state, Raw& raw, const Order& o, bool backward) {
       rowid = std::to_string(last.rowid);
     }
     benchmark::DoNotOptimize(rows[next++].record);
+    pace.stop(state);
   }
 }
 
@@ -235,24 +243,30 @@ bool open(Dataset& d, int records) {
   return true;
 }
 
-void rawAtValue(benchmark::State& state, Dataset& d, const Order& o) {
+void rawAtValue(benchmark::State& state, zbench::Pace& pace, Dataset& d, const Order& o) {
   std::string bound = o.text ? "lower($1::text COLLATE \"C\")" : "$1::bigint";
   std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE " + o.expr + " >= " + bound +
                     " ORDER BY " + o.expr + ", rowid LIMIT 1";
   std::vector<RawRow> rows;
   std::size_t i = 0;
   for (auto _ : state) {
-    rawRows(d.raw.run(std::string("at_") + o.name, sql, {keyText(o, d.sampled[i++ % d.sampled.size()])}), rows);
+    const CustomersRecord& sample = d.sampled[i++ % d.sampled.size()];
+    pace.start();
+    rawRows(d.raw.run(std::string("at_") + o.name, sql, {keyText(o, sample)}), rows);
+    pace.stop(state);
     benchmark::DoNotOptimize(rows);
   }
 }
 
-void rawReget(benchmark::State& state, Dataset& d) {
+void rawReget(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
   std::string sql = std::string("SELECT ") + Columns + " FROM customers WHERE rowid = $1::bigint";
   std::vector<RawRow> rows;
   std::size_t i = 0;
   for (auto _ : state) {
-    rawRows(d.raw.run("reget", sql, {std::to_string(d.rowids[i++ % d.rowids.size()])}), rows);
+    std::int64_t rowid = d.rowids[i++ % d.rowids.size()];
+    pace.start();
+    rawRows(d.raw.run("reget", sql, {std::to_string(rowid)}), rows);
+    pace.stop(state);
     benchmark::DoNotOptimize(rows);
   }
 }
@@ -302,70 +316,84 @@ struct RawBrowse {
   void endsByCompany() { lastByCompany(), atCompany("", 1); }
 };
 
-void add(const std::string& name, std::function<void(benchmark::State&)> f) {
-  benchmark::RegisterBenchmark(name.c_str(), std::move(f))->MinTime(0.3)->UseRealTime();
-}
+using zbench::Pace;
+using zbench::addPaced;
 
+// The screens as in bench/browse_bench: the rows a screen does not hold yet
+// in one statement, the highlighted record whole where a form needs it, and
+// the order's ends where the thumb's stops are made anew.
 void addBrowse(Dataset& d, std::vector<std::string>& operations) {
   int n = d.records;
   std::string size = "/" + std::to_string(n);
-  add("server/browse/open" + size + "/ours", [n](benchmark::State& s) { zbench::oursOpen(s, selectSchema, n); });
-  add("server/browse/open" + size + "/raw", [&d](benchmark::State& state) {
+  addPaced("server/browse/open" + size + "/ours",
+           [n](benchmark::State& s, Pace& p) { zbench::oursOpen(s, p, selectSchema, n, true); });
+  addPaced("server/browse/open" + size + "/raw", [&d](benchmark::State& state, Pace& pace) {
     RawBrowse b{d.raw, {}};
     for (auto _ : state) {
+      pace.start();
       b.first(PageRows);
-      b.afterId(b.page.front().record.CUSTOMERID, 1);
-      b.afterId(b.page.front().record.CUSTOMERID, PageRows);
-      b.endsById();
-      b.endsById();
+      std::int64_t chosen = b.page.front().rowid;
+      b.byRowid(chosen);
+      b.last(1);
+      pace.stop(state);
     }
   });
-  add("server/browse/page-down" + size + "/ours", [n](benchmark::State& s) { zbench::oursPageDown(s, selectSchema, n); });
-  add("server/browse/page-down" + size + "/raw", [&d, n](benchmark::State& state) {
+  addPaced("server/browse/page-down" + size + "/ours",
+           [n](benchmark::State& s, Pace& p) { zbench::oursPageDown(s, p, selectSchema, n); });
+  addPaced("server/browse/page-down" + size + "/raw", [&d, n](benchmark::State& state, Pace& pace) {
     RawBrowse b{d.raw, {}};
-    Long last = 0;
+    Long last = PageRows;
     for (auto _ : state) {
-      if (last > n - 2 * PageRows) last = 0;
+      if (last > n - 2 * PageRows) last = PageRows;
+      pace.start();
       b.afterId(last + 1, PageRows);
+      pace.stop(state);
       last = b.page.back().record.CUSTOMERID;
     }
   });
-  add("server/browse/to-bottom" + size + "/ours", [n](benchmark::State& s) { zbench::oursToBottom(s, selectSchema, n); });
-  add("server/browse/to-bottom" + size + "/raw", [&d](benchmark::State& state) {
+  addPaced("server/browse/to-bottom" + size + "/ours",
+           [n](benchmark::State& s, Pace& p) { zbench::oursToBottom(s, p, selectSchema, n); });
+  addPaced("server/browse/to-bottom" + size + "/raw", [&d](benchmark::State& state, Pace& pace) {
     RawBrowse b{d.raw, {}};
-    for (auto _ : state) b.last(PageRows);
+    for (auto _ : state) {
+      pace.start();
+      b.last(PageRows);
+      pace.stop(state);
+    }
   });
-  add("server/browse/typed-letter" + size + "/ours",
-      [n](benchmark::State& s) { zbench::oursTypedLetter(s, selectSchema, n); });
-  add("server/browse/typed-letter" + size + "/raw", [&d](benchmark::State& state) {
+  addPaced("server/browse/typed-letter" + size + "/ours",
+           [n](benchmark::State& s, Pace& p) { zbench::oursTypedLetter(s, p, selectSchema, n); });
+  addPaced("server/browse/typed-letter" + size + "/raw", [&d](benchmark::State& state, Pace& pace) {
     RawBrowse b{d.raw, {}};
     int i = 0;
     for (auto _ : state) {
       std::string letter = ++i % 2 ? "M" : "G";
-      b.atCompany(letter, 1);
+      pace.start();
       b.atCompany(letter, PageRows);
+      pace.stop(state);
     }
   });
-  add("server/browse/tab-switch" + size + "/ours", [n](benchmark::State& s) { zbench::oursTabSwitch(s, selectSchema, n); });
-  add("server/browse/tab-switch" + size + "/raw", [&d](benchmark::State& state) {
+  addPaced("server/browse/tab-switch" + size + "/ours",
+           [n](benchmark::State& s, Pace& p) { zbench::oursTabSwitch(s, p, selectSchema, n); });
+  addPaced("server/browse/tab-switch" + size + "/raw", [&d](benchmark::State& state, Pace& pace) {
     RawBrowse b{d.raw, {}};
     b.first(1);
     RawRow shown = b.page.front();
     bool byCompany = false;
     for (auto _ : state) {
       byCompany = !byCompany;
+      pace.start();
       b.byRowid(shown.rowid);
       if (byCompany) {
         std::string company = b.page.front().record.COMPANY.trimmed();
-        b.atCompany(company, 1);
         b.atCompany(company, PageRows);
         b.endsByCompany();
       } else {
         Long id = b.page.front().record.CUSTOMERID;
-        b.afterId(id, 1);
         b.afterId(id, PageRows);
         b.endsById();
       }
+      pace.stop(state);
     }
   });
   for (const char* op : {"open", "page-down", "to-bottom", "typed-letter", "tab-switch"})
@@ -396,23 +424,26 @@ int main(int argc, char** argv) {
     for (const Order& o : orders) {
       for (bool backward : {false, true}) {
         std::string op = std::string("server/data/") + (backward ? "previous/" : "next/") + o.name;
-        add(op + n + "/ours", [&d, &o, backward](benchmark::State& s) { zbench::oursRead(s, d, o.key, backward); });
-        add(op + n + "/raw", [&d, &o, backward](benchmark::State& s) { rawRead(s, d.raw, o, backward); });
+        zbench::addBoth(op + n + "/ours",
+                        [&d, &o, backward](benchmark::State& s, Pace& p) { zbench::oursRead(s, p, d, o.key, backward); });
+        zbench::addBoth(op + n + "/raw",
+                        [&d, &o, backward](benchmark::State& s, Pace& p) { rawRead(s, p, d.raw, o, backward); });
         operations.push_back(op);
       }
       if (!*o.key) continue;
       std::string op = std::string("server/data/order-at-value/") + o.name;
-      add(op + n + "/ours", [&d, &o](benchmark::State& s) { zbench::oursAtValue(s, d, o.key); });
-      add(op + n + "/raw", [&d, &o](benchmark::State& s) { rawAtValue(s, d, o); });
+      addPaced(op + n + "/ours", [&d, &o](benchmark::State& s, Pace& p) { zbench::oursAtValue(s, p, d, o.key); });
+      addPaced(op + n + "/raw", [&d, &o](benchmark::State& s, Pace& p) { rawAtValue(s, p, d, o); });
       operations.push_back(op);
     }
-    add("server/data/position-and-reget" + n + "/ours", [&d](benchmark::State& s) { zbench::oursReget(s, d); });
-    add("server/data/position-and-reget" + n + "/raw", [&d](benchmark::State& s) { rawReget(s, d); });
+    addPaced("server/data/position-and-reget" + n + "/ours",
+             [&d](benchmark::State& s, Pace& p) { zbench::oursReget(s, p, d); });
+    addPaced("server/data/position-and-reget" + n + "/raw", [&d](benchmark::State& s, Pace& p) { rawReget(s, p, d); });
     operations.push_back("server/data/position-and-reget");
     addBrowse(d, operations);
   }
-  std::map<std::string, double> seconds = zbench::runWithRatioLines(argc, argv);
-  zbench::printScales(seconds, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
+  zbench::Figures figures = zbench::runWithRatioLines(argc, argv);
+  zbench::printScales(figures, {operations.begin(), operations.begin() + operations.size() / 2}, Small, Large);
   for (Dataset& d : sets) PQfinish(d.raw.c);
   return 0;
 }
