@@ -76,6 +76,7 @@ struct Scheduler {
   bool inRun = false;
   std::vector<ThreadId> round;   // the threads of one round of runThreads, kept for its memory
   std::vector<std::function<void(ThreadId)>> cleanups;
+  std::vector<std::function<void()>> turnEnds;
 };
 
 Scheduler& sched() {
@@ -196,6 +197,7 @@ bool runThreads() {
       if (!t || t->finished) continue;
       if (t->started && t->ready && !t->ready()) continue;
       resume(*t);
+      for (auto& hook : s.turnEnds) hook();
       progress = ranAny = true;
     }
     removeFinished();
@@ -235,6 +237,7 @@ void resetThreads() {
     if (!t->finished)
       for (auto& cleanup : s.cleanups) cleanup(t->id);
   old.clear();
+  for (auto& hook : s.turnEnds) hook();
   s.running = nullptr;
   s.ended = false;
   s.exitCode = 0;
@@ -242,5 +245,7 @@ void resetThreads() {
 }
 
 void onThreadEnd(std::function<void(ThreadId)> cleanup) { sched().cleanups.push_back(std::move(cleanup)); }
+
+void onTurnEnd(std::function<void()> hook) { sched().turnEnds.push_back(std::move(hook)); }
 
 }  // namespace rt

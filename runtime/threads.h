@@ -52,4 +52,9 @@ void resetThreads();
 // keep per-thread state).
 void onThreadEnd(std::function<void(ThreadId)> cleanup);
 
+// Registers a function to run whenever a runtime thread's turn ends (it waits,
+// or it ends) and when the threads are discarded: services that hold something
+// for one stretch of a thread's work, and never while others run, let it go there.
+void onTurnEnd(std::function<void()> hook);
+
 }  // namespace rt

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "runtime/data_file.h"
 #include "runtime/detail/file_errors.h"
+#include "runtime/threads.h"
 
 namespace rt::detail {
 namespace {
@@ -71,6 +73,19 @@ Status lookAtShape(const std::string& path, const Schema& schema) {
 constexpr int WriteWaitMs = DefaultWriteWaitSeconds * 1000;
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
+
+// The files whose read transaction is open; they end it when the thread's
+// turn ends.
+std::vector<SqliteEngine*>& reading() {
+  static std::vector<SqliteEngine*> engines;
+  static const bool hooked = (rt::onTurnEnd([] {
+                                 std::vector<SqliteEngine*> open = engines;
+                                 for (SqliteEngine* e : open) e->endReads();
+                               }),
+                               true);
+  (void)hooked;
+  return engines;
+}
 
 }  // namespace
 
@@ -153,6 +168,7 @@ Status SqliteEngine::open(int accessMode) {
 }
 
 void SqliteEngine::close() {
+  endReads();
   finalizeAll();
   if (db_) {
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -165,13 +181,44 @@ void SqliteEngine::close() {
 
 Status SqliteEngine::create() { return createFile(schema, path()); }
 
-Status SqliteEngine::rebuildKeys() { return detail::rebuildKeys(schema, path()); }
+Status SqliteEngine::rebuildKeys() {
+  endReads();
+  return detail::rebuildKeys(schema, path());
+}
 
 void SqliteEngine::finalizeAll() {
   for (sqlite3_stmt*& st : pages_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt*& st : pagesFrom_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt*& st : duplicates_) sqlite3_finalize(st), st = nullptr;
-  for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_}) sqlite3_finalize(*st), *st = nullptr;
+  for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_, &beginRead_, &endRead_})
+    sqlite3_finalize(*st), *st = nullptr;
+}
+
+void SqliteEngine::readTogether() {
+  if (reading_ || !db_ || inTransaction() || rt::currentThread() == 0 || !sqlite3_get_autocommit(db_)) return;
+  sqlite3_stmt* st = prepared(beginRead_, "BEGIN DEFERRED");
+  if (!st) return;
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) return;   // each read then has its own transaction, as outside a thread
+  reading_ = true;
+  reading().push_back(this);
+}
+
+void SqliteEngine::endReads() {
+  if (!reading_) return;
+  // A statement still under way (its wait for a lock gave up the turn) keeps
+  // the transaction until the next turn ends.
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+    if (sqlite3_stmt_busy(st)) return;
+  reading_ = false;
+  std::vector<SqliteEngine*>& open = reading();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  sqlite3_stmt* st = prepared(endRead_, "COMMIT");
+  int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
+  if (st) sqlite3_reset(st);
+  // Nothing was written: should the end fail, rolling back ends it all the same.
+  if (rc != SQLITE_DONE) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 sqlite3_stmt* SqliteEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) {
@@ -227,6 +274,7 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
 }
 
 Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
+  readTogether();
   KeyValue bound = r.value;
   std::int64_t rowid = r.rowid;
   bool textKey = r.order >= 0 && schema.keyIsText(r.order);
@@ -283,6 +331,7 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
 }
 
 Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
+  readTogether();
   sqlite3_stmt* st = byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid());
   if (!st) return result(sqlite3_errcode(db_));
   sqlite3_bind_int64(st, 1, rowid);
@@ -295,6 +344,7 @@ Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
 }
 
 Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
+  endReads();
   sqlite3_stmt* st = prepared(insert_, schema.insert());
   if (!st) return result(sqlite3_errcode(db_));
   bindRecord(st, desc, record);
@@ -307,6 +357,7 @@ Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
 }
 
 Status SqliteEngine::update(const void* record, std::int64_t rowid) {
+  endReads();
   sqlite3_stmt* st = prepared(update_, schema.update());
   if (!st) return result(sqlite3_errcode(db_));
   bindRecord(st, desc, record);
@@ -319,6 +370,7 @@ Status SqliteEngine::update(const void* record, std::int64_t rowid) {
 }
 
 Status SqliteEngine::remove(std::int64_t rowid) {
+  endReads();
   sqlite3_stmt* st = prepared(remove_, schema.remove());
   if (!st) return result(sqlite3_errcode(db_));
   sqlite3_bind_int64(st, 1, rowid);
@@ -343,6 +395,7 @@ Status SqliteEngine::duplicate(int key, const KeyValue& value, std::int64_t rowi
 }
 
 Status SqliteEngine::count(std::int64_t& records) {
+  readTogether();
   records = 0;
   sqlite3_stmt* st = prepared(count_, schema.countAll());
   if (!st) return result(sqlite3_errcode(db_));
@@ -353,6 +406,7 @@ Status SqliteEngine::count(std::int64_t& records) {
 }
 
 Status SqliteEngine::startTransaction(int timeoutSeconds) {
+  endReads();
   sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0);
   Status s = exec("BEGIN IMMEDIATE");
   sqlite3_busy_timeout(db_, WriteWaitMs);

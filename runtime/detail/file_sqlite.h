@@ -42,7 +42,15 @@ class SqliteEngine : public FileEngine {
   Status startTransaction(int timeoutSeconds) override;
   Status endTransaction(bool commit) override;
 
+ public:
+  // The reads of one stretch of a runtime thread's work (a screen, a report's
+  // cycle) share one read transaction: it begins at the first read and ends
+  // when the thread's turn ends, before a write or a transaction, and when
+  // the file closes. Reads outside any runtime thread each have their own.
+  void endReads();
+
  private:
+  void readTogether();
   // Statements are prepared on first use and kept while the file is open.
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
@@ -66,6 +74,9 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* count_ = nullptr;
+  sqlite3_stmt* beginRead_ = nullptr;
+  sqlite3_stmt* endRead_ = nullptr;
+  bool reading_ = false;                    // a read transaction of ours is open
 };
 
 // What can be told of the file at `path` before it is opened, touching

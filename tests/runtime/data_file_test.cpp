@@ -3,6 +3,7 @@
 // commands, and the record buffers of runtime threads.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data_folder.h"
@@ -378,6 +379,53 @@ TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
   EXPECT_EQ(firstBuffer, firstBufferAgain);
   EXPECT_NE(firstBuffer, static_cast<void*>(&file.buffer()));
   EXPECT_TRUE(file.buffer().COMPANY.blank());   // code outside the threads kept its own
+}
+
+// One turn of a runtime thread (a screen) reads one state of the file: a
+// commit elsewhere in the middle of it shows from the next turn on. The turn
+// holds nothing once it ends, and a write after its reads still goes through.
+Customers* turnFile = nullptr;
+DataFolder* turnFolder = nullptr;
+std::vector<std::string> companiesSeen;
+rt::Status writeAfterReads;
+bool secondTurn = false;
+
+std::string companyOfFirst() {
+  turnFile->reget("P:1");
+  return turnFile->buffer().COMPANY.trimmed();
+}
+
+void twoTurns() {
+  companiesSeen.push_back(companyOfFirst());
+  turnFolder->exec("CUSTOMERS", "UPDATE CUSTOMERS SET COMPANY = 'B' WHERE CUSTOMERID = 1");   // another station
+  companiesSeen.push_back(companyOfFirst());
+  turnFile->buffer() = customer(9, "Z");
+  writeAfterReads = turnFile->add();
+  rt::waitUntil([] { return secondTurn; });
+  companiesSeen.push_back(companyOfFirst());
+}
+
+TEST_P(OpenCustomers, TheReadsOfOneTurnSeeOneStateAndTheNextTurnSeesCommitsMadeMeanwhile) {
+  ASSERT_TRUE(addAll(file, customer(1, "A")));
+  turnFile = &file;
+  turnFolder = &folder;
+  companiesSeen.clear();
+  secondTurn = false;
+  rt::headless::Driver ui;
+  ui.start(twoTurns);
+  ui.settle();
+  EXPECT_TRUE(writeAfterReads.ok()) << writeAfterReads.driverText;
+  if (!folder.onServer()) {
+    // Between turns no read holds the log: a full checkpoint is not kept waiting.
+    EXPECT_EQ(folder.query("CUSTOMERS", "PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+  }
+  secondTurn = true;
+  rt::wakeThreads();
+  ui.settle();
+  // On the server each read is a statement of its own, and sees the commit at once.
+  const char* midTurn = folder.onServer() ? "B" : "A";
+  EXPECT_EQ(companiesSeen, (std::vector<std::string>{"A", midTurn, "B"}));
+  EXPECT_EQ(query("SELECT count(*) FROM CUSTOMERS"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataFile, BothStores, StoreName);
