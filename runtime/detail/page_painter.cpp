@@ -1,25 +1,23 @@
-// The page painter: records a page on a QPicture whose units are thousandths
-// of an inch. Fonts are sized in those units (pixel size), so a stored page
-// draws the same at any resolution; metric twins stand in for the Windows
-// fonts so text measures the same on every machine.
+// The page painter: records a page's drawing commands (runtime/detail/
+// page_file.h) in thousandths of an inch. Fonts are sized in those units
+// (pixel size), so a stored page draws the same at any resolution; metric
+// twins stand in for the Windows fonts so text measures the same on every
+// machine.
 #include "runtime/detail/page_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPainter>
-#include <QPicture>
 
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/detail/page_file.h"
+
 namespace rt {
 
 namespace {
-
-constexpr qreal kPenWidth = 10;   // 0.01 inch: a thin line that still shows in a thumbnail
 
 QString metricTwin(const std::string& family) {
   static const std::pair<const char*, const char*> twins[] = {
@@ -33,8 +31,6 @@ QString metricTwin(const std::string& family) {
     if (name.compare(QLatin1String(from), Qt::CaseInsensitive) == 0) return QString::fromLatin1(to);
   return name;
 }
-
-QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 // The text as one line: control characters become blanks, blanks at the ends go.
 QString oneLine(std::string_view utf8) {
@@ -51,6 +47,7 @@ struct Style {
   Font font;
   int color;
   QFont qfont;
+  std::string family;   // the font the page names
   std::unique_ptr<QFontMetricsF> metrics;
   std::array<qreal, 256> latin{};   // advances of U+0000..U+00FF, -1 until measured
   std::unordered_map<char32_t, qreal> others;
@@ -72,9 +69,10 @@ struct Style {
 
 struct PagePainter::Impl {
   int width, height;
-  QPicture picture;
-  QPainter painter;
+  PageWriter page;
+  bool drawing = false;
   std::vector<Style> styles;
+  std::vector<bool> named;   // the style's font is named on this page
 
   // The longest start of `s`, in whole characters (a character with its
   // combining marks), no wider than `width`; `advance` is its width.
@@ -99,14 +97,13 @@ PagePainter::PagePainter(int pageWidth, int pageHeight) : d_(std::make_unique<Im
   d_->height = pageHeight;
 }
 
-PagePainter::~PagePainter() {
-  if (d_->painter.isActive()) d_->painter.end();
-}
+PagePainter::~PagePainter() = default;
 
 int PagePainter::style(const Font& font, int color) {
   for (std::size_t i = 0; i < d_->styles.size(); ++i)
     if (d_->styles[i].font == font && d_->styles[i].color == color) return static_cast<int>(i);
-  Style s{font, color, QFont(metricTwin(font.name)), nullptr, {}, {}};
+  const QString family = metricTwin(font.name);
+  Style s{font, color, QFont(family), family.toStdString(), nullptr, {}, {}};
   s.latin.fill(-1);
   s.qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.points * 1000.0 / 72.0))));
   s.qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
@@ -118,15 +115,12 @@ int PagePainter::style(const Font& font, int color) {
 }
 
 void PagePainter::begin() {
-  if (d_->painter.isActive()) d_->painter.end();
-  d_->picture = QPicture();
-  // The page, not what is drawn on it, is the picture's extent.
-  d_->picture.setBoundingRect(QRect(0, 0, d_->width, d_->height));
-  d_->painter.begin(&d_->picture);
-  d_->painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+  d_->page.begin(d_->width, d_->height);
+  d_->named.assign(d_->styles.size(), false);
+  d_->drawing = true;
 }
 
-bool PagePainter::drawing() const { return d_->painter.isActive(); }
+bool PagePainter::drawing() const { return d_->drawing; }
 
 void PagePainter::text(int style, ReportRect at, Align align, std::string_view utf8) {
   Style& s = d_->styles.at(static_cast<std::size_t>(style));
@@ -138,33 +132,24 @@ void PagePainter::text(int style, ReportRect at, Align align, std::string_view u
   qreal x = at.x;
   if (align == Align::Right) x = at.x + at.w - advance;
   else if (align == Align::Center) x = at.x + (at.w - advance) / 2;
-  QPainter& p = d_->painter;
-  p.setFont(s.qfont);
-  p.setPen(rgb(s.color));
-  p.drawText(QPointF(x, at.y + s.metrics->ascent()), line);
+  const std::size_t number = static_cast<std::size_t>(style);
+  if (number >= d_->named.size()) d_->named.resize(number + 1, false);
+  if (!d_->named[number]) {
+    d_->page.font(style, s.family, s.qfont.pixelSize(), s.font.bold);
+    d_->named[number] = true;
+  }
+  d_->page.text(style, s.color, x, at.y + s.metrics->ascent(), line);
 }
 
 void PagePainter::box(ReportRect at, int border, int fill) {
-  QPainter& p = d_->painter;
-  if (border == color::None) p.setPen(Qt::NoPen);
-  else p.setPen(QPen(rgb(border), kPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-  if (fill == color::None) p.setBrush(Qt::NoBrush);
-  else p.setBrush(rgb(fill));
-  p.drawRect(QRectF(at.x, at.y, at.w, at.h));
+  d_->page.box(border == color::None ? -1 : border, fill == color::None ? -1 : fill, at.x, at.y, at.w, at.h);
 }
 
-void PagePainter::line(int x1, int y1, int x2, int y2, int color) {
-  QPainter& p = d_->painter;
-  p.setPen(QPen(rgb(color), kPenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-  p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-}
+void PagePainter::line(int x1, int y1, int x2, int y2, int color) { d_->page.line(color, x1, y1, x2, y2); }
 
 Status PagePainter::finish(const std::string& path) {
-  if (d_->painter.isActive()) d_->painter.end();
-  if (!d_->picture.save(QString::fromStdString(path)))
-    return Status::driver(EIO, "Cannot write the page " + path);
-  d_->picture = QPicture();
-  return Status::success();
+  d_->drawing = false;
+  return d_->page.save(path);
 }
 
 }  // namespace rt

@@ -15,7 +15,7 @@
 
 #include "runtime/dialog.h"
 #include "runtime/page.h"
-#include "runtime/detail/page_play.h"
+#include "runtime/detail/page_file.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/window_view.h"
 
@@ -101,7 +101,7 @@ class ImageWidget : public QWidget {
     page_ = false;
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
       svg_ = std::make_unique<QSvgRenderer>(path);
-    } else if (rt::pageSize(path.toStdString()).valid() && picture_.load(path)) {
+    } else if (rt::pageSize(path.toStdString()).valid() && storedPage_.load(path.toStdString()).ok()) {
       page_ = true;
     } else if (!image_.load(path)) {
       picture_.load(path);
@@ -116,6 +116,7 @@ class ImageWidget : public QWidget {
   QSize naturalSize() const {
     if (svg_ && svg_->isValid()) return svg_->defaultSize();
     if (!image_.isNull()) return image_.size();
+    if (page_) return QSize(storedPage_.width(), storedPage_.height());
     return picture_.boundingRect().size();
   }
 
@@ -130,11 +131,11 @@ class ImageWidget : public QWidget {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(target, image_);
     } else if (page_) {
-      const QRect b = picture_.boundingRect();
-      const double scale = std::min(target.width() / b.width(), target.height() / b.height());
+      const double w = storedPage_.width(), h = storedPage_.height();
+      const double scale = std::min(target.width() / w, target.height() / h);
       p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-      p.translate((target.width() - b.width() * scale) / 2, (target.height() - b.height() * scale) / 2);
-      rt::playPage(p, picture_, scale);
+      p.translate((target.width() - w * scale) / 2, (target.height() - h * scale) / 2);
+      storedPage_.play(p, scale);
     } else if (!picture_.isNull()) {
       const QRect b = picture_.boundingRect();
       if (b.width() > 0 && b.height() > 0) {
@@ -154,6 +155,7 @@ class ImageWidget : public QWidget {
   std::unique_ptr<QSvgRenderer> svg_;
   QImage image_;
   QPicture picture_;
+  rt::StoredPage storedPage_;
   bool page_ = false;
   int fill_ = -1;
 };

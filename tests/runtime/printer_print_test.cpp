@@ -94,10 +94,16 @@ TEST_F(Printer, DeviceNameNeverLeadsOutOfThePrintedFolder) {
 TEST_F(Printer, BadPagesStopTheJobBeforeAnythingIsPrinted) {
   auto pages = makePages(2);
   std::ofstream("not-a-page.pic") << "not a picture";
+  // A page cut short (a full disk, a copy broken off): its size still reads,
+  // its drawing does not end.
+  std::filesystem::copy_file(pages[1], "cut-short.pic");
+  std::filesystem::resize_file("cut-short.pic", std::filesystem::file_size(pages[1]) - 5);
+  ASSERT_TRUE(rt::pageSize("cut-short.pic").valid());
   struct Case { std::vector<std::string> pages; int code; };
   const Case cases[] = {
       {{pages[0], "missing.pic"}, rt::err::FileMissing},
       {{pages[0], "not-a-page.pic"}, rt::err::InvalidFile},
+      {{pages[0], "cut-short.pic"}, rt::err::InvalidFile},
   };
   for (const Case& c : cases) {
     rt::PrintJob job;
