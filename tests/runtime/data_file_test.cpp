@@ -399,14 +399,14 @@ void twoTurns() {
   companiesSeen.push_back(companyOfFirst());
   turnFolder->exec("CUSTOMERS", "UPDATE CUSTOMERS SET COMPANY = 'B' WHERE CUSTOMERID = 1");   // another station
   companiesSeen.push_back(companyOfFirst());
-  turnFile->buffer() = customer(9, "Z");
+  turnFile->buffer() = Customer(9, "Z");
   writeAfterReads = turnFile->add();
   rt::waitUntil([] { return secondTurn; });
   companiesSeen.push_back(companyOfFirst());
 }
 
 TEST_P(OpenCustomers, TheReadsOfOneTurnSeeOneStateAndTheNextTurnSeesCommitsMadeMeanwhile) {
-  ASSERT_TRUE(addAll(file, customer(1, "A")));
+  ASSERT_TRUE(addAll(file, Customer(1, "A")));
   turnFile = &file;
   turnFolder = &folder;
   companiesSeen.clear();
