@@ -1,7 +1,11 @@
 // PRINTPRODUCTS: prints every product, ordered by name, as a paged report. The
 // pages are collected while the progress window runs, shown in the preview,
 // and printed only when the user chooses Print there.
+#include <filesystem>
+#include <string>
+
 #include "data/data.h"
+#include "runtime/dialog.h"
 #include "reports/procedures.h"
 #include "reports/preview_queue.h"
 #include "reports/products_report_run.h"
@@ -17,6 +21,17 @@ void PreviewAndPrint(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
   if (SharedResponse == response::Completed) run.report.setFlushPreview(true);
 }
 
+// A job that no printer queue took was kept as a PDF file: the user is told
+// where it is.
+void TellWhereAFileWent(const ProductsReportRun& run) {
+  const std::string& file = run.report.lastJob().file;
+  if (file.empty()) return;
+  std::error_code unknown;
+  const std::string path = std::filesystem::absolute(file, unknown).string();
+  rt::message({"No printer took the report, so it was saved as a PDF file:\n" + (unknown ? file : path),
+               "Products report", rt::Icon::Information, rt::button::Ok, rt::button::Ok});
+}
+
 }  // namespace
 
 void PRINTPRODUCTS() {
@@ -29,7 +44,7 @@ void PRINTPRODUCTS() {
     if (FinishLastPage(run).ok()) PreviewAndPrint(run, PreviewQueue);
     else words.ThisResponse = response::Cancelled;   // the report cannot be shown
   }
-  CloseProductsReport(run);
+  if (CloseProductsReport(run).ok()) TellWhereAFileWent(run);
   PreviewQueue.clear();
   ReleaseProducts(run);
   LeaveProcedure(words);

@@ -48,6 +48,7 @@ rt::ReportBandDef PageFooter() {
 rt::ReportDef ProductsReportDefinition(const std::string& structure, ProductsRecord& PRO) {
   rt::ReportDef def;
   def.structure = structure;
+  def.title = "Products report";
   def.detailArea = {1000, 1540, 6000, 7458};
   def.font = {"Arial", 10};
   def.header = PageHeader();

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
+#include "runtime/detail/print_setup_buttons.h"
 #include "runtime/printer.h"
 
 namespace rt {
@@ -16,6 +18,8 @@ bool printSetupDialog() {
   printer.setPrinterName(QString::fromStdString(printerName()));
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  detail::confirmSaysOk(dialog);
+  QTimer::singleShot(0, &dialog, [&dialog] { detail::confirmSaysOk(dialog); });   // once it is shown, too
   if (dialog.exec() != QDialog::Accepted) return false;
   // "Print to file" has no device name; the printer in force stays.
   if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) return false;

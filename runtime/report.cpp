@@ -198,7 +198,9 @@ Status Report::close() {
   Status s = endPage();
   const bool print = !d_->preview || d_->flush;
   if (s.ok() && print && !d_->pages.empty()) {
-    const std::string title = d_->def.structure.empty() ? "Zentil report" : d_->def.structure;
+    const std::string title = !d_->def.title.empty()       ? d_->def.title
+                              : d_->def.structure.empty() ? "Zentil report"
+                                                          : d_->def.structure;
     s = printPagesTo(d_->printer, d_->pages, title, &d_->lastJob);
   }
   d_->closeDown();

@@ -85,6 +85,7 @@ struct ReportBandDef {
 
 struct ReportDef {
   std::string structure;        // "PRINTPRODUCTS$REPORT"
+  std::string title;            // the print job's and its PDF's title ("Products report"); empty: the structure
   ReportRect detailArea;        // where detail bands go, on the page
   int pageWidth = 8500;         // US letter
   int pageHeight = 11000;

@@ -44,7 +44,8 @@ QWidget* showMessage(QtPresenter& presenter, PendingDialog& dialog, QWidget* par
   const MessageBoxRequest& m = dialog.message;
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowTitle(QString::fromStdString(m.caption));
+  // Without a caption the title stays empty: Qt would show the program's name.
+  box->setWindowTitle(m.caption.empty() ? QStringLiteral(" ") : QString::fromStdString(m.caption));
   box->setText(QString::fromStdString(m.text));
   box->setTextFormat(Qt::PlainText);
   box->setIcon(iconOf(m.icon));

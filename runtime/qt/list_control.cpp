@@ -5,6 +5,7 @@
 #include "runtime/qt/list_control.h"
 
 #include <QAbstractTableModel>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -288,12 +289,15 @@ class ListTable : public QTableView {
 class ListView : public ControlView {
  public:
   ListView(WindowView& owner, const Control& c, QWidget* container)
-      : ControlView(owner, c), box_(new QWidget(container)) {
+      : ControlView(owner, c), box_(new QFrame(container)) {
     auto* layout = new QHBoxLayout(box_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     table_ = new ListTable(box_, input());
     bar_ = new QScrollBar(Qt::Vertical, box_);
+    // One frame round the rows and the program's scroll bar, as round one list.
+    box_->setFrameStyle(table_->frameStyle());
+    table_->setFrameShape(QFrame::NoFrame);
     layout->addWidget(table_);
     layout->addWidget(bar_);
 
@@ -543,7 +547,7 @@ class ListView : public ControlView {
     owner_.report([n, pos](Window& w) { w.userDragThumb(n, pos); });
   }
 
-  QWidget* box_;
+  QFrame* box_;
   ListTable* table_ = nullptr;
   QScrollBar* bar_ = nullptr;
   ListModel model_;

@@ -227,10 +227,17 @@ TEST_F(PrintProducts, ExitPrintsNothingAndPrintPrintsEveryPageOnce) {
 
   RunToPreview();
   ui().press("?PRINT");
-  EXPECT_TRUE(ui().ended());
-  EXPECT_EQ(SharedResponse, response::Completed);
+  // No printer queue took it: a notice tells where the PDF file is.
   const auto jobs = printedJobs();
   ASSERT_EQ(jobs.size(), 1u);
+  ASSERT_TRUE(ui().hasDialog());
+  EXPECT_EQ(ui().message().caption, "Products report");
+  EXPECT_NE(ui().message().text.find(std::filesystem::absolute(jobs[0]).string()), std::string::npos)
+      << ui().message().text;
+  ui().answer(rt::button::Ok);
+  EXPECT_TRUE(ui().ended());
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(report_test::PdfTitle(jobs[0]), "Products report");
   EXPECT_EQ(report_test::PdfPages(jobs[0]), 3);
   const std::string text = report_test::PdfText(jobs[0]);
   EXPECT_EQ(report_test::Occurrences(text, "Report the Products File"), 3);
@@ -253,6 +260,9 @@ TEST_F(PrintProducts, TheToolbarPrintButtonPrintsAndTheCloseBoxDoesNot) {
   RunToPreview();
   ui().press("?PRINTBUTTON");
   EXPECT_EQ(printedJobs().size(), 1u);
+  ASSERT_TRUE(ui().hasDialog());   // where the file went
+  ui().answer(rt::button::Ok);
+  EXPECT_TRUE(ui().ended());
 }
 
 TEST_F(PrintProducts, AReadErrorEndsTheReportWithThePagesSoFar) {

@@ -115,6 +115,15 @@ inline int PdfPages(const std::filesystem::path& pdf) {
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The title in the PDF's document information.
+inline std::string PdfTitle(const std::filesystem::path& pdf) {
+  const std::string info = Run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const auto at = info.find("Title:");
+  if (at == std::string::npos) return {};
+  auto from = info.find_first_not_of(' ', at + 6);
+  return info.substr(from, info.find('\n', from) - from);
+}
+
 inline int Occurrences(const std::string& text, const std::string& word) {
   int n = 0;
   for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++n;

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -277,6 +278,16 @@ TEST_F(QtPresenter, MessageBoxShowsCaptionAndButtonsAndAnswers) {
   EXPECT_EQ(answered, rt::button::No);
 }
 
+// A message without a caption has a blank title, never the program's name.
+TEST_F(QtPresenter, AMessageWithoutACaptionHasABlankTitle) {
+  rt::start([] { answered = rt::message({"Nothing was sent.", "", rt::Icon::Information}); }, 25000);
+  ASSERT_TRUE(waitFor([] { return messageBox() != nullptr; }));
+  EXPECT_FALSE(messageBox()->windowTitle().isEmpty());   // an empty one is the program's name
+  EXPECT_TRUE(messageBox()->windowTitle().trimmed().isEmpty());
+  messageBox()->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(waitFor([] { return answered != 0; }));
+}
+
 TEST_F(QtPresenter, EscapeOnAMessageBoxIsCancel) {
   save->click();
   ASSERT_TRUE(waitFor([] { return messageBox() != nullptr; }));
@@ -297,6 +308,13 @@ TEST_F(QtPresenter, ListShowsItsRowsAndTurnsKeysAndClicksIntoEvents) {
   EXPECT_LE(rowHeight * w->visibleRows(n), list->viewport()->height());
   for (int r = 0; r < 3; ++r)
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(r, 0))));
+  // The program's scroll bar sits inside the list's one frame.
+  auto* box = qobject_cast<QFrame*>(list->parentWidget());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+  ASSERT_NE(box->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_TRUE(box->contentsRect().contains(box->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly)->geometry()));
 
   QTest::keyClick(list, Qt::Key_Down);
   ASSERT_TRUE(waitFor([&] { return sawEvent(rt::event::ScrollDown, n); }));

@@ -120,6 +120,11 @@ void ReportAndPreview(UserSteps& u, const std::string& output, const char* devic
     u.shot("22-preview-page-width");
   u.press(kPreview, "?PRINT");
   u.waitForClosed(kPreview);
+  // No printer queue has the device's name: the notice says where the PDF is.
+  if (u.waitFor("where the report went", [&] { return u.waitingMessage() != nullptr; })) {
+    u.shot("22-printed-to-a-file");
+    u.answer(rt::button::Ok);
+  }
   if (u.waitFor("the printed report", [&] { return !PrintedPdf(device).empty(); })) {
     std::error_code ignored;
     u.pause(500);
