@@ -53,6 +53,7 @@ std::string RecipientCommand(std::string_view number, std::string_view contact, 
 }
 
 std::string DiallingNumber(std::int64_t ownPhone, std::int64_t fax) {
+  if (fax == 0) return {};   // no fax number: "10" would be dialled
   const std::string own = digitsOf(ownPhone);
   const std::string dialled = digitsOf(fax);
   if (own.substr(0, 3) != dialled.substr(0, 3)) return "1" + dialled;

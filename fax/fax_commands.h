@@ -52,5 +52,6 @@ std::string RecipientCommand(std::string_view number, std::string_view contact, 
 // The number to dial for `fax` from the office whose own number is
 // `ownPhone`: within the home area code (the first three digits) the local
 // number, digits 4 to 10 of the fax number; otherwise 1 followed by the
-// whole fax number.
+// whole fax number. A customer without a fax number (0) has nothing to dial:
+// empty, which the fax manager keeps rather than faxing a made-up "10".
 std::string DiallingNumber(std::int64_t ownPhone, std::int64_t fax);

@@ -13,7 +13,7 @@ TEST(DiallingRule, LocalWithinTheHomeAreaCodeLongDistanceOtherwise) {
   const Case cases[] = {
       {5551234567, 5557654321, "7654321"},       // home area code: the local number
       {5551234567, 4167654321, "14167654321"},   // another area code: 1 and the whole number
-      {5551234567, 0, "10"},                     // no fax number: its first digits differ
+      {5551234567, 0, ""},                       // no fax number: nothing to dial
       {5551234567, 55512, "12"},                 // shorter than ten digits: what there is
       {5551234567, 55576543219, "7654321"},      // longer: digits 4 to 10 only
       {5551234567, 15557654321, "115557654321"},

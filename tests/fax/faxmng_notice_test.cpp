@@ -41,10 +41,13 @@ class FaxmngNotices : public FaxmngWithSendfax {
     FaxmngWithSendfax::TearDown();
   }
 
-  // The stand-in notification service, on the bus before faxmng starts.
-  void notificationService() {
+  // The stand-in notification service, on the bus before faxmng starts;
+  // `markup`: it reads markup in the body.
+  void notificationService(bool markup = true) {
     service_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    service_.start(StandIn, {QString::fromStdString(record().string())});
+    QStringList args{QString::fromStdString(record().string())};
+    if (!markup) args << QStringLiteral("--plain");
+    service_.start(StandIn, args);
     ASSERT_TRUE(service_.waitForStarted(5000));
     for (int i = 0; i < 250 && !fs::exists(record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(record()));
@@ -92,6 +95,18 @@ TEST_F(FaxmngNotices, ASendThatKeptAFaxSaysHowManyWereSubmittedAndKeptAndWhere) 
                                            "  Ann Lee, Acme, 7654321: job 41\n"
                                            "Kept in outbox/job-0001:\n"
                                            "  Bo Chen, Bolt &amp; &lt;Sons&gt;, 555-CALL: not a fax number: 555-CALL"}}));
+}
+
+// A service that shows the body as plain text gets the names as typed.
+TEST_F(FaxmngNotices, AServiceWithoutMarkupGetsTheBodyAsTyped) {
+  notificationService(false);
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start());
+  send({"recipient(\"7654321\",,,\"Bo Chen\",\"Bolt & <Sons>\",,,)"});
+  jobLines();
+  const std::vector<Shown> notes = shown(1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].body, "Submitted to sendfax's default host:\n  Bo Chen, Bolt & <Sons>, 7654321: job 41");
 }
 
 // No notification service: the same on standard error and in the log.

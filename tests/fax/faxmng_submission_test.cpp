@@ -59,6 +59,23 @@ TEST_F(FaxmngSubmission, AFaxRunWithEveryOptionIsSubmittedOnceForEachRecipient) 
   EXPECT_FALSE(fs::exists(folder_ / "outbox/job-0001"));
 }
 
+// A customer without a fax number is not faxed to a made-up number: the fax
+// is kept, and says why.
+TEST_F(FaxmngSubmission, ACustomerWithoutAFaxNumberIsKeptWithNothingToDial) {
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start());
+  ControlRecord con;
+  con.COMPANYPHONE = 5551234567;
+  faxtest::fillFile(CONTROL, {con});
+  faxtest::fillFile(CUSTOMERS, {customer(1, "No Fax Inc", "Nora", 0), customer(2, "Acme", "Ann Lee", 5557654321)});
+  faxtest::fillFile(PRODUCTS, {product(1, "Anvil", 120)});
+  faxRun({1, 2});
+  const Lines lines = jobLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "JOB 0001 recipient 1 kept in " + outboxFolder(1) + ": no number to dial");
+  EXPECT_EQ(sendfaxCalls().size(), 1u);
+}
+
 // Values as a client may send them: each reaches sendfax as one argument.
 TEST_F(FaxmngSubmission, QuotesSpacesAndLeadingDashesReachSendfaxAsOneArgumentEach) {
   sendfaxOnPath(false);

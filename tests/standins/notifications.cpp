@@ -1,9 +1,10 @@
-// zentil-test-notifications RECORD: a stand-in for the desktop's notification
+// zentil-test-notifications RECORD [--plain]: a stand-in for the desktop's notification
 // service on the session bus (org.freedesktop.Notifications at
 // /org/freedesktop/Notifications), for the fax manager's tests. Each Notify
 // call is appended to RECORD as its application name, icon, summary and body,
 // each ended by a NUL byte. RECORD is created, empty, once the service is on
-// the bus. It ends with its bus or on SIGTERM.
+// the bus. It reads markup in the body (capability "body-markup") unless
+// --plain. It ends with its bus or on SIGTERM.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -13,13 +14,14 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <string_view>
 
 class Notifications : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
  public:
-  explicit Notifications(const QString& record) : record_(record) {}
+  Notifications(const QString& record, bool markup) : record_(record), markup_(markup) {}
 
  public slots:
   uint Notify(const QString& app, uint, const QString& icon, const QString& summary, const QString& body,
@@ -30,20 +32,24 @@ class Notifications : public QObject {
     }
     return ++last_;
   }
-  QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+  QStringList GetCapabilities() {
+    return markup_ ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")} : QStringList{QStringLiteral("body")};
+  }
 
  private:
   QString record_;
+  bool markup_;
   uint last_ = 0;
 };
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zentil-test-notifications RECORD\n");
+  const bool plain = argc == 3 && std::string_view(argv[2]) == "--plain";
+  if (argc != 2 && !plain) {
+    std::fprintf(stderr, "usage: zentil-test-notifications RECORD [--plain]\n");
     return 2;
   }
-  Notifications service(QString::fromLocal8Bit(argv[1]));
+  Notifications service(QString::fromLocal8Bit(argv[1]), !plain);
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                           QDBusConnection::ExportAllSlots) ||

@@ -19,8 +19,21 @@ constexpr int NoticeTimeoutMs = 5000;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// The body may be read as markup: names such as "Smith & Sons" stay text.
-QString markupEscaped(const std::string& text) { return q(text).toHtmlEscaped(); }
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+constexpr int CapabilitiesTimeoutMs = 2000;
+
+// For a body read as markup: names such as "Smith & Sons" stay text.
+QString markupEscaped(const std::string& text) {
+  QString out;
+  for (const QChar c : q(text)) {
+    if (c == u'&') out += QStringLiteral("&amp;");
+    else if (c == u'<') out += QStringLiteral("&lt;");
+    else if (c == u'>') out += QStringLiteral("&gt;");
+    else out += c;
+  }
+  return out;
+}
 
 void onStandardError(const Notice& n, const QString& why) {
   std::fprintf(stderr, "faxmng: %s\n%s%s(not shown on the desktop: %s)\n", n.summary.c_str(), n.body.c_str(),
@@ -29,6 +42,21 @@ void onStandardError(const Notice& n, const QString& why) {
 }
 
 }  // namespace
+
+bool DesktopNotices::bodyMarkup(QDBusConnection& bus) {
+  if (markup_ < 0) {
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(Service, Path, Service,
+                                                                       QStringLiteral("GetCapabilities")),
+                                        QDBus::Block, CapabilitiesTimeoutMs);
+    const QStringList capabilities =
+        reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().first().toStringList()
+                                                                                  : QStringList();
+    // No answer: asked again with the next notice, when a service may be there.
+    if (reply.type() != QDBusMessage::ReplyMessage) return false;
+    markup_ = capabilities.contains(QStringLiteral("body-markup")) ? 1 : 0;
+  }
+  return markup_ == 1;
+}
 
 void DesktopNotices::tell(const Notice& n) {
   const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -39,11 +67,9 @@ void DesktopNotices::tell(const Notice& n) {
     onStandardError(n, QStringLiteral("no session bus"));
     return;
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  call << QStringLiteral("faxmng") << 0u << QStringLiteral("printer") << q(n.summary) << markupEscaped(n.body)
-       << QStringList() << QVariantMap() << -1;
+  QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
+  call << QStringLiteral("faxmng") << 0u << QStringLiteral("printer") << q(n.summary)
+       << (bodyMarkup(bus) ? markupEscaped(n.body) : q(n.body)) << QStringList() << QVariantMap() << -1;
   CallLog& log = log_;
   const auto failed = [n, &log](const QString& why) {
     onStandardError(n, why);

@@ -73,7 +73,8 @@ struct JobSubmission::Work {
   }
 
   std::string recipientLabel(std::size_t i, const FaxJob& job) const {
-    return "recipient " + std::to_string(i + 1) + " " + job.recipients[i].number;
+    const std::string& number = job.recipients[i].number;
+    return "recipient " + std::to_string(i + 1) + (number.empty() ? "" : " " + number);
   }
 
   std::string keptWhere(const Current& c) const {

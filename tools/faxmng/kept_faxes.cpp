@@ -25,7 +25,8 @@ struct KeptFaxes::Work {
     OutboxJob job;
     job.attach(k.folder);
     log.write(QStringLiteral("JOB ") + QString::fromStdString(job.number()) + QStringLiteral(" recipient ") +
-              QString::number(k.recipient) + u' ' + CallLog::escaped(QString::fromStdString(k.who.number + " " + text)));
+              QString::number(k.recipient) + u' ' +
+              CallLog::escaped(QString::fromStdString(k.who.number.empty() ? text : k.who.number + " " + text)));
   }
 
   void next() {
