@@ -75,7 +75,8 @@ TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
   con.SELTEXTMESSAGE = 1;
   FillFile(CONTROL, {con});
   FillFile(CUSTOMERS, {FaxCustomer(1, "Acme", "Ann Lee", 4161234567),
-                                FaxCustomer(2, "Bolt Works", "Bo Chen", 5557654321)});
+                       // A line break would be a protocol line of its own on the server.
+                       FaxCustomer(2, "Bolt\r\nJKILL 1", "Bo Chen", 5557654321)});
   FillFile(PRODUCTS, {Product(1, "Anvil", 120)});
   faxRun({1, 2}, "Our new prices");
 
@@ -88,7 +89,7 @@ TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
   ASSERT_EQ(ids.size(), 2u) << (lines.empty() ? "no JOB lines" : lines.back());
 
   const std::map<std::string, QueuedJob> queue = sendQueue();
-  const QueuedJob expected[] = {{"14161234567", "Ann Lee", "Acme"}, {"7654321", "Bo Chen", "Bolt Works"}};
+  const QueuedJob expected[] = {{"14161234567", "Ann Lee", "Acme"}, {"7654321", "Bo Chen", "Bolt  JKILL 1"}};
   for (std::size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE("job " + ids[i]);
     ASSERT_EQ(queue.count(ids[i]), 1u);
