@@ -97,6 +97,19 @@ TEST_F(FaxmngNotices, ASendThatKeptAFaxSaysHowManyWereSubmittedAndKeptAndWhere) 
                                            "  Bo Chen, Bolt &amp; &lt;Sons&gt;, 555-CALL: not a fax number: 555-CALL"}}));
 }
 
+// A send its client cancelled says so, not that it had no recipients.
+TEST_F(FaxmngNotices, ACancelledSendSaysItWasCancelled) {
+  notificationService();
+  sendfaxOnPath(false);
+  ASSERT_TRUE(fax.start());
+  send({Ann}, false, true);
+  jobLines();
+  const std::vector<Shown> notes = shown(1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].summary, "Fax cancelled");
+  EXPECT_EQ(notes[0].body, "The fax run was cancelled: nothing was sent.");
+}
+
 // A service that shows the body as plain text gets the names as typed.
 TEST_F(FaxmngNotices, AServiceWithoutMarkupGetsTheBodyAsTyped) {
   notificationService(false);

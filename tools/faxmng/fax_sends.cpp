@@ -26,8 +26,9 @@ void FaxSends::control(const std::string& command) {
     submission_.sendBegins();
   } else if (command == "CancelSend") {
     gathering_.finish();   // the client cancelled: the send is dropped, nothing is faxed
+    cancelled_ = true;
   } else if (command == "GoActive") {
-    submission_.submit(gathering_.finish());
+    submission_.submit(gathering_.finish(), std::exchange(cancelled_, false));
   }
 }
 

@@ -27,6 +27,7 @@ class FaxSends {
 
  private:
   std::chrono::steady_clock::time_point lastCall_;
+  bool cancelled_ = false;   // "CancelSend" came since the last "GoActive"
   JobSubmission submission_;
   JobGathering gathering_;
 };

@@ -255,13 +255,13 @@ JobSubmission::~JobSubmission() { work_->keepWhatIsLeft(); }
 
 void JobSubmission::sendBegins() { work_->printedSinceBegin.emplace(work_->settings.pagesFolder); }
 
-void JobSubmission::submit(FaxJob job) {
+void JobSubmission::submit(FaxJob job, bool cancelled) {
   Work& w = *work_;
   PrintedPages printed = w.printedSinceBegin ? std::move(*w.printedSinceBegin) : PrintedPages(w.settings.pagesFolder);
   w.printedSinceBegin.reset();
   if (job.recipients.empty()) {
     w.log.write(QStringLiteral("JOB nothing to send: no recipients"));
-    w.tell(NothingToSendNotice());
+    w.tell(cancelled ? CancelledNotice() : NothingToSendNotice());
     return;
   }
   w.waiting.push_back({std::move(job), std::move(printed), {}});

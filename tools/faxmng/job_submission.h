@@ -42,7 +42,8 @@ class JobSubmission {
   // A send begins: the files printed from now on are its pages.
   void sendBegins();
   // The send is complete: it is submitted once its pages are printed.
-  void submit(FaxJob job);
+  // `cancelled`: its client dropped it, so it comes empty.
+  void submit(FaxJob job, bool cancelled = false);
   // A send that will not be completed: kept in the outbox with `reason`.
   void keep(FaxJob job, const std::string& reason);
   // Whether a job is waiting for its pages or being submitted.

@@ -40,6 +40,7 @@ Notice SendEndedNotice(const SendReport& r) {
 }
 
 Notice NothingToSendNotice() { return {"Fax not sent: no recipients", "The send named no one to fax to."}; }
+Notice CancelledNotice() { return {"Fax cancelled", "The fax run was cancelled: nothing was sent."}; }
 
 Notice KeptFaxSentNotice(const std::string& who, const std::string& folder, const std::string& jobId) {
   return {"Kept fax sent", who + ", kept in " + folder + ": submitted as job " + (jobId.empty() ? "(no id given)" : jobId)};

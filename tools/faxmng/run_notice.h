@@ -36,5 +36,7 @@ std::string Who(const FaxRecipient& recipient);
 Notice SendEndedNotice(const SendReport& report);
 // A send that named no recipient.
 Notice NothingToSendNotice();
+// A send its client cancelled before making it active.
+Notice CancelledNotice();
 // A fax kept in `folder` earlier that was sent now.
 Notice KeptFaxSentNotice(const std::string& who, const std::string& folder, const std::string& jobId);
