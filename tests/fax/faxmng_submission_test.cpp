@@ -66,9 +66,9 @@ TEST_F(FaxmngSubmission, ACustomerWithoutAFaxNumberIsKeptWithNothingToDial) {
   ASSERT_TRUE(fax.start());
   ControlRecord con;
   con.COMPANYPHONE = 5551234567;
-  faxtest::fillFile(CONTROL, {con});
-  faxtest::fillFile(CUSTOMERS, {customer(1, "No Fax Inc", "Nora", 0), customer(2, "Acme", "Ann Lee", 5557654321)});
-  faxtest::fillFile(PRODUCTS, {product(1, "Anvil", 120)});
+  FillFile(CONTROL, {con});
+  FillFile(CUSTOMERS, {FaxCustomer(1, "No Fax Inc", "Nora", 0), FaxCustomer(2, "Acme", "Ann Lee", 5557654321)});
+  FillFile(PRODUCTS, {Product(1, "Anvil", 120)});
   faxRun({1, 2});
   const Lines lines = jobLines();
   ASSERT_GE(lines.size(), 2u);
