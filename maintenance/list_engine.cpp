@@ -42,6 +42,8 @@ void ListEngine::chooseOrder() {
 }
 
 void ListEngine::refresh() {
+  if (!changes_ && page_.instance.file().isOpen())
+    changes_ = std::make_unique<rt::ChangeWatch>(page_.instance.file(), *page_.window, page_.controls.list);
   chooseOrder();
   page_.window->setThumb(page_.controls.list, page_.ThumbPos);
   page_.window->display();
@@ -74,6 +76,16 @@ bool ListEngine::listEvent() {
       HandleScroll(page_, e);
       return true;
     case rt::event::ScrollDrag: HandleThumbDrag(page_); return true;
+    case rt::event::FileChanged: showChangesElsewhere(); return true;
     default: return false;
   }
+}
+
+void ListEngine::showChangesElsewhere() {
+  page_.Rebuild = page_.PageRows == 0 ? RebuildMode::FromStart : RebuildMode::KeepHighlight;
+  if (page_.PageRows == 0) ReopenView(page_);
+  RebuildPage(page_);
+  BuildThumbStops(page_);
+  loadHighlightedRow();
+  PostSelectionOnce(page_);   // the selection's own handling places the thumb and the controls
 }

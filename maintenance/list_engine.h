@@ -11,10 +11,12 @@
 // window's own controls stay with the procedure.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "common/window_procedure.h"
 #include "maintenance/paging.h"
+#include "runtime/change_watch.h"
 
 struct ListParts {
   // The order the list is to show now (a browse: its selected tab's).
@@ -41,13 +43,20 @@ class ListEngine {
   void refresh();
   void loadHighlightedRow();
   void newSelection();
-  // The list's own events (a new selection, scrolling, a dragged thumb).
-  // False for any other event, which the procedure handles.
+  // The list's own events (a new selection, scrolling, a dragged thumb, a
+  // change another station committed). False for any other event, which the
+  // procedure handles.
   bool listEvent();
+  // Another process or station committed to the file: the page is read again
+  // where it stands, the highlighted record kept (or, when it is gone, the
+  // record that followed it), the thumb and the controls following.
+  void showChangesElsewhere();
 
  private:
   PagingState& page_;
   WindowProcedure& proc_;
   ListParts parts_;
   Byte previousOrder_ = 0;
+  // Live from the first refresh on: the window is told of others' commits.
+  std::unique_ptr<rt::ChangeWatch> changes_;
 };

@@ -125,6 +125,9 @@ class DataFile {
   // by another record than the current one.
   bool duplicate(std::string_view key = {});
   Status count(std::int64_t& records);
+  // Moves whenever another process or station commits to the open file, never
+  // for this program's own writes through it; reads no record. 0 when closed.
+  std::uint64_t changesElsewhere();
 
   // The next read keeps the record as read; the next put fails with 89 when the
   // stored record no longer equals it.

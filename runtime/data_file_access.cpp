@@ -175,6 +175,17 @@ Status DataFile::count(std::int64_t& records) {
   return report(engine_->count(records));
 }
 
+std::uint64_t DataFile::changesElsewhere() {
+  if (!isOpen()) return 0;
+  const std::uint64_t now = engine_->changesElsewhere();
+  // What was read ahead before another station's commit is not served after it.
+  if (now != engine_->seenElsewhere) {
+    engine_->seenElsewhere = now;
+    ++engine_->generation;
+  }
+  return now;
+}
+
 void DataFile::watch() {
   ThreadRecord& t = thread();
   t.watchArmed = true;

@@ -261,6 +261,10 @@ void Window::deliver(Pending p) {
   }
 }
 
+bool Window::queued(int ev) const {
+  return std::any_of(queue_.begin(), queue_.end(), [ev](const Pending& p) { return p.event == ev; });
+}
+
 void Window::post(int ev, int control) {
   queue_.push_back({ev, control});
   wakeThreads();

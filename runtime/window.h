@@ -45,6 +45,9 @@ constexpr int GainFocus = 0x206;
 constexpr int Timer = 0x20B;
 constexpr int Completed = 0x225;
 constexpr int Sized = 0x231;
+// The runtime's own: another process or station committed to a data file the
+// window watches (runtime/change_watch.h).
+constexpr int FileChanged = 0x4001;
 }  // namespace event
 
 // Key codes: a virtual key plus Shift 0x100, Ctrl 0x200, Alt 0x400; the mouse
@@ -235,6 +238,8 @@ class Window {
   bool isOpen() const { return open_; }
   // The owning thread waits in accept() with nothing queued.
   bool idle() const { return waiting_ && queue_.empty() && !acceptAll_; }
+  // Whether an event of this kind waits in the queue.
+  bool queued(int event) const;
 
   // Ends the previous pass (a close that was not vetoed goes on to closing
   // down, then ends the loop), then waits for the next event. False when the

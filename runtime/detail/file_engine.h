@@ -91,6 +91,11 @@ class FileEngine {
   // Whether a record other than `rowid` holds `value` under `key`.
   virtual Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) = 0;
   virtual Status count(std::int64_t& records) = 0;
+  // A number that moves whenever another connection or station commits to the
+  // file, and never for this one's own writes; cheap, reading no record (SQLite:
+  // the database's data version; the server: the notifications of other
+  // stations' writes). 0 when the file is closed.
+  virtual std::uint64_t changesElsewhere() { return 0; }
 
   // One transaction per file at a time, between stations too: waits at most
   // `timeoutSeconds` for another station's (32 when it cannot begin).
@@ -107,6 +112,8 @@ class FileEngine {
   // Changes whenever this process writes the file (or ends a transaction):
   // read-ahead rows older than the current value are not served.
   std::uint64_t generation = 1;
+  // changesElsewhere() as last looked at (a change moves the generation too).
+  std::uint64_t seenElsewhere = 0;
   bool quickScan = false;
 
  protected:

@@ -216,6 +216,32 @@ Status PgConnection::run(int id, const std::string& sql, const std::vector<unsig
   return outcome(out);
 }
 
+Status PgConnection::listen(const std::string& channel) {
+  if (!conn_) return failure(nullptr);
+  char* quoted = PQescapeIdentifier(conn_, channel.c_str(), channel.size());
+  if (!quoted) return failure(nullptr);
+  Status s = exec(std::string("LISTEN ") + quoted);
+  PQfreemem(quoted);
+  return s;
+}
+
+Status PgConnection::notify(const std::string& channel) {
+  if (!conn_) return failure(nullptr);
+  PgResult r;
+  return query("SELECT pg_notify($1, '')", {channel}, r);
+}
+
+int PgConnection::othersNotified() {
+  if (!conn_ || PQconsumeInput(conn_) == 0) return 0;
+  const int self = PQbackendPID(conn_);
+  int others = 0;
+  while (PGnotify* n = PQnotifies(conn_)) {
+    if (n->be_pid != self) ++others;
+    PQfreemem(n);
+  }
+  return others;
+}
+
 std::int32_t lockIdOf(const std::string& schema, const std::string& table) {
   std::uint32_t h = 2166136261u;   // FNV-1a
   for (unsigned char c : schema + "." + table) h = (h ^ c) * 16777619u;

@@ -92,6 +92,14 @@ class PgConnection {
              PgResult& out);
   bool isPrepared(int id) const { return prepared_.count(id) != 0; }
 
+  // Notifications: LISTEN on `channel`; NOTIFY it (delivered when the
+  // transaction, or the statement, commits); and how many notifications other
+  // sessions sent that have come in since the last call (reads only what the
+  // socket holds, waits for nothing; this session's own are passed over).
+  Status listen(const std::string& channel);
+  Status notify(const std::string& channel);
+  int othersNotified();
+
   // The server's answer, or libpq's when there is none, as the program's status.
   Status failure(pg_result* r) const;
 

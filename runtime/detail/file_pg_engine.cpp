@@ -53,6 +53,7 @@ Status PgEngine::open(int accessMode) {
   }
   if (s.ok()) s = checkShape(conn_, schema);
   if (s.ok()) s = checkKeys(conn_, schema);
+  if (s.ok()) s = conn_.listen(channel());
   if (!s.ok()) {
     conn_.close();
     return s;
@@ -179,6 +180,15 @@ Status PgEngine::write(int id, const std::string& sql, PgResult& r) {
   return conn_.run(id, conn_.isPrepared(id) ? std::string() : sql, types, params_, r);
 }
 
+std::string PgEngine::channel() const { return "zentil_" + std::to_string(static_cast<std::uint32_t>(fileId_)); }
+
+void PgEngine::announceWrite() { conn_.notify(channel()); }
+
+std::uint64_t PgEngine::changesElsewhere() {
+  if (open_) changesElsewhere_ += static_cast<std::uint64_t>(conn_.othersNotified());
+  return changesElsewhere_;
+}
+
 Status PgEngine::insert(const void* record, std::int64_t& rowid) {
   bindRecord(record);
   PgResult r;
@@ -186,6 +196,7 @@ Status PgEngine::insert(const void* record, std::int64_t& rowid) {
   if (!s.ok()) return s;
   if (r.rows() == 0) return failure(err::DuplicateKey);
   rowid = r.number(0, 0);
+  announceWrite();
   return s;
 }
 
@@ -194,6 +205,7 @@ Status PgEngine::update(const void* record, std::int64_t rowid) {
   params_.number(rowid);
   PgResult r;
   Status s = write(Update, schema.update(PgShareLock::writerLock(fileId_)), r);
+  if (s.ok() && r.changed() > 0) announceWrite();
   if (!s.ok() || r.changed() > 0) return s;
   // Nothing written: the record is gone, or its new values duplicate a key.
   params_.clear();
@@ -209,7 +221,9 @@ Status PgEngine::remove(std::int64_t rowid) {
   PgResult r;
   Status s = write(Remove, schema.remove(PgShareLock::writerLock(fileId_)), r);
   if (!s.ok()) return s;
-  return r.changed() > 0 ? s : failure(err::NoRecord);
+  if (r.changed() == 0) return failure(err::NoRecord);
+  announceWrite();
+  return s;
 }
 
 Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) {

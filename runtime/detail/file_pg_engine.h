@@ -37,6 +37,7 @@ class PgEngine : public FileEngine {
   Status remove(std::int64_t rowid) override;
   Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
   Status count(std::int64_t& records) override;
+  std::uint64_t changesElsewhere() override;
 
  protected:
   Status startTransaction(int timeoutSeconds) override;
@@ -49,12 +50,17 @@ class PgEngine : public FileEngine {
   // False for a value its field cannot hold exactly (see detail::loadRow).
   bool loadRow(const PgResult& r, int row, unsigned char* image) const;
   Status write(int id, const std::string& sql, PgResult& r);
+  // Every write that changed the table tells the other stations (their
+  // changesElsewhere moves once the write commits).
+  void announceWrite();
+  std::string channel() const;
 
   std::string conninfo_;
   PgConnection conn_;
   bool open_ = false;
   std::int32_t fileId_ = 0;
   PgParams params_;
+  std::uint64_t changesElsewhere_ = 0;
 };
 
 }  // namespace rt::detail

@@ -190,7 +190,7 @@ void SqliteEngine::finalizeAll() {
   for (sqlite3_stmt*& st : pages_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt*& st : pagesFrom_) sqlite3_finalize(st), st = nullptr;
   for (sqlite3_stmt*& st : duplicates_) sqlite3_finalize(st), st = nullptr;
-  for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_, &beginRead_, &endRead_})
+  for (sqlite3_stmt** st : {&byRowid_, &insert_, &update_, &remove_, &count_, &beginRead_, &endRead_, &dataVersion_})
     sqlite3_finalize(*st), *st = nullptr;
 }
 
@@ -219,6 +219,14 @@ void SqliteEngine::endReads() {
   if (st) sqlite3_reset(st);
   // Nothing was written: should the end fail, rolling back ends it all the same.
   if (rc != SQLITE_DONE) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::uint64_t SqliteEngine::changesElsewhere() {
+  sqlite3_stmt* st = prepared(dataVersion_, "PRAGMA data_version");
+  if (!st) return 0;
+  const std::uint64_t version = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::uint64_t>(sqlite3_column_int64(st, 0)) : 0;
+  sqlite3_reset(st);
+  return version;
 }
 
 sqlite3_stmt* SqliteEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) {

@@ -37,6 +37,7 @@ class SqliteEngine : public FileEngine {
   Status remove(std::int64_t rowid) override;
   Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
   Status count(std::int64_t& records) override;
+  std::uint64_t changesElsewhere() override;
 
  protected:
   Status startTransaction(int timeoutSeconds) override;
@@ -77,6 +78,7 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* beginRead_ = nullptr;
   sqlite3_stmt* endRead_ = nullptr;
   bool reading_ = false;                    // a read transaction of ours is open
+  sqlite3_stmt* dataVersion_ = nullptr;
 };
 
 // What can be told of the file at `path` before it is opened, touching

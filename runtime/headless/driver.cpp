@@ -2,6 +2,8 @@
 // runs the runtime threads until they wait.
 #include "runtime/headless/driver.h"
 
+#include "runtime/change_watch.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +46,12 @@ void Driver::runUntilIdle(int maxTicks) {
     if (!anyTimer) break;
     tick();
   }
+}
+
+int Driver::checkFileChanges() {
+  const int told = rt::checkFileChanges();
+  settle();
+  return told;
 }
 
 void Driver::tick() {

@@ -44,6 +44,9 @@ class Driver : public Presenter {
   void runUntilIdle(int maxTicks = 100000);
   // One timer round: every open window with a timer gets one timer event.
   void tick();
+  // One look at the files of live lists, as the Qt presenter takes every
+  // quarter second; then the threads run. How many windows were told.
+  int checkFileChanges();
 
   bool ended() const { return programEnded(); }
   int exitCode() const { return rt::exitCode(); }

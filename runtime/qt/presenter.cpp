@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "runtime/change_watch.h"
 #include "runtime/page.h"
 #include "runtime/qt/control_views.h"
 #include "runtime/qt/dialogs.h"
@@ -38,6 +39,12 @@ class AccessLetterRouter : public QObject {
 QtPresenter::QtPresenter() : router_(std::make_unique<AccessLetterRouter>(*this)) {
   lastRun_.start();
   if (qApp) qApp->installEventFilter(router_.get());
+  changeChecks_ = new QTimer(&context_);
+  changeChecks_->setInterval(static_cast<int>(ChangeCheckInterval.count()));
+  QObject::connect(changeChecks_, &QTimer::timeout, &context_, [this] {
+    if (!shuttingDown_ && !programEnded() && anyChangeWatch()) checkFileChanges();
+  });
+  changeChecks_->start();
 }
 
 bool QtPresenter::routeAccessLetter(QObject* receiver, const QKeySequence& key) {

@@ -8,6 +8,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -97,6 +98,8 @@ class QtPresenter : public rt::Presenter {
   std::function<void()> ended_;
   bool endedReported_ = false;
   QElapsedTimer lastRun_;
+  // Looks at the files of live lists (runtime/change_watch.h).
+  QTimer* changeChecks_ = nullptr;
   // Declared last: its wake calls reach the members above.
   WaitWatcher waits_{[this] { wake(); }};
 };

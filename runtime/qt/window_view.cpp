@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QStyle>
 #include <QToolBar>
 
@@ -124,6 +125,7 @@ void WindowView::buildHost() {
     QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
       if (WindowView* v = presenter_.viewOfSubWindow(sub)) presenter_.activated(v);
     });
+    host_->installEventFilter(this);   // the frame coming back from another program
   } else if (parentArea_) {
     host_ = new QMainWindow;
     sub_ = new ChildWindow(close);
@@ -564,6 +566,16 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       break;
     case QEvent::WindowActivate:
       if (object == host_ && !sub_ && !isFrame()) presenter_.activated(this);
+      if (object == host_ && isFrame() && frameLeft_) {
+        // Back from another program: the active child gains the focus as when
+        // switching children, so a browse shows what others changed meanwhile.
+        frameLeft_ = false;
+        if (WindowView* v = presenter_.viewOfSubWindow(area_ ? area_->activeSubWindow() : nullptr))
+          QTimer::singleShot(0, v, [v] { v->report([](Window& w) { w.post(event::GainFocus); }); });
+      }
+      break;
+    case QEvent::WindowDeactivate:
+      if (object == host_ && isFrame()) frameLeft_ = true;
       break;
     default: break;
   }

@@ -105,6 +105,7 @@ class WindowView : public QObject {
   std::map<int, std::unique_ptr<ControlView>> controls_;
   std::map<QObject*, int> watched_;
   std::vector<QPointer<QWidget>> containers_;
+  bool frameLeft_ = false;   // the frame was deactivated (another program is active)
   QTimer timer_;
   int timerInterval_ = 0;
   Rect shownAt_{-1, -1, -1, -1};

@@ -360,6 +360,25 @@ TEST_F(QtPresenter, ActivatingAnotherChildWindowGainsItFocus) {
   EXPECT_TRUE(waitFor([&] { return countEvents(rt::event::GainFocus, 0) == before + 2; }));
 }
 
+// The frame coming back from another program: its active child gains the
+// focus, as when switching children (a browse then shows others' changes).
+TEST_F(QtPresenter, TheFrameComingBackGainsItsActiveChildTheFocus) {
+  QMdiArea* area = sub->mdiArea();
+  area->setActiveSubWindow(sub);
+  QWidget* frame = area->window();
+  ASSERT_TRUE(waitFor([&] { return area->activeSubWindow() == sub; }));
+  QTest::qWait(20);
+  const int before = countEvents(rt::event::GainFocus, 0);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(frame, &activate);   // active all along: nothing new
+  QTest::qWait(20);
+  EXPECT_EQ(countEvents(rt::event::GainFocus, 0), before);
+  QEvent leave(QEvent::WindowDeactivate);
+  QApplication::sendEvent(frame, &leave);
+  QApplication::sendEvent(frame, &activate);
+  EXPECT_TRUE(waitFor([&] { return countEvents(rt::event::GainFocus, 0) == before + 1; }));
+}
+
 TEST_F(QtPresenter, WindowTimersTickUntilTheWindowCloses) {
   rt::start(ticker, 25000);
   ASSERT_TRUE(waitFor([] { return countEvents(rt::event::Timer, 0, "Ticker") == 3; }));

@@ -1,0 +1,135 @@
+// Live browses: what another station commits shows in an open browse at the
+// presenter's next look at the file, with no event from the user; the
+// highlighted record stays highlighted (a deleted one gives way to the next);
+// nothing changes under an open update form; an idle browse is not told
+// anything while nothing changes, nor after its own writes. On both stores;
+// and once under the Qt presenter, whose own timer looks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "browse_support.h"
+#include "runtime/change_watch.h"
+#include "runtime/other_station.h"
+#include "runtime/qt/application.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+// Another station's work on CUSTOMERS, in a child process of its own.
+int OtherStationDoes(void (*work)(Customers&)) {
+  OtherStation other([work](OtherStation&) {
+    Customers mine(customersFileDesc());
+    if (!mine.open().ok()) return 1;
+    work(mine);
+    return 0;
+  });
+  return other.finish();
+}
+
+void FindCustomer(Customers& file, Long id) {
+  file.buffer().CUSTOMERID = id;
+  file.setOrderAt(CUS_PRI_CUSTOMERID);
+  file.next();
+}
+
+class LiveBrowse : public CustomersBrowseTest, public ::testing::WithParamInterface<Store> {
+ protected:
+  LiveBrowse() : CustomersBrowseTest(GetParam()) {}
+  void SetUp() override {
+    if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
+  }
+  std::string Company(int row) { return List().from->cell(row, 2).text(); }
+};
+
+TEST_P(LiveBrowse, AnotherStationsInsertChangeAndDeleteShowWithTheHighlightKept) {
+  Start(NumberedCustomers(5));
+  driver().selectRow("?BROWSE:1", 3);
+  ASSERT_EQ(SelectedId(), 3);
+  EXPECT_EQ(driver().checkFileChanges(), 0);   // nothing changed: nothing told, nothing read
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              f.buffer() = Customer(6, "Company 006");
+              f.add();
+            }),
+            0);
+  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(ListIds(), Range(1, 6));
+  EXPECT_EQ(SelectedId(), 3);
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              FindCustomer(f, 3);
+              f.buffer().COMPANY = "Bob Roe Supplies";
+              f.put();
+            }),
+            0);
+  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(Company(3), "Bob Roe Supplies");
+  EXPECT_EQ(SelectedId(), 3);
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              FindCustomer(f, 3);
+              f.remove();
+            }),
+            0);
+  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(ListIds(), (std::vector<Long>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(SelectedId(), 4);   // the record that followed the deleted one
+  EXPECT_EQ(driver().checkFileChanges(), 0);
+}
+
+TEST_P(LiveBrowse, OwnWritesAreNotToldAgainAndAnOpenFormIsNotChangedUnderTheUser) {
+  Start(NumberedCustomers(3));
+  driver().selectRow("?BROWSE:1", 2);
+  driver().key("?BROWSE:1", rt::key::CtrlEnter);
+  ASSERT_EQ(Title(), "Changing a Customers Record");
+  driver().type("?CUS:CONTACT", "Zoe");
+  driver().press("?OK");
+  ASSERT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(driver().checkFileChanges(), 0);   // the browse's own write
+
+  driver().key("?BROWSE:1", rt::key::CtrlEnter);
+  ASSERT_EQ(Title(), "Changing a Customers Record");
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              FindCustomer(f, 1);
+              f.buffer().COMPANY = "Changed elsewhere";
+              f.put();
+            }),
+            0);
+  driver().checkFileChanges();
+  EXPECT_EQ(Title(), "Changing a Customers Record");
+  EXPECT_EQ(driver().shown("?CUS:CONTACT"), "Zoe");   // the form is left as the user has it
+  driver().press("?CANCEL");
+  ASSERT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Company(1), "Changed elsewhere");
+  EXPECT_EQ(SelectedId(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LiveBrowse, BothStores, StoreName);
+
+// Under the Qt presenter nobody calls anything: its own look at the file
+// brings another station's new customer into the list within a second.
+TEST(LiveBrowseOnScreen, AnotherStationsCustomerAppearsWithinASecond) {
+  DataFolder folder;
+  InitializeGlobals();
+  FillCustomers(NumberedCustomers(3));
+  rt::qt::install();
+  rt::beginProgram(VIEWCUSTOMERS);
+  ASSERT_TRUE(testsupport::waitFor([] { return testsupport::modelWindow("Browse the Customers File") != nullptr; }));
+  rt::Window* browse = testsupport::modelWindow("Browse the Customers File");
+  auto rows = [browse] { return browse->control(browse->number("?BROWSE:1"))->from->rowCount(); };
+  ASSERT_TRUE(testsupport::waitFor([&] { return rows() == 3; }));
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              f.buffer() = Customer(4, "Company 004");
+              f.add();
+            }),
+            0);
+  EXPECT_TRUE(testsupport::waitFor([&] { return rows() == 4; }, 1000));
+  rt::resetThreads();
+  rt::qt::uninstall();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ReleaseAllFiles();
+}
+
+}  // namespace
