@@ -82,6 +82,12 @@ bool ListEngine::listEvent() {
 }
 
 void ListEngine::showChangesElsewhere() {
+  // A highlighted record the other station deleted gives way to the one that
+  // followed it, as after a delete of the browse's own.
+  if (page_.PageRows > 0 && !FetchChosen(page_)) {
+    page_.PageQueue.remove(page_.HighlightRow);
+    --page_.PageRows;
+  }
   page_.Rebuild = page_.PageRows == 0 ? RebuildMode::FromStart : RebuildMode::KeepHighlight;
   if (page_.PageRows == 0) ReopenView(page_);
   RebuildPage(page_);

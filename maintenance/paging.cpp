@@ -282,19 +282,16 @@ void anchorRebuild(PagingState& page) {
   }
 }
 
-// The row of the kept record; when it is gone (deleted meanwhile, here or by
-// another station), the row that took its place: the record that followed it.
-Long keptRow(PagingState& page, Long before) {
+Long keptRow(PagingState& page) {
   for (Long r = 1; r <= page.PageRows; ++r)
     if (page.PageQueue.at(r).position == page.KeptPosition) return r;
-  return std::clamp<Long>(before, 1, page.PageRows);
+  return page.PageRows;
 }
 
 }  // namespace
 
 void RebuildPage(PagingState& page) {
   rt::setCursor(rt::Cursor::Busy);
-  const Long highlightBefore = page.HighlightRow > 0 ? page.HighlightRow : page.PageQueue.count();
   anchorRebuild(page);
   emptyPage(page);
   page.RowsWanted = ListRows(page);
@@ -312,7 +309,7 @@ void RebuildPage(PagingState& page) {
     setEditing(page, false);
   } else {
     if (!page.KeptPosition.empty())
-      page.HighlightRow = keptRow(page, highlightBefore);
+      page.HighlightRow = keptRow(page);
     else
       page.HighlightRow = page.Rebuild == RebuildMode::FromEnd ? page.PageRows : 1;
     page.window->setSelected(page.controls.list, page.HighlightRow);
