@@ -9,11 +9,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/fax/faxmng_fixture.h"
@@ -80,13 +82,30 @@ TEST_F(FaxmngHylafax, AFaxRunIsQueuedOnARealServer) {
   FillFile(PRODUCTS, {Product(1, "Anvil", 120)});
   faxRun({1, 2}, "Our new prices");
 
-  // One job per recipient, each with the server's own job id.
-  std::vector<std::string> ids;
-  const Lines lines = jobLines();
-  for (const std::string& line : lines)
-    if (std::size_t at = line.find(" submitted as job "); at != std::string::npos)
-      ids.push_back(line.substr(at + std::string(" submitted as job ").size()));
-  ASSERT_EQ(ids.size(), 2u) << (lines.empty() ? "no JOB lines" : lines.back());
+  // One job per recipient, each with the server's own job id. A fax the
+  // server turned down for once (seen under heavy load: "504 Cannot submit
+  // job") is kept, and goes out when the fax manager starts again.
+  std::map<int, std::string> idOf;   // by recipient, from 1
+  const auto takeIds = [&](const Lines& lines) {
+    for (const std::string& line : lines)
+      for (const char* marker : {" submitted as job ", " sent from the outbox as job "})
+        if (std::size_t at = line.find(marker); at != std::string::npos && line.starts_with("JOB 0001 recipient "))
+          idOf[std::stoi(line.substr(std::string("JOB 0001 recipient ").size()))] =
+              line.substr(at + std::string(marker).size());
+  };
+  Lines lines = jobLines();
+  takeIds(lines);
+  if (idOf.size() < 2) {
+    fax.stop();
+    ASSERT_TRUE(fax.start());
+    for (int i = 0; i < 300 && idOf.size() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      lines = jobLines();
+      takeIds(lines);
+    }
+  }
+  ASSERT_EQ(idOf.size(), 2u) << (lines.empty() ? "no JOB lines" : lines.back());
+  const std::vector<std::string> ids = {idOf[1], idOf[2]};
 
   const std::map<std::string, QueuedJob> queue = sendQueue();
   const QueuedJob expected[] = {{"14161234567", "Ann Lee", "Acme"}, {"7654321", "Bo Chen", "Bolt  JKILL 1"}};
