@@ -1,11 +1,13 @@
 // Spin boxes, drop-down lists and progress bars.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QSpinBox>
 #include <QStyleOptionComplex>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -155,11 +157,18 @@ class ComboView : public ControlView {
   QStringList items_;
 };
 
+// Each value the bar takes is told to the screen reader, so the bar takes a
+// new value at most every kValueIntervalMs: a fast run is heard a few times a
+// second, not at every percent. The last value waits for its turn.
+constexpr int kValueIntervalMs = 250;
+
 class ProgressView : public ControlView {
  public:
   ProgressView(WindowView& owner, const Control& c, QWidget* container)
-      : ControlView(owner, c), bar_(new QProgressBar(container)) {
+      : ControlView(owner, c), bar_(new QProgressBar(container)), due_(new QTimer(bar_)) {
     bar_->setTextVisible(false);
+    due_->setSingleShot(true);
+    QObject::connect(due_, &QTimer::timeout, bar_, [this] { takeValue(); });
   }
   QWidget* widget() const override { return bar_; }
   QWidget* focusTarget() const override { return nullptr; }
@@ -168,11 +177,26 @@ class ProgressView : public ControlView {
   void show(const Control& c) override {
     const int high = std::max(c.low, c.high);
     if (bar_->minimum() != c.low || bar_->maximum() != high) bar_->setRange(c.low, high);
-    bar_->setValue(std::clamp(shownNumber(c), c.low, high));
+    wanted_ = std::clamp(shownNumber(c), c.low, high);
+    if (wanted_ == bar_->value()) {
+      due_->stop();
+    } else if (!taken_.isValid() || taken_.elapsed() >= kValueIntervalMs) {
+      takeValue();
+    } else if (!due_->isActive()) {
+      due_->start(static_cast<int>(kValueIntervalMs - taken_.elapsed()));
+    }
   }
 
  private:
+  void takeValue() {
+    bar_->setValue(wanted_);
+    taken_.start();
+  }
+
   QProgressBar* bar_;
+  QTimer* due_;
+  QElapsedTimer taken_;
+  int wanted_ = 0;
 };
 
 }  // namespace

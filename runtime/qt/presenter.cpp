@@ -15,6 +15,7 @@
 
 #include "runtime/change_watch.h"
 #include "runtime/page.h"
+#include "runtime/qt/accessibility.h"
 #include "runtime/qt/control_views.h"
 #include "runtime/qt/dialogs.h"
 #include "runtime/qt/help_window.h"
@@ -45,6 +46,7 @@ QtPresenter::QtPresenter() : router_(std::make_unique<AccessLetterRouter>(*this)
     if (!shuttingDown_ && !programEnded() && anyChangeWatch()) checkFileChanges();
   });
   changeChecks_->start();
+  installAccessibility();
 }
 
 bool QtPresenter::routeAccessLetter(QObject* receiver, const QKeySequence& key) {

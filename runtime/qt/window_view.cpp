@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "runtime/dialog.h"
+#include "runtime/qt/accessibility.h"
 #include "runtime/qt/control_kinds.h"
 #include "runtime/qt/control_views.h"
 #include "runtime/qt/frame_memory.h"
@@ -124,8 +125,11 @@ void WindowView::buildHost() {
     host_->setCentralWidget(area_);
     QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
       if (WindowView* v = presenter_.viewOfSubWindow(sub)) presenter_.activated(v);
+      announceActiveChild();
     });
-    host_->installEventFilter(this);   // the frame coming back from another program
+    // The frame coming back from another program, and a child that became
+    // active while the frame was not.
+    host_->installEventFilter(this);
   } else if (parentArea_) {
     host_ = new QMainWindow;
     sub_ = new ChildWindow(close);
@@ -566,6 +570,7 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       break;
     case QEvent::WindowActivate:
       if (object == host_ && !sub_ && !isFrame()) presenter_.activated(this);
+      if (object == host_ && isFrame()) announceActiveChild();
       if (object == host_ && isFrame() && frameLeft_) {
         // Back from another program: the active child gains the focus as when
         // switching children, so a browse shows what others changed meanwhile.
@@ -608,6 +613,15 @@ bool WindowView::takeAccessLetter(const QKeySequence& key) {
       return true;
     }
   return false;
+}
+
+// After the turn, when the child window's focus has settled: the screen reader
+// hears the window first, then the control with the focus.
+void WindowView::announceActiveChild() {
+  QTimer::singleShot(0, area_, [this] {
+    QMdiSubWindow* active = area_ ? area_->activeSubWindow() : nullptr;
+    if (active != announced_ && announceChildActivated(announced_, active)) announced_ = active;
+  });
 }
 
 void WindowView::placeOnPages() {

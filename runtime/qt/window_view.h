@@ -87,6 +87,7 @@ class WindowView : public QObject {
   void commitEntry(int number);
   int numberOf(QObject* object) const;
   void placeOnPages();
+  void announceActiveChild();
   void userResized();
 
   QtPresenter& presenter_;
@@ -97,6 +98,7 @@ class WindowView : public QObject {
   QMdiArea* parentArea_ = nullptr;      // child: the frame's area
   QPointer<QMainWindow> host_;
   QPointer<QMdiSubWindow> sub_;
+  QPointer<QMdiSubWindow> announced_;   // frame: the child window last announced active
   QWidget* canvas_ = nullptr;
   QWidget* toolCanvas_ = nullptr;
   QWidget* toolBar_ = nullptr;

@@ -1,0 +1,37 @@
+// A desktop of the test's own for the real program: an X server (Xvfb, its
+// display number chosen by the server, so tests side by side never share
+// one), a window manager (openbox, as on any desktop: it gives new windows the
+// focus), the test process's private session bus, and on it an accessibility
+// bus (at-spi-bus-launcher) with the screen-reader flag set, as a screen
+// reader sets it when it starts. Everything ends with the session.
+#pragma once
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace a11y {
+
+class DesktopSession {
+ public:
+  DesktopSession() = default;
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  // False with the reason when a part is not installed or does not start.
+  bool start(std::string& why);
+  // Starts the program in the current folder on this desktop, HOME there too.
+  bool startProgram(const QString& path, std::string& why);
+  // What the program wrote to its error output so far.
+  std::string programErrors();
+
+ private:
+  QProcess* spawn(const QString& program, const QStringList& arguments);
+  std::vector<std::unique_ptr<QProcess>> processes_;
+  QProcess* program_ = nullptr;
+};
+
+}  // namespace a11y

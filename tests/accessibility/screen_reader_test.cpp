@@ -1,0 +1,206 @@
+// The real program on a desktop of its own, heard on the accessibility bus as
+// a screen reader hears it: each window that opens is activated with its
+// title and the control with the focus follows it; the delete question is an
+// alert whose text can be read, with the focus on Cancel; no unnamed pane or
+// frame stands between a window and its controls; the products report's
+// progress bar tells its value as it changes, a few times a second at most.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "accessibility/bus_listener.h"
+#include "accessibility/desktop_session.h"
+#include "data/files.h"
+
+namespace {
+
+using a11y::Heard;
+
+constexpr int WaitMs = 15000;
+const std::string App = "zentil";
+
+// Empty when the office is ready, else what went wrong.
+std::string fillOffice(int customers, int products) {
+  QProcess datagen;
+  datagen.start(ZENTIL_BINARY_DIR "/tools/datagen/zentil-datagen",
+                {QDir::currentPath(), "--customers", QString::number(customers), "--products",
+                 QString::number(products)});
+  if (!datagen.waitForFinished(60000) || datagen.exitCode() != 0)
+    return "zentil-datagen: " + datagen.readAllStandardError().toStdString();
+  // A settings record, so the program opens only the frame and the about window.
+  if (rt::Status s = CONTROL.create(); !s.ok()) return "CONTROL create: " + s.text;
+  if (rt::Status s = CONTROL.open(); !s.ok()) return "CONTROL open: " + s.text;
+  CONTROL.buffer() = ControlRecord{};
+  CONTROL.buffer().USERNAME = "Dana Whitfield";
+  CONTROL.buffer().COMPANYNAME = "Harbor Lane Office Supply";
+  const rt::Status added = CONTROL.add();
+  CONTROL.close();
+  if (!added.ok()) return "CONTROL add: " + added.text;
+  if (!QFile::copy(ZENTIL_SOURCE_DIR "/share/zentil/zentil.txt", "zentil.txt")) return "cannot copy zentil.txt";
+  return {};
+}
+
+bool isFocus(const Heard& h) { return h.type == "focus:"; }
+
+bool inWindow(const Heard& h, const std::string& title) {
+  return std::find(h.ancestors.begin(), h.ancestors.end(), "frame|" + title) != h.ancestors.end();
+}
+
+// The index of the first event at or after `from` that matches, or -1.
+template <class Match>
+int find(const std::vector<Heard>& heard, Match match, int from = 0) {
+  for (int i = from; i < static_cast<int>(heard.size()); ++i)
+    if (match(heard[i])) return i;
+  return -1;
+}
+
+std::string describe(const std::vector<Heard>& heard) {
+  std::string out;
+  for (const Heard& h : heard) {
+    if (h.type == "object:state-changed:focused" && h.detail1 == 0) continue;
+    out += "  " + std::to_string(h.atMs) + " " + h.type + " " + std::to_string(h.detail1) + " [" + h.role + " | " + h.name + "]";
+    if (!h.data.empty()) out += " '" + h.data + "'";
+    out += " in";
+    for (const std::string& a : h.ancestors) out += " <" + a + ">";
+    out += "\n";
+  }
+  return out;
+}
+
+class ScreenReaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!desktop_.start(why)) GTEST_SKIP() << "no desktop for the screen-reader test: " << why;
+    ASSERT_TRUE(listener_.start(why)) << why;
+  }
+
+  void startProgram(int customers, int products) {
+    const std::string failed = fillOffice(customers, products);
+    ASSERT_EQ(failed, "");
+    std::string why;
+    ASSERT_TRUE(desktop_.startProgram(ZENTIL_BINARY_DIR "/zentil", why)) << why;
+    // The about window opens at every start; once it is heard the program is up.
+    ASSERT_TRUE(waitForActivation("About Zentil")) << desktop_.programErrors() << describe(listener_.heard());
+  }
+
+  bool waitForActivation(const std::string& title, const std::string& role = "frame") {
+    return listener_.waitFor([&] { return activation(title, role) >= 0; }, WaitMs);
+  }
+  int activation(const std::string& title, const std::string& role = "frame") const {
+    return find(listener_.heard(), [&](const Heard& h) {
+      // A quiet listener knows only the title.
+      if (listener_.quiet()) return h.type == "window:activate" && h.data == title;
+      return h.type == "window:activate" && h.role == role && h.name == title && h.data == title;
+    });
+  }
+  // The focus event after the window's activation, on a control inside it.
+  int focusAfter(int activated, const std::string& title) {
+    int found = -1;
+    listener_.waitFor([&] {
+      found = find(listener_.heard(), [&](const Heard& h) { return isFocus(h) && inWindow(h, title); }, activated + 1);
+      return found >= 0;
+    }, WaitMs);
+    return found;
+  }
+
+  void press(const std::string& role, const std::string& name) {
+    listener_.forget();
+    ASSERT_TRUE(listener_.waitFor([&] { return listener_.press(App, role, name); }, WaitMs))
+        << "no " << role << " '" << name << "' to press";
+  }
+
+  a11y::DesktopSession desktop_;
+  a11y::BusListener listener_;
+};
+
+TEST_F(ScreenReaderTest, WindowsAnnounceThemselvesAndTheDeleteQuestionIsAnAlert) {
+  startProgram(20, 5);
+  if (HasFatalFailure()) return;
+
+  // A browse: activated with its title, then its list has the focus.
+  press("menu item", "View Customers");
+  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+  int activated = activation("Browse the Customers File");
+  int focus = focusAfter(activated, "Browse the Customers File");
+  ASSERT_GE(focus, 0) << describe(listener_.heard());
+  EXPECT_EQ(listener_.heard()[focus].role, "table");
+
+  // An update form from the browse: its title, then its first field by its prompt.
+  press("push button", "Change");
+  ASSERT_TRUE(waitForActivation("Changing a Customers Record")) << describe(listener_.heard());
+  activated = activation("Changing a Customers Record");
+  focus = focusAfter(activated, "Changing a Customers Record");
+  ASSERT_GE(focus, 0) << describe(listener_.heard());
+  EXPECT_EQ(listener_.heard()[focus].role, "text");
+  EXPECT_EQ(listener_.heard()[focus].name, "Customer ID:");
+  for (const Heard& h : listener_.heard()) {
+    if (!isFocus(h)) continue;
+    for (const std::string& a : h.ancestors)
+      EXPECT_TRUE(a != "layered pane|" && a != "frame|" && a != "panel|") << "unnamed container <" << a
+                                                                           << "> above " << h.name;
+  }
+
+  // Cancel: the browse is the active window again.
+  press("push button", "Cancel");
+  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+
+  // The delete question: an alert with its caption and text, Cancel focused.
+  press("push button", "Delete");
+  ASSERT_TRUE(waitForActivation("Confirm Delete", "alert")) << describe(listener_.heard());
+  activated = activation("Confirm Delete", "alert");
+  EXPECT_NE(listener_.heard()[activated].ownText.find(
+                "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record."),
+            std::string::npos)
+      << listener_.heard()[activated].ownText;
+  focus = find(listener_.heard(), [](const Heard& h) { return isFocus(h) && h.role == "push button"; }, activated + 1);
+  if (focus < 0) {
+    listener_.waitFor([&] {
+      focus = find(listener_.heard(), [](const Heard& h) { return isFocus(h) && h.role == "push button"; },
+                   activated + 1);
+      return focus >= 0;
+    }, WaitMs);
+  }
+  ASSERT_GE(focus, 0) << describe(listener_.heard());
+  EXPECT_EQ(listener_.heard()[focus].name, "Cancel");
+
+  // Answered: the frame is active again, with the focus back in the browse.
+  press("push button", "Cancel");
+  ASSERT_TRUE(waitForActivation("Application")) << describe(listener_.heard());
+  EXPECT_GE(focusAfter(activation("Application"), "Browse the Customers File"), 0) << describe(listener_.heard());
+}
+
+TEST_F(ScreenReaderTest, ProgressIsHeardAFewTimesASecond) {
+  startProgram(5, 30000);
+  if (HasFatalFailure()) return;
+  press("menu item", "Products to Printer");
+  // While the report runs the program is busy: asking it anything would hold
+  // the listener up, and the values would seem to come in bursts.
+  listener_.setQuiet(true);
+  ASSERT_TRUE(listener_.waitFor([&] { return activation("Report Preview") >= 0; }, 60000))
+      << describe(listener_.heard());
+  const int began = activation("Generating Report");
+  const int ended = activation("Report Preview");
+  ASSERT_GE(began, 0) << describe(listener_.heard());
+  // The values of the one source that sent them during the run: the bar.
+  std::map<std::string, std::vector<long long>> valuesBySource;
+  for (int i = began; i < ended; ++i) {
+    const Heard& h = listener_.heard()[i];
+    if (h.type == "object:property-change:accessible-value") valuesBySource[h.path].push_back(h.atMs);
+  }
+  ASSERT_EQ(valuesBySource.size(), 1u) << describe(listener_.heard());
+  const std::size_t values = valuesBySource.begin()->second.size();
+  EXPECT_GE(values, 2u) << describe(listener_.heard());
+  // At most one value per 250 ms of the run besides the first and the last; a
+  // bar told every percent would send about a hundred. (Counted rather than
+  // timed one by one: on a loaded machine one value may be heard late.)
+  const long long runMs = listener_.heard()[ended].atMs - listener_.heard()[began].atMs;
+  EXPECT_LE(values, static_cast<std::size_t>(runMs / 250 + 3)) << values << " values in " << runMs << " ms";
+}
+
+}  // namespace
