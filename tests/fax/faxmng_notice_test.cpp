@@ -88,13 +88,30 @@ TEST_F(FaxmngNotices, ASendThatKeptAFaxSaysHowManyWereSubmittedAndKeptAndWhere) 
   notificationService();
   sendfaxOnPath(false);
   ASSERT_TRUE(fax.start());
-  send({"faxserver(\"fax.example\")", Ann, "recipient(\"555-CALL\",,,\"Bo Chen\",\"Bolt & <Sons>\",,,)"});
+  send({"faxserver(\"fax.example\")", Ann, "recipient(\"555-CALL\",,,\"Bo Chen\",\"Bolt & <Sons>\",,,)",
+        "recipient(\"\",,,\"Cy Dunn\",\"Cole\",,,)"});
   jobLines();
-  EXPECT_EQ(shown(1), (std::vector<Shown>{{"faxmng", "printer", "Fax: 1 submitted, 1 kept in outbox/job-0001",
+  EXPECT_EQ(shown(1), (std::vector<Shown>{{"faxmng", "printer", "Fax: 1 submitted, 2 kept in outbox/job-0001",
                                            "Submitted to fax.example:\n"
                                            "  Ann Lee, Acme, 7654321: job 41\n"
                                            "Kept in outbox/job-0001:\n"
-                                           "  Bo Chen, Bolt &amp; &lt;Sons&gt;, 555-CALL: not a fax number: 555-CALL"}}));
+                                           "  Bo Chen, Bolt &amp; &lt;Sons&gt;, 555-CALL: not a fax number: 555-CALL\n"
+                                           "  Cy Dunn, Cole: no number to dial"}}));
+}
+
+// Cole is kept before sendfax runs (nothing to dial), Ann Lee after it
+// failed: the lines go by the send's order all the same.
+TEST_F(FaxmngNotices, TheLinesFollowTheOrderOfTheSend) {
+  notificationService();
+  sendfaxOnPath(true);
+  ASSERT_TRUE(fax.start());
+  send({Ann, "recipient(\"\",,,\"\",\"Cole\",,,)"});
+  jobLines();
+  const std::vector<Shown> notes = shown(1);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].summary, "Fax not sent: 2 faxes kept in outbox/job-0001");
+  EXPECT_EQ(notes[0].body, "Kept in outbox/job-0001:\n  Ann Lee, Acme, 7654321: " + std::string(Unreachable) +
+                               "\n  Cole: no number to dial");
 }
 
 // A send its client cancelled says so, not that it had no recipients.

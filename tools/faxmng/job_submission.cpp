@@ -118,7 +118,7 @@ struct JobSubmission::Work {
     if (c.inOutbox) outboxStep(c, c.outbox.writeKept(static_cast<int>(i + 1), c.job.recipients[i], reason));
     write(label(c), recipientLabel(i, c.job) + " " + keptWhere(c) + ": " + reason);
     ++c.kept;
-    c.report.kept.push_back({Who(c.job.recipients[i]), reason});
+    c.report.kept.push_back({Who(c.job.recipients[i]), reason, i});
   }
 
   void done(Current& c) {
@@ -217,7 +217,8 @@ struct JobSubmission::Work {
       write(label(c), recipientLabel(i, c.job) + " submitted as job " +
                           (outcome.jobId.empty() ? "(no id given)" : outcome.jobId));
       ++c.submitted;
-      c.report.submitted.push_back({Who(c.job.recipients[i]), "job " + (outcome.jobId.empty() ? "(no id given)" : outcome.jobId)});
+      c.report.submitted.push_back(
+          {Who(c.job.recipients[i]), "job " + (outcome.jobId.empty() ? "(no id given)" : outcome.jobId), i});
     } else {
       keepRecipient(c, i, outcome.reason);
     }

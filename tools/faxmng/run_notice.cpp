@@ -1,11 +1,14 @@
 // The texts of the fax manager's notices.
 #include "tools/faxmng/run_notice.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string faxes(std::size_t n) { return std::to_string(n) + (n == 1 ? " fax" : " faxes"); }
 
-std::string lines(const std::vector<SendReport::Fax>& list) {
+std::string lines(std::vector<SendReport::Fax> list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
   std::string text;
   for (const SendReport::Fax& f : list) text += "\n  " + f.who + ": " + f.detail;
   return text;

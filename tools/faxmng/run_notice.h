@@ -23,6 +23,7 @@ struct SendReport {
   struct Fax {
     std::string who;      // Who() of the recipient
     std::string detail;   // the server's job id, or why it was kept
+    std::size_t order = 0;   // the recipient's place in the send: the lines follow it
   };
   std::string server;         // where the faxes went; empty: sendfax's default host
   std::string keptFolder;     // the outbox folder of the kept faxes; empty: none could be written
