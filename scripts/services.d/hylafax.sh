@@ -62,11 +62,14 @@ zentil_hylafax_start() {
   local port try hfaxd i
   for try in 1 2 3 4 5 6 7 8; do
     port=$((20000 + (RANDOM * 7 + try * 131) % 40000))
+    # A port another run's server holds would answer for ours: skip it.
+    if command -v ss >/dev/null && [ -n "$(ss -ltnH "sport = :$port" 2>/dev/null)" ]; then continue; fi
     /usr/sbin/hfaxd -q "$spool" -d -l 127.0.0.1 -i "$port" </dev/null >"$root/hfaxd.out" 2>&1 &
     hfaxd=$!
     for i in $(seq 1 50); do
       kill -0 "$hfaxd" 2>/dev/null || break
-      if /usr/bin/faxstat -h "127.0.0.1:$port" -s </dev/null 2>/dev/null | grep -q "scheduler.*Running"; then
+      if /usr/bin/faxstat -h "127.0.0.1:$port" -s </dev/null 2>/dev/null | grep -q "scheduler.*Running" &&
+         kill -0 "$hfaxd" 2>/dev/null; then
         stops=("kill $hfaxd 2>/dev/null; wait $hfaxd 2>/dev/null" "${stops[@]}")
         export ZENTIL_TEST_HYLAFAX="127.0.0.1:$port"
         export ZENTIL_TEST_HYLAFAX_SPOOL="$spool"
