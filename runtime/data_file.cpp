@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_records.h"
 #include "runtime/threads.h"
+#include "runtime/wait.h"
 
 namespace rt {
 
@@ -24,6 +26,18 @@ std::vector<DataFile*>& allFiles() {
   static std::vector<DataFile*> files;
   return files;
 }
+
+// Marks the store as busy with an open, create or rebuild while it lives.
+class StoreWork {
+ public:
+  explicit StoreWork(detail::FileEngine& e) : e_(e) { e_.busy = true; }
+  ~StoreWork() { e_.busy = false; }
+  StoreWork(const StoreWork&) = delete;
+  StoreWork& operator=(const StoreWork&) = delete;
+
+ private:
+  detail::FileEngine& e_;
+};
 
 }  // namespace
 
@@ -102,29 +116,43 @@ bool DataFile::isOpen() const { return engine_->isOpen(); }
 int DataFile::accessMode() const { return engine_->accessMode(); }
 bool DataFile::inTransaction() const { return engine_->inTransaction(); }
 
+// An open, create or rebuild may yield while it waits (for a holder to let
+// go, for the server): the same file's open, create, rebuild or close on
+// another thread waits for it to end, and then goes on as it would have.
+void DataFile::awaitStoreWork() {
+  if (engine_->busy) waitFor([this] { return !engine_->busy; }, NoDeadline, std::chrono::milliseconds(10));
+}
+
 Status DataFile::open(int accessMode) {
+  awaitStoreWork();
   if (engine_->isOpen()) {
     ++engine_->holders;
     return report(detail::failure(err::AlreadyOpen));
   }
   forgetPositions();
   followSetting();
+  StoreWork work(*engine_);
   return report(engine_->open(accessMode));
 }
 
 Status DataFile::create() {
+  awaitStoreWork();
   if (engine_->isOpen()) return report(detail::failure(err::AlreadyOpen));
   followSetting();
+  StoreWork work(*engine_);
   return report(engine_->create());
 }
 
 Status DataFile::buildKeys() {
+  awaitStoreWork();
   if (engine_->isOpen()) return report(detail::failure(err::AlreadyOpen));
   followSetting();
+  StoreWork work(*engine_);
   return report(engine_->rebuildKeys());
 }
 
 Status DataFile::close() {
+  awaitStoreWork();
   if (engine_->isOpen() && --engine_->holders <= 0) {
     engine_->close();
     forgetPositions();

@@ -149,6 +149,7 @@ class DataFile {
   void dropThread(int threadId);
   void forgetPositions();
   void followSetting();
+  void awaitStoreWork();
 
   const FileDesc& desc_;
   MakeRecord make_;

@@ -1,11 +1,13 @@
 // The keyed-file driver's reads, positions and writes for the calling thread.
 #include "runtime/data_file.h"
 
+#include <chrono>
 #include <limits>
 
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_records.h"
 #include "runtime/threads.h"
+#include "runtime/wait.h"
 
 namespace rt {
 
@@ -95,11 +97,18 @@ Status DataFile::reget(std::string_view position) {
 }
 
 // A write from a thread other than the one whose transaction is open would
-// join that transaction: it waits its turn as for another station.
+// join that transaction: it waits its turn (yielding) as for another
+// station's, at most the write wait.
 Status DataFile::writable() {
   if (!isOpen()) return notOpen();
-  if (engine_->inTransaction() && engine_->transactionThread() != currentThread())
-    return detail::failure(err::FileLocked);
+  auto othersTransaction = [this] {
+    return engine_->inTransaction() && engine_->transactionThread() != currentThread();
+  };
+  if (othersTransaction() && currentThread() != 0)
+    waitFor([&] { return !othersTransaction(); }, WaitClock::now() + std::chrono::seconds(DefaultWriteWaitSeconds),
+            std::chrono::milliseconds(10));
+  if (!isOpen()) return notOpen();
+  if (othersTransaction()) return detail::failure(err::FileLocked);
   return Status::success();
 }
 

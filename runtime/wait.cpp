@@ -15,6 +15,7 @@ namespace rt {
 namespace {
 
 struct Entry {
+  ThreadId thread = 0;
   int fd = -1;
   int events = 0;
   WaitClock::time_point deadline = NoDeadline;
@@ -75,7 +76,7 @@ Waited waitForSocket(int fd, int events, WaitClock::time_point deadline) {
     pollfd p{fd, pollEvents(events), 0};
     return pollFor(&p, 1, deadline) > 0 ? Waited::Ready : Waited::TimedOut;
   }
-  Entry e{fd, events, deadline, deadline};
+  Entry e{currentThread(), fd, events, deadline, deadline};
   Listed listed(e);
   Waited how = Waited::Ready;
   waitUntil([&] {
@@ -92,7 +93,7 @@ void pauseFor(std::chrono::milliseconds duration) {
     std::this_thread::sleep_until(until);
     return;
   }
-  Entry e{-1, 0, until, until};
+  Entry e{currentThread(), -1, 0, until, until};
   Listed listed(e);
   waitUntil([&] { return WaitClock::now() >= until; });
 }
@@ -108,7 +109,7 @@ Waited waitFor(const std::function<bool()>& ready, WaitClock::time_point deadlin
       std::this_thread::sleep_until(std::min(deadline, now + recheck));
     }
   }
-  Entry e{-1, 0, deadline, std::min(deadline, WaitClock::now() + recheck)};
+  Entry e{currentThread(), -1, 0, deadline, std::min(deadline, WaitClock::now() + recheck)};
   Listed listed(e);
   Waited how = Waited::Ready;
   waitUntil([&] {
@@ -122,6 +123,12 @@ Waited waitFor(const std::function<bool()>& ready, WaitClock::time_point deadlin
 }
 
 bool anyWaits() { return !entries().empty(); }
+
+bool anyWaitsBesides(const std::function<bool(int thread)>& held) {
+  for (const Entry* e : entries())
+    if (!held(e->thread)) return true;
+  return false;
+}
 
 std::vector<WaitingSocket> waitingSockets() {
   std::vector<WaitingSocket> out;

@@ -51,6 +51,8 @@ struct WaitingSocket {
   int events;
 };
 bool anyWaits();
+// Whether a thread for which `held(thread)` is false is in a yielded wait.
+bool anyWaitsBesides(const std::function<bool(int thread)>& held);
 std::vector<WaitingSocket> waitingSockets();
 // The earliest time at which a wait may be over without any socket; NoDeadline
 // when every wait is for a socket without a deadline.

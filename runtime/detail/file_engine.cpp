@@ -2,11 +2,14 @@
 // rows of a page, and the choice of the store from the setting.
 #include "runtime/detail/file_engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_pg_engine.h"
 #include "runtime/detail/file_sqlite.h"
+#include "runtime/wait.h"
 
 namespace rt::detail {
 
@@ -39,8 +42,14 @@ void FileEngine::closed() {
 }
 
 Status FileEngine::begin(int timeoutSeconds, int thread) {
+  const auto giveUp = WaitClock::now() + std::chrono::seconds(std::max(0, timeoutSeconds));
+  if (inTx_ && txThread_ != thread && thread != 0)
+    waitFor([this] { return !inTx_; }, giveUp, std::chrono::milliseconds(10));
+  if (inTx_ && txThread_ != thread) return failure(err::FileLocked);
   if (inTx_) return driverFailure(MisuseCode, "a transaction is already open on " + desc.label);
-  Status s = startTransaction(timeoutSeconds);
+  // What is left of the timeout after waiting for our own threads.
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - WaitClock::now()).count();
+  Status s = startTransaction(timeoutSeconds > 0 ? static_cast<int>(std::max<long long>(1, left)) : 0);
   if (!s.ok()) return s;
   inTx_ = true;
   txThread_ = thread;

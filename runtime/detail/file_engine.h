@@ -98,7 +98,8 @@ class FileEngine {
   virtual std::uint64_t changesElsewhere() { return 0; }
 
   // One transaction per file at a time, between stations too: waits at most
-  // `timeoutSeconds` for another station's (32 when it cannot begin).
+  // `timeoutSeconds` for another station's or another runtime thread's (32
+  // when it cannot begin), yielding meanwhile.
   Status begin(int timeoutSeconds, int thread);
   Status commit();
   Status rollback();
@@ -109,6 +110,9 @@ class FileEngine {
   int holders = 0;
   // Seconds the next open waits for holders whose mode excludes ours.
   int recoverSeconds = 0;
+  // An open, create or rebuild is under way on some runtime thread: it may
+  // yield while it waits, and no other thread touches the store meanwhile.
+  bool busy = false;
   // Changes whenever this process writes the file (or ends a transaction):
   // read-ahead rows older than the current value are not served.
   std::uint64_t generation = 1;
@@ -117,7 +121,7 @@ class FileEngine {
   bool quickScan = false;
 
  protected:
-  virtual Status startTransaction(int timeoutSeconds) = 0;
+  virtual Status startTransaction(int timeoutMs) = 0;
   virtual Status endTransaction(bool commit) = 0;
   // What an open or a close leaves behind for the next one.
   void opened(int accessMode);

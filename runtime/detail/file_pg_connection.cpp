@@ -4,10 +4,13 @@
 #include <endian.h>
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/detail/file_errors.h"
+#include "runtime/threads.h"
+#include "runtime/wait.h"
 
 namespace rt::detail {
 namespace {
@@ -71,7 +74,23 @@ int stateNumber(const std::string& state) {
 
 constexpr int NoConnection = 8001;   // SQLSTATE 08001: the client could not connect
 
+// How long a connection attempt waits for a server that does not answer.
+constexpr std::chrono::seconds ConnectTimeout{10};
+
 void quietNotices(void*, const char*) {}
+
+// How long a connection attempt may take: the connection string's
+// connect_timeout when it sets one, else ConnectTimeout.
+std::chrono::seconds connectTimeout(pg_conn* c) {
+  std::chrono::seconds limit = ConnectTimeout;
+  PQconninfoOption* options = c ? PQconninfo(c) : nullptr;
+  if (!options) return limit;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (std::strcmp(o->keyword, "connect_timeout") == 0 && o->val && std::atoi(o->val) > 0)
+      limit = std::chrono::seconds(std::atoi(o->val));
+  PQconninfoFree(options);
+  return limit;
+}
 
 }  // namespace
 
@@ -149,13 +168,30 @@ Status PgConnection::open(const std::string& conninfo, int lockWaitSeconds) {
   conninfo_ = conninfo;
   const char* keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
   const char* values[] = {conninfo.c_str(), "UTF8", "zentil", nullptr};
-  pg_conn* c = PQconnectdbParams(keys, values, 1);
-  if (!c || PQstatus(c) != CONNECTION_OK) {
-    Status s = driverFailure(NoConnection, withoutPassword(oneLine(c ? PQerrorMessage(c) : "out of memory"), conninfo));
+  // Connecting without blocking: each step waits for the socket by yielding,
+  // and a server that never answers ends the attempt at the connect timeout.
+  pg_conn* c = PQconnectStartParams(keys, values, 1);
+  auto giveUp = WaitClock::now() + connectTimeout(c);
+  PostgresPollingStatusType step = PGRES_POLLING_WRITING;
+  bool timedOut = false;
+  while (c && PQstatus(c) != CONNECTION_BAD && step != PGRES_POLLING_OK && step != PGRES_POLLING_FAILED) {
+    int events = step == PGRES_POLLING_READING ? socket_wait::Readable : socket_wait::Writable;
+    if (PQsocket(c) < 0 || waitForSocket(PQsocket(c), events, giveUp) == Waited::TimedOut) {
+      timedOut = PQsocket(c) >= 0;
+      break;
+    }
+    step = PQconnectPoll(c);
+  }
+  if (!c || PQstatus(c) != CONNECTION_OK || step != PGRES_POLLING_OK) {
+    std::string why = !c ? "out of memory"
+                      : timedOut ? "the server did not answer within " + std::to_string(connectTimeout(c).count()) + " s"
+                                 : PQerrorMessage(c);
+    Status s = driverFailure(NoConnection, withoutPassword(oneLine(why), conninfo));
     PQfinish(c);
     return s;
   }
   conn_ = c;
+  PQsetnonblocking(conn_, 1);
   PQsetNoticeProcessor(conn_, quietNotices, nullptr);
   Status s = exec("SET lock_timeout = " + std::to_string(lockWaitSeconds * 1000));
   if (!s.ok()) close();
@@ -163,6 +199,9 @@ Status PgConnection::open(const std::string& conninfo, int lockWaitSeconds) {
 }
 
 void PgConnection::close() {
+  // Not under another thread's statement: it ends first.
+  if (depth_ > 0 && owner_ != currentThread())
+    waitFor([this] { return depth_ == 0; }, NoDeadline, std::chrono::milliseconds(10));
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
   prepared_.clear();
@@ -186,34 +225,89 @@ Status PgConnection::outcome(PgResult& r) const {
   return failure(r.get());
 }
 
+PgConnection::Turn::Turn(PgConnection& c) : c_(c) {
+  const int self = currentThread();
+  if (c_.depth_ > 0 && c_.owner_ != self)
+    waitFor([this] { return c_.depth_ == 0; }, NoDeadline, std::chrono::milliseconds(10));
+  c_.owner_ = self;
+  ++c_.depth_;
+}
+
+PgConnection::Turn::~Turn() {
+  if (--c_.depth_ > 0) return;
+  c_.owner_ = -1;
+  // A thread discarded while the server was still answering leaves the
+  // connection in the middle of a statement: nothing else can use it now.
+  if (c_.conn_ && PQisBusy(c_.conn_)) c_.close();
+}
+
+Status PgConnection::roundTrip(bool sent, PgResult& out) {
+  if (!sent) return failure(nullptr);
+  // The statement leaves in full, then its results come in; the thread waits
+  // for the socket by yielding whenever the server is not done.
+  for (int flushed; (flushed = PQflush(conn_)) != 0;) {
+    if (flushed < 0) return failure(nullptr);
+    waitForSocket(PQsocket(conn_), socket_wait::Readable | socket_wait::Writable, NoDeadline);
+    if (!PQconsumeInput(conn_)) return failure(nullptr);
+  }
+  // Like PQexec: the last result, or the first error (the server skips the
+  // statements after it).
+  PgResult last, error;
+  for (;;) {
+    bool lost = false;
+    while (PQisBusy(conn_) && !lost) {
+      waitForSocket(PQsocket(conn_), socket_wait::Readable, NoDeadline);
+      lost = !PQconsumeInput(conn_);   // then PQgetResult tells what happened
+    }
+    if (lost && PQisBusy(conn_)) break;
+    pg_result* r = PQgetResult(conn_);
+    if (!r) break;
+    ExecStatusType st = PQresultStatus(r);
+    bool failed = st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY;
+    if (failed && !error.get())
+      error = r;
+    else if (!failed)
+      last = r;
+    else
+      PQclear(r);
+  }
+  out = error.get() ? error.release() : last.release();
+  return outcome(out);
+}
+
 Status PgConnection::exec(const std::string& sql, PgResult* out) {
   if (!conn_) return failure(nullptr);
+  Turn turn(*this);
   PgResult local;
-  PgResult& r = out ? *out : local;
-  r = PQexec(conn_, sql.c_str());
-  return outcome(r);
+  return roundTrip(PQsendQuery(conn_, sql.c_str()) == 1, out ? *out : local);
 }
 
 Status PgConnection::query(const std::string& sql, const std::vector<std::string>& texts, PgResult& out) {
   if (!conn_) return failure(nullptr);
+  Turn turn(*this);
   std::vector<const char*> values;
   for (const std::string& t : texts) values.push_back(t.c_str());
-  out = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-  return outcome(out);
+  return roundTrip(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                     nullptr, nullptr, 0) == 1,
+                   out);
 }
 
 Status PgConnection::run(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
                          PgResult& out) {
   if (!conn_) return failure(nullptr);
+  Turn turn(*this);
   std::string name = "z" + std::to_string(id);
   if (!isPrepared(id)) {
-    PgResult prepared(PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()),
-                                reinterpret_cast<const Oid*>(types.data())));
-    if (Status s = outcome(prepared); !s.ok()) return s;
+    PgResult prepared;
+    Status s = roundTrip(PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()),
+                                       reinterpret_cast<const Oid*>(types.data())) == 1,
+                         prepared);
+    if (!s.ok()) return s;
     prepared_.insert(id);
   }
-  out = PQexecPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(), params.formats(), 1);
-  return outcome(out);
+  return roundTrip(PQsendQueryPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
+                                       params.formats(), 1) == 1,
+                   out);
 }
 
 Status PgConnection::listen(const std::string& channel) {

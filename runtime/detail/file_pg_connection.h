@@ -37,6 +37,11 @@ class PgResult {
   PgResult& operator=(const PgResult&) = delete;
   PgResult& operator=(pg_result* r);
   pg_result* get() const { return r_; }
+  pg_result* release() {
+    pg_result* r = r_;
+    r_ = nullptr;
+    return r;
+  }
   int rows() const;
   bool isNull(int row, int column) const;
   // Columns of a binary result: bigint, text.
@@ -77,7 +82,12 @@ class PgConnection {
   PgConnection& operator=(const PgConnection&) = delete;
 
   // Connects with `conninfo` (a key=value string or a postgresql:// address),
-  // in UTF-8, with writes waiting at most `lockWaitSeconds` for a lock.
+  // in UTF-8, with writes waiting at most `lockWaitSeconds` for a lock. The
+  // connection is made and used without blocking: the runtime thread yields
+  // while it waits for the server, and a server that does not answer ends
+  // the attempt after the string's connect_timeout (10 s without one). A
+  // host name is still looked up by libpq in one blocking step; a hostaddr
+  // needs none.
   Status open(const std::string& conninfo, int lockWaitSeconds);
   void close();
   bool isOpen() const { return conn_ != nullptr; }
@@ -103,9 +113,29 @@ class PgConnection {
   // The server's answer, or libpq's when there is none, as the program's status.
   Status failure(pg_result* r) const;
 
+  // One runtime thread at a time on a connection: a thread waiting for the
+  // server yields, and another thread's work on the same file waits for the
+  // turn instead of stepping into what is under way (a statement, the
+  // parameters being gathered for one). Taken again by its holder, it nests.
+  class Turn {
+   public:
+    explicit Turn(PgConnection& c);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    PgConnection& c_;
+  };
+
  private:
+  // Sends nothing itself: `sent` is what libpq's send call answered. Waits
+  // for every result by yielding; the last one, or the first error, in `out`.
+  Status roundTrip(bool sent, PgResult& out);
   Status outcome(PgResult& r) const;
   pg_conn* conn_ = nullptr;
+  int owner_ = -1;   // the runtime thread whose turn it is; -1 none
+  int depth_ = 0;
   std::string conninfo_;
   std::unordered_set<int> prepared_;
 };

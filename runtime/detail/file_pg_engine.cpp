@@ -134,6 +134,7 @@ void PgEngine::bindRecord(const void* record) {
 }
 
 Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
+  PgConnection::Turn turn(conn_);
   std::size_t limit = std::min(q.limit, rows.capacity - rows.count);
   PgPage kind = q.order < 0 || (!q.fromStart && q.sameValueCanFollow) ? PgPage::RowValue
                 : q.fromStart                                       ? PgPage::FromStart
@@ -165,6 +166,7 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
 }
 
 Status PgEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
+  PgConnection::Turn turn(conn_);
   params_.clear();
   params_.number(rowid);
   PgResult r;
@@ -190,6 +192,7 @@ std::uint64_t PgEngine::changesElsewhere() {
 }
 
 Status PgEngine::insert(const void* record, std::int64_t& rowid) {
+  PgConnection::Turn turn(conn_);
   bindRecord(record);
   PgResult r;
   Status s = write(Insert, schema.insert(PgShareLock::writerLock(fileId_)), r);
@@ -201,6 +204,7 @@ Status PgEngine::insert(const void* record, std::int64_t& rowid) {
 }
 
 Status PgEngine::update(const void* record, std::int64_t rowid) {
+  PgConnection::Turn turn(conn_);
   bindRecord(record);
   params_.number(rowid);
   PgResult r;
@@ -216,6 +220,7 @@ Status PgEngine::update(const void* record, std::int64_t rowid) {
 }
 
 Status PgEngine::remove(std::int64_t rowid) {
+  PgConnection::Turn turn(conn_);
   params_.clear();
   params_.number(rowid);
   PgResult r;
@@ -227,6 +232,7 @@ Status PgEngine::remove(std::int64_t rowid) {
 }
 
 Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) {
+  PgConnection::Turn turn(conn_);
   found = false;
   params_.clear();
   if (value.isText)
@@ -243,6 +249,7 @@ Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, b
 }
 
 Status PgEngine::count(std::int64_t& records) {
+  PgConnection::Turn turn(conn_);
   records = 0;
   params_.clear();
   PgResult r;
@@ -251,17 +258,18 @@ Status PgEngine::count(std::int64_t& records) {
   return s;
 }
 
-Status PgEngine::startTransaction(int timeoutSeconds) {
+Status PgEngine::startTransaction(int timeoutMs) {
+  PgConnection::Turn turn(conn_);
   // The writer lock, had within the timeout, keeps every other station's
   // writes out until the transaction ends; without a wait it is only tried.
-  if (timeoutSeconds <= 0) {
+  if (timeoutMs <= 0) {
     PgResult r;
     Status s = conn_.exec("BEGIN; SELECT " + PgShareLock::tryWriterLock(fileId_), &r);
     if (s.ok() && r.rows() == 1 && *r.text(0, 0) == 't') return s;
     conn_.exec("ROLLBACK");
     return s.ok() ? failure(err::FileLocked) : s;
   }
-  Status s = conn_.exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(timeoutSeconds * 1000) + "; SELECT " +
+  Status s = conn_.exec("BEGIN; SET LOCAL lock_timeout = " + std::to_string(timeoutMs) + "; SELECT " +
                         PgShareLock::writerLock(fileId_) + "; SET LOCAL lock_timeout = " +
                         std::to_string(DefaultWriteWaitSeconds * 1000));
   if (!s.ok()) conn_.exec("ROLLBACK");
@@ -269,6 +277,7 @@ Status PgEngine::startTransaction(int timeoutSeconds) {
 }
 
 Status PgEngine::endTransaction(bool commit) {
+  PgConnection::Turn turn(conn_);
   PgResult r;
   Status s = conn_.exec(commit ? "COMMIT" : "ROLLBACK", &r);
   if (!s.ok()) {

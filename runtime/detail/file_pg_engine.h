@@ -40,7 +40,7 @@ class PgEngine : public FileEngine {
   std::uint64_t changesElsewhere() override;
 
  protected:
-  Status startTransaction(int timeoutSeconds) override;
+  Status startTransaction(int timeoutMs) override;
   Status endTransaction(bool commit) override;
 
  private:

@@ -3,10 +3,10 @@
 #include "runtime/detail/file_pg_lock.h"
 
 #include <chrono>
-#include <thread>
 
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_share_lock.h"
+#include "runtime/wait.h"
 
 namespace rt::detail {
 namespace {
@@ -34,7 +34,7 @@ Status PgShareLock::acquire(PgConnection& c, std::int32_t fileId, int accessMode
     if (!s.ok()) return s;
     if (taken) return s;
     if (std::chrono::steady_clock::now() >= giveUp) return failure(err::FileLocked);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pauseFor(std::chrono::milliseconds(50));   // the other windows go on meanwhile
   }
 }
 

@@ -12,11 +12,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <cstring>
 
 #include "runtime/data_file.h"
 #include "runtime/detail/file_errors.h"
+#include "runtime/wait.h"
 
 namespace rt::detail {
 namespace {
@@ -65,7 +65,7 @@ Status ShareLock::acquire(const std::string& path, int accessMode, bool create, 
   for (;;) {
     Status s = tryAcquire(path, accessMode, create);
     if (s.code != err::FileLocked || std::chrono::steady_clock::now() >= giveUp) return s;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pauseFor(std::chrono::milliseconds(50));   // the other windows go on meanwhile
   }
 }
 

@@ -28,8 +28,8 @@ class ShareLock {
 
   // Takes the locks of `accessMode` (rt::access codes) on the file at `path`,
   // creating it when `create` is set. 32 when another holder's mode excludes
-  // ours (after waiting up to `waitSeconds` for such holders to let go), 2
-  // when the file is missing.
+  // ours (after waiting up to `waitSeconds` for such holders to let go, the
+  // runtime thread yielding meanwhile), 2 when the file is missing.
   Status acquire(const std::string& path, int accessMode, bool create, int waitSeconds = 0);
   void release();
   bool held() const { return fd_ >= 0; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -70,7 +71,11 @@ Status lookAtShape(const std::string& path, const Schema& schema) {
   return s.code == err::InvalidFile ? s : Status::success();
 }
 
-constexpr int WriteWaitMs = DefaultWriteWaitSeconds * 1000;
+constexpr auto WriteWait = std::chrono::seconds(DefaultWriteWaitSeconds);
+// Between tries on a busy file: short at first, as most writes take
+// milliseconds, then at most this.
+constexpr auto FirstRetry = std::chrono::milliseconds(1);
+constexpr auto LongestRetry = std::chrono::milliseconds(50);
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 
@@ -148,14 +153,20 @@ Status SqliteEngine::open(int accessMode) {
   int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   Status s = rc == SQLITE_OK ? Status::success() : fromSqlite(db_, rc);
   if (s.ok()) {
+    // No busy handler: it would sleep on the one OS thread. A busy file is
+    // tried again after a yield (patiently).
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, WriteWaitMs);
+    sqlite3_busy_timeout(db_, 0);
+    // The checks come first: a file we refuse is not switched to our journal.
+    s = patiently([&] {
+      Status c = checkShape(db_, schema);
+      if (c.ok() && lock_.keysMarkedInvalid()) c = failure(err::KeysInvalid);
+      if (c.ok()) c = checkKeys(db_, schema);
+      if (c.ok()) c = configureConnection(db_, readOnly);
+      busy_ = (sqlite3_errcode(db_) & 0xFF) == SQLITE_BUSY;
+      return c;
+    });
   }
-  // The checks come first: a file we refuse is not switched to our journal.
-  if (s.ok()) s = checkShape(db_, schema);
-  if (s.ok() && lock_.keysMarkedInvalid()) s = failure(err::KeysInvalid);
-  if (s.ok()) s = checkKeys(db_, schema);
-  if (s.ok()) s = configureConnection(db_, readOnly);
   if (!s.ok()) {
     close();
     return s;
@@ -249,9 +260,34 @@ sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
 Status SqliteEngine::exec(const char* sql) { return result(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
 Status SqliteEngine::result(int rc) {
+  if ((rc & 0xFF) == SQLITE_BUSY) busy_ = true;
   Status s = fromSqlite(db_, rc);
   if (s.code == err::KeysInvalid) lock_.markKeysInvalid();
   return s;
+}
+
+bool SqliteEngine::statementUnderWay() const {
+  if (!db_) return false;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+    if (sqlite3_stmt_busy(st)) return true;
+  return false;
+}
+
+Status SqliteEngine::patiently(const std::function<Status()>& attempt, WaitClock::time_point giveUp) {
+  auto pause = std::chrono::duration_cast<WaitClock::duration>(FirstRetry);
+  for (;;) {
+    busy_ = false;
+    Status s = attempt();
+    const auto now = WaitClock::now();
+    if (!busy_ || now >= giveUp || statementUnderWay()) return s;
+    pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
+    if (!db_) return s;   // closed meanwhile: the busy answer stands
+    pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
+  }
+}
+
+Status SqliteEngine::patiently(const std::function<Status()>& attempt) {
+  return patiently(attempt, WaitClock::now() + WriteWait);
 }
 
 int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows) {
@@ -282,148 +318,165 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
 }
 
 Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
-  readTogether();
-  KeyValue bound = r.value;
-  std::int64_t rowid = r.rowid;
-  bool textKey = r.order >= 0 && schema.keyIsText(r.order);
-  if (r.fromStart) {
-    rowid = r.backward ? Highest : Lowest;
-    bound = {};
-    bound.isText = textKey;
-    bound.number = r.backward ? Highest : Lowest;
-  }
-  auto bindBound = [&](sqlite3_stmt* st) {
-    if (bound.isText && r.fromStart && r.backward)
-      sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
-    else
-      bindValue(st, 1, bound);
-  };
-  int rc = SQLITE_OK;
-  std::size_t limit = rows.capacity - rows.count;
-  if (r.limit < limit) limit = r.limit;
-  if (r.order < 0) {
-    sqlite3_stmt* st = page(r.order, r.backward, false);
-    if (!st) return result(sqlite3_errcode(db_));
-    sqlite3_bind_int64(st, 2, rowid);
-    rc = append(st, r.order, limit, rows);
-  } else {
-    // From the start no record holds the bound, except the empty text that
-    // comes first in a text key. Beyond the last rowid none can follow.
-    bool same = r.sameValueCanFollow && !(r.fromStart && (r.backward || !textKey)) &&
-                rowid != (r.backward ? Lowest : Highest);
-    // A bound before the first rowid takes in every record of its value (a
-    // seek to a value, the start of a text key): one seek reads them and the
-    // records beyond.
-    bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
-    std::size_t before = rows.count;
-    if (wholeValue) {
-      sqlite3_stmt* st = pageFrom(r.order, r.backward);
-      if (!st) return result(sqlite3_errcode(db_));
-      bindBound(st);
-      rc = append(st, r.order, limit, rows);
-    } else if (same) {
-      sqlite3_stmt* st = page(r.order, r.backward, true);
-      if (!st) return result(sqlite3_errcode(db_));
-      bindBound(st);
-      sqlite3_bind_int64(st, 2, rowid);
-      rc = append(st, r.order, limit, rows);
+  // A try refused as busy leaves no rows behind for the next one.
+  const std::size_t kept = rows.count, keptText = rows.keyTexts.size();
+  return patiently([&]() -> Status {
+    rows.count = kept;
+    rows.keyTexts.resize(keptText);
+    readTogether();
+    KeyValue bound = r.value;
+    std::int64_t rowid = r.rowid;
+    bool textKey = r.order >= 0 && schema.keyIsText(r.order);
+    if (r.fromStart) {
+      rowid = r.backward ? Highest : Lowest;
+      bound = {};
+      bound.isText = textKey;
+      bound.number = r.backward ? Highest : Lowest;
     }
-    if (rc == SQLITE_OK && !wholeValue && rows.count - before < limit && !rows.full()) {
+    auto bindBound = [&](sqlite3_stmt* st) {
+      if (bound.isText && r.fromStart && r.backward)
+        sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
+      else
+        bindValue(st, 1, bound);
+    };
+    int rc = SQLITE_OK;
+    std::size_t limit = rows.capacity - rows.count;
+    if (r.limit < limit) limit = r.limit;
+    if (r.order < 0) {
       sqlite3_stmt* st = page(r.order, r.backward, false);
       if (!st) return result(sqlite3_errcode(db_));
-      bindBound(st);
-      rc = append(st, r.order, limit - (rows.count - before), rows);
+      sqlite3_bind_int64(st, 2, rowid);
+      rc = append(st, r.order, limit, rows);
+    } else {
+      // From the start no record holds the bound, except the empty text that
+      // comes first in a text key. Beyond the last rowid none can follow.
+      bool same = r.sameValueCanFollow && !(r.fromStart && (r.backward || !textKey)) &&
+                  rowid != (r.backward ? Lowest : Highest);
+      // A bound before the first rowid takes in every record of its value (a
+      // seek to a value, the start of a text key): one seek reads them and the
+      // records beyond.
+      bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
+      std::size_t before = rows.count;
+      if (wholeValue) {
+        sqlite3_stmt* st = pageFrom(r.order, r.backward);
+        if (!st) return result(sqlite3_errcode(db_));
+        bindBound(st);
+        rc = append(st, r.order, limit, rows);
+      } else if (same) {
+        sqlite3_stmt* st = page(r.order, r.backward, true);
+        if (!st) return result(sqlite3_errcode(db_));
+        bindBound(st);
+        sqlite3_bind_int64(st, 2, rowid);
+        rc = append(st, r.order, limit, rows);
+      }
+      if (rc == SQLITE_OK && !wholeValue && rows.count - before < limit && !rows.full()) {
+        sqlite3_stmt* st = page(r.order, r.backward, false);
+        if (!st) return result(sqlite3_errcode(db_));
+        bindBound(st);
+        rc = append(st, r.order, limit - (rows.count - before), rows);
+      }
     }
-  }
-  return result(rc);
+    return result(rc);
+  });
 }
 
 Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
-  readTogether();
-  sqlite3_stmt* st = byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid());
-  if (!st) return result(sqlite3_errcode(db_));
-  sqlite3_bind_int64(st, 1, rowid);
-  int rc = sqlite3_step(st);
-  bool exact = rc == SQLITE_ROW && loadRow(st, desc, image);
-  sqlite3_reset(st);
-  if (rc == SQLITE_ROW) return exact ? Status::success() : failure(err::InvalidFile);
-  if (rc == SQLITE_DONE) return failure(err::NoRecord);
-  return result(rc);
+  return patiently([&]() -> Status {
+    readTogether();
+    sqlite3_stmt* st = byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid());
+    if (!st) return result(sqlite3_errcode(db_));
+    sqlite3_bind_int64(st, 1, rowid);
+    int rc = sqlite3_step(st);
+    bool exact = rc == SQLITE_ROW && loadRow(st, desc, image);
+    sqlite3_reset(st);
+    if (rc == SQLITE_ROW) return exact ? Status::success() : failure(err::InvalidFile);
+    if (rc == SQLITE_DONE) return failure(err::NoRecord);
+    return result(rc);
+  });
 }
 
 Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
-  endReads();
-  sqlite3_stmt* st = prepared(insert_, schema.insert());
-  if (!st) return result(sqlite3_errcode(db_));
-  bindRecord(st, desc, record);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  if (rc != SQLITE_DONE) return result(rc);
-  rowid = sqlite3_last_insert_rowid(db_);
-  return Status::success();
+  return patiently([&]() -> Status {
+    endReads();
+    sqlite3_stmt* st = prepared(insert_, schema.insert());
+    if (!st) return result(sqlite3_errcode(db_));
+    bindRecord(st, desc, record);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return result(rc);
+    rowid = sqlite3_last_insert_rowid(db_);
+    return Status::success();
+  });
 }
 
 Status SqliteEngine::update(const void* record, std::int64_t rowid) {
-  endReads();
-  sqlite3_stmt* st = prepared(update_, schema.update());
-  if (!st) return result(sqlite3_errcode(db_));
-  bindRecord(st, desc, record);
-  sqlite3_bind_int64(st, static_cast<int>(desc.fields.size()) + 1, rowid);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  if (rc != SQLITE_DONE) return result(rc);
-  return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+  return patiently([&]() -> Status {
+    endReads();
+    sqlite3_stmt* st = prepared(update_, schema.update());
+    if (!st) return result(sqlite3_errcode(db_));
+    bindRecord(st, desc, record);
+    sqlite3_bind_int64(st, static_cast<int>(desc.fields.size()) + 1, rowid);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return result(rc);
+    return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+  });
 }
 
 Status SqliteEngine::remove(std::int64_t rowid) {
-  endReads();
-  sqlite3_stmt* st = prepared(remove_, schema.remove());
-  if (!st) return result(sqlite3_errcode(db_));
-  sqlite3_bind_int64(st, 1, rowid);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) return result(rc);
-  return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+  return patiently([&]() -> Status {
+    endReads();
+    sqlite3_stmt* st = prepared(remove_, schema.remove());
+    if (!st) return result(sqlite3_errcode(db_));
+    sqlite3_bind_int64(st, 1, rowid);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) return result(rc);
+    return sqlite3_changes(db_) == 0 ? failure(err::NoRecord) : Status::success();
+  });
 }
 
 Status SqliteEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) {
-  found = false;
-  sqlite3_stmt*& slot = duplicates_[static_cast<std::size_t>(key)];
-  sqlite3_stmt* st = prepared(slot, schema.duplicate(key));
-  if (!st) return result(sqlite3_errcode(db_));
-  bindValue(st, 1, value);
-  sqlite3_bind_int64(st, 2, rowid);
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  found = rc == SQLITE_ROW;
-  return rc == SQLITE_ROW ? Status::success() : result(rc);
+  return patiently([&]() -> Status {
+    found = false;
+    sqlite3_stmt*& slot = duplicates_[static_cast<std::size_t>(key)];
+    sqlite3_stmt* st = prepared(slot, schema.duplicate(key));
+    if (!st) return result(sqlite3_errcode(db_));
+    bindValue(st, 1, value);
+    sqlite3_bind_int64(st, 2, rowid);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    found = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW ? Status::success() : result(rc);
+  });
 }
 
 Status SqliteEngine::count(std::int64_t& records) {
-  readTogether();
-  records = 0;
-  sqlite3_stmt* st = prepared(count_, schema.countAll());
-  if (!st) return result(sqlite3_errcode(db_));
-  int rc = sqlite3_step(st);
-  if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
-  sqlite3_reset(st);
-  return rc == SQLITE_ROW ? Status::success() : result(rc);
+  return patiently([&]() -> Status {
+    readTogether();
+    records = 0;
+    sqlite3_stmt* st = prepared(count_, schema.countAll());
+    if (!st) return result(sqlite3_errcode(db_));
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW ? Status::success() : result(rc);
+  });
 }
 
-Status SqliteEngine::startTransaction(int timeoutSeconds) {
+Status SqliteEngine::startTransaction(int timeoutMs) {
   endReads();
-  sqlite3_busy_timeout(db_, timeoutSeconds > 0 ? timeoutSeconds * 1000 : 0);
-  Status s = exec("BEGIN IMMEDIATE");
-  sqlite3_busy_timeout(db_, WriteWaitMs);
-  return s;
+  // Without a timeout the transaction is only tried.
+  const auto giveUp = WaitClock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+  return patiently([&] { return exec("BEGIN IMMEDIATE"); }, giveUp);
 }
 
 Status SqliteEngine::endTransaction(bool commit) {
   if (!commit) return exec("ROLLBACK");
-  Status s = exec("COMMIT");
+  Status s = patiently([&] { return exec("COMMIT"); });
   if (!s.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return s;
 }

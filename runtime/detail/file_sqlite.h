@@ -2,12 +2,14 @@
 // connection and prepared statements, the share-mode lock on its side file and
 // its transactions. One per DataFile, program-wide.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/detail/file_engine.h"
 #include "runtime/detail/file_schema.h"
 #include "runtime/detail/file_share_lock.h"
+#include "runtime/wait.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,7 +42,7 @@ class SqliteEngine : public FileEngine {
   std::uint64_t changesElsewhere() override;
 
  protected:
-  Status startTransaction(int timeoutSeconds) override;
+  Status startTransaction(int timeoutMs) override;
   Status endTransaction(bool commit) override;
 
  public:
@@ -56,16 +58,24 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
   sqlite3_stmt* prepared(sqlite3_stmt*& slot, const std::string& sql);
-  // SQLite's answer as the program's status. Damage met (46) is marked in the
-  // side file, so the next open of any station answers 46 and the keys are
-  // rebuilt, wherever in an index the damage lies.
+  // SQLite's answer as the program's status; notes a busy file. Damage met
+  // (46) is marked in the side file, so the next open of any station answers
+  // 46 and the keys are rebuilt, wherever in an index the damage lies.
   Status result(int rc);
+  // Runs `attempt` again while another connection keeps the file busy, until
+  // `giveUp`, the runtime thread yielding between tries; never while a
+  // statement of this connection is under way (another thread's turn could
+  // then step into it), so every statement is reset before an attempt ends.
+  Status patiently(const std::function<Status()>& attempt, WaitClock::time_point giveUp);
+  Status patiently(const std::function<Status()>& attempt);   // within the write wait
+  bool statementUnderWay() const;
   Status exec(const char* sql);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
   void finalizeAll();
 
   sqlite3* db_ = nullptr;
+  bool busy_ = false;   // the last answer was SQLITE_BUSY
   ShareLock lock_;
   std::vector<sqlite3_stmt*> pages_;        // [order + 1][backward][sameValue]
   std::vector<sqlite3_stmt*> pagesFrom_;    // [order][backward]

@@ -33,7 +33,7 @@ void Driver::settle() {
   for (;;) {
     while (runThreads()) {
     }
-    if (holdWaits_ || ended() || !anyWaits()) return;
+    if (holdWaits_ || ended() || !anyWaitsBesides([this](int t) { return t == heldThread_ && t != 0; })) return;
     serveWaits();
   }
 }

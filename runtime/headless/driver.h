@@ -39,6 +39,10 @@ class Driver : public Presenter {
   // timed or socket wait included: a test can then act on other windows
   // during that wait. Released, the next settle() serves the waits again.
   void holdWaits(bool held) { holdWaits_ = held; }
+  // Holds only `thread`'s waits: settle() still serves them while it serves
+  // the others' (a server's answers to other windows), but does not stay for
+  // them. 0 holds none.
+  void holdWaitsOf(ThreadId thread) { heldThread_ = thread; }
   // Runs threads until every one waits, firing the timers of open windows
   // while no dialog waits for an answer (at most `maxTicks` rounds).
   void runUntilIdle(int maxTicks = 100000);
@@ -115,6 +119,7 @@ class Driver : public Presenter {
   int beeps_ = 0;
   bool holdWaits_ = false;
   std::string inputHint_;
+  ThreadId heldThread_ = 0;
   Presenter* previous_ = nullptr;
 };
 
