@@ -98,10 +98,7 @@ class QtHelp : public testing::Test {
   QMdiSubWindow* open(const rt::WindowDef& def) {
     toOpen.push_back(def);
     rt::start(procedure, 25000);
-    const QString title = QString::fromStdString(def.title);
-    if (!waitFor([&] { return subWindowTitled(title) && subWindowTitled(title)->isVisible(); })) return nullptr;
-    QTest::qWait(20);
-    return subWindowTitled(title);
+    return testsupport::shownSubWindow(def.title);
   }
   void pressF1(QWidget* in) {
     in->activateWindow();

@@ -127,10 +127,7 @@ class QtWindowUse : public testing::Test {
   QMdiSubWindow* open(const rt::WindowDef& def) {
     toOpen.push_back(def);
     rt::start(procedure, 25000);
-    const QString title = QString::fromStdString(def.title);
-    if (!waitFor([&] { return subWindowTitled(title) && subWindowTitled(title)->isVisible(); })) return nullptr;
-    QTest::qWait(20);
-    return subWindowTitled(title);
+    return testsupport::shownSubWindow(def.title);
   }
   bool inside(QMdiSubWindow* sub) const {
     return area->viewport()->rect().contains(QRect(sub->pos(), sub->size()));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/window.h"
@@ -40,6 +41,14 @@ inline QMdiSubWindow* subWindowTitled(const QString& title) {
     for (auto* sub : top->findChildren<QMdiSubWindow*>())
       if (sub->windowTitle() == title) return sub;
   return nullptr;
+}
+
+// The frame's child window with this title once it is shown and has settled.
+inline QMdiSubWindow* shownSubWindow(const std::string& title) {
+  const QString t = QString::fromStdString(title);
+  if (!waitFor([&] { return subWindowTitled(t) && subWindowTitled(t)->isVisible(); })) return nullptr;
+  QTest::qWait(20);
+  return subWindowTitled(t);
 }
 
 // A program that is a frame ("Application", 400 × 240 dialog units) until it
