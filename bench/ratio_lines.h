@@ -137,6 +137,14 @@ inline void printScales(const Figures& figures, const std::vector<std::string>& 
 // ratio line for every NAME with both NAME/ours and NAME/raw. Returns the
 // figures for further lines.
 inline Figures runWithRatioLines(int argc, char** argv) {
+  // The repetitions of every benchmark are run in a random order among all
+  // the others', so a stretch of load on the machine falls on ours and raw
+  // alike instead of on one side's five repetitions.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   SecondsCollector collector;
   collector.SetOutputStream(&std::cerr);

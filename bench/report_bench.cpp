@@ -101,9 +101,11 @@ std::vector<std::string> reportPages(const fs::path& temp) {
 }
 
 // One run: the time from the menu to the preview on screen; `whilePreviewed`
-// runs on the pages while the preview is open, then the preview is left.
+// runs on the pages while the preview is open, then the preview is left with
+// Exit, or with Print (`leaveBy`), which prints the pages as the report closes.
 double oursToPreview(int rows, const fs::path& temp,
-                     const std::function<void(const std::vector<std::string>&)>& whilePreviewed = {}) {
+                     const std::function<void(const std::vector<std::string>&)>& whilePreviewed = {},
+                     const char* leaveBy = "?EXIT") {
   fs::current_path(productsFolder(rows));
   InitializeGlobals();
   ProductsUseCount = 0;
@@ -118,7 +120,7 @@ double oursToPreview(int rows, const fs::path& temp,
   double seconds = since(start);
   if (whilePreviewed) whilePreviewed(reportPages(temp));
   rt::Window* preview = modelWindow("Report Preview");
-  preview->userAccept(preview->number("?EXIT"));
+  preview->userAccept(preview->number(leaveBy));
   runEventsUntil([] { return rt::programEnded(); });
   rt::resetThreads();
   rt::qt::uninstall();
@@ -361,11 +363,14 @@ class MemoryPeaks {
 };
 
 // In a process of its own (this program with --memory ROWS): the run to the
-// preview and printed; prints "ANON FILE" (KiB).
+// preview and printed from there, as the user does, to a PDF file under the
+// bench's folder; prints "ANON FILE" (KiB).
 int memoryRun(int rows, const fs::path& temp) {
+  rt::setPrinterName("BenchOurs");   // no such queue: the job is a file in printed/BenchOurs
   MemoryPeaks peaks;
-  oursToPreview(rows, temp, [](const std::vector<std::string>& pages) { oursPrint(pages); });
+  oursToPreview(rows, temp, {}, "?PRINT");
   peaks.finish();
+  fs::remove_all(fs::path(productsFolder(rows)) / "printed");
   std::printf("%ld %ld\n", peaks.anon, peaks.file);
   return 0;
 }

@@ -16,7 +16,8 @@ namespace {
 // The finished report's pages, in order, go to the preview; they are printed
 // when the report closes only if the user chose Print there.
 void PreviewAndPrint(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
-  for (const std::string& page : run.report.pages()) PreviewQueue.add(PreviewPageName(page));
+  PreviewQueue.reserve(run.report.pageCount());
+  for (int i = 0; i < run.report.pageCount(); ++i) PreviewQueue.add(PreviewPageName(run.report.pagePath(i)));
   REPORTPREVIEW(PreviewQueue);
   if (SharedResponse == response::Completed) run.report.setFlushPreview(true);
 }

@@ -55,7 +55,7 @@ Status newJobFile(const std::string& folder, std::string& path) {
   return Status::driver(EEXIST, "No free job file name in " + folder);
 }
 
-Status printToFile(const std::string& device, const std::vector<std::string>& pages,
+Status printToFile(const std::string& device, const PageFiles& pages,
                    std::string_view title, PrintJob& job) {
   std::string path;
   Status s = newJobFile(printedFolder(device), path);
@@ -66,7 +66,7 @@ Status printToFile(const std::string& device, const std::vector<std::string>& pa
   return s;
 }
 
-Status printToCups(const std::string& device, const std::vector<std::string>& pages,
+Status printToCups(const std::string& device, const PageFiles& pages,
                    std::string_view title, PrintJob& job) {
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zentil-job-XXXXXX";
@@ -124,11 +124,16 @@ Status printPages(const std::vector<std::string>& pages, std::string_view title,
 
 Status printPagesTo(std::string_view device, const std::vector<std::string>& pages,
                     std::string_view title, PrintJob* job) {
+  return printPagesTo(device, PageFiles{static_cast<int>(pages.size()), [&pages](int i) { return pages[static_cast<std::size_t>(i)]; }},
+                      title, job);
+}
+
+Status printPagesTo(std::string_view device, const PageFiles& pages, std::string_view title, PrintJob* job) {
   PrintJob done;
   done.device = std::string(device);
   Status s;
-  if (!pages.empty()) {
-    done.pages = static_cast<int>(pages.size());
+  if (pages.count > 0) {
+    done.pages = pages.count;
     s = printerQueueExists(device) ? printToCups(done.device, pages, title, done)
                                    : printToFile(done.device, pages, title, done);
     if (!s.ok()) done.pages = 0;

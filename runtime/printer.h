@@ -7,6 +7,7 @@
 // Everything here runs on the calling thread and blocks until the job is
 // handed over. Printing leaves its status as the thread's current error.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,15 @@ std::string printedFolder(std::string_view device);
 // CUPS and file errors come back as driver errors (90) with their own text.
 Status printPages(const std::vector<std::string>& pages, std::string_view title = "Zentil",
                   PrintJob* job = nullptr);
+
+// The page files of one job, in order, named when they are needed: a long
+// report's thousands of names need not all be kept at once.
+struct PageFiles {
+  int count = 0;
+  std::function<std::string(int index)> name;   // index from 0
+};
+Status printPagesTo(std::string_view device, const PageFiles& pages, std::string_view title = "Zentil",
+                    PrintJob* job = nullptr);
 Status printPagesTo(std::string_view device, const std::vector<std::string>& pages,
                     std::string_view title = "Zentil", PrintJob* job = nullptr);
 

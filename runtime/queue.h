@@ -21,6 +21,9 @@ template <class T>
 class Queue {
  public:
   int count() const { return static_cast<int>(entries_.size()); }
+  // Makes room for `entries` in all, so a list of known length is added to
+  // without its memory growing in steps (and for a moment twice over).
+  void reserve(int entries) { entries_.reserve(static_cast<std::size_t>(entries > 0 ? entries : 0)); }
 
   // Appends an entry at the end.
   Status add(const T& entry) {

@@ -44,7 +44,7 @@ struct Report::Impl {
   bool flush = false;
   std::string printer;
   std::string folder;
-  std::vector<std::string> pages;
+  int stored = 0;   // finished pages, page-00001.pic on: their names are made when asked for
   PrintJob lastJob;
   std::unique_ptr<PagePainter> painter;
   // Text style of every control, by band: header, footer, then the details.
@@ -100,21 +100,24 @@ struct Report::Impl {
 
   Status finishPage() {
     if (def.footer) drawBand(*def.footer, footerStyles, def.footer->at.x, def.footer->at.y);
-    char name[32];
-    std::snprintf(name, sizeof name, "/page-%05d.pic", page);
-    const std::string path = folder + name;
-    Status s = painter->finish(path);
+    Status s = painter->finish(pagePath(stored));
     if (!s.ok()) return s;
-    pages.push_back(path);
+    ++stored;
     ++page;
     return s;
+  }
+
+  std::string pagePath(int index) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/page-%05d.pic", index + 1);
+    return folder + name;
   }
 
   void discardFiles() {
     std::error_code ec;
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     folder.clear();
-    pages.clear();
+    stored = 0;
   }
   void closeDown() {
     discardFiles();
@@ -154,7 +157,14 @@ void Report::setPreview(bool on) { d_->preview = on; }
 bool Report::preview() const { return d_->preview; }
 void Report::setFlushPreview(bool on) { d_->flush = on; }
 bool Report::flushPreview() const { return d_->flush; }
-const std::vector<std::string>& Report::pages() const { return d_->pages; }
+int Report::pageCount() const { return d_->stored; }
+std::string Report::pagePath(int index) const { return d_->pagePath(index); }
+std::vector<std::string> Report::pages() const {
+  std::vector<std::string> all;
+  all.reserve(static_cast<std::size_t>(d_->stored));
+  for (int i = 0; i < d_->stored; ++i) all.push_back(d_->pagePath(i));
+  return all;
+}
 int Report::pageNumber() const { return d_->page; }
 const std::string& Report::printer() const { return d_->printer; }
 const PrintJob& Report::lastJob() const { return d_->lastJob; }
@@ -197,11 +207,12 @@ Status Report::close() {
   if (!d_->open) return report(Status::success());
   Status s = endPage();
   const bool print = !d_->preview || d_->flush;
-  if (s.ok() && print && !d_->pages.empty()) {
+  if (s.ok() && print && d_->stored > 0) {
     const std::string title = !d_->def.title.empty()       ? d_->def.title
                               : d_->def.structure.empty() ? "Zentil report"
                                                           : d_->def.structure;
-    s = printPagesTo(d_->printer, d_->pages, title, &d_->lastJob);
+    const Impl& d = *d_;
+    s = printPagesTo(d_->printer, PageFiles{d_->stored, [&d](int i) { return d.pagePath(i); }}, title, &d_->lastJob);
   }
   d_->closeDown();
   return report(s);

@@ -133,8 +133,12 @@ class Report {
   Status endPage();
 
   // The files of the finished pages, in page order; each path is at most 80
-  // characters. Empty after close().
-  const std::vector<std::string>& pages() const;
+  // characters. None after close(). The names are made when asked for, so a
+  // long report keeps no list of them: pageCount() and pagePath(0 ...), or
+  // all of them at once with pages().
+  int pageCount() const;
+  std::string pagePath(int index) const;
+  std::vector<std::string> pages() const;
   // The number of the page being filled, or of the next one (1 ...).
   int pageNumber() const;
 

@@ -26,8 +26,7 @@ QPageSize pdfPageSize(const StoredPage& page) {
 
 }  // namespace
 
-Status writePagesPdf(const std::vector<std::string>& pages, std::string_view title,
-                     const std::string& path) {
+Status writePagesPdf(const PageFiles& pages, std::string_view title, const std::string& path) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return Status::driver(EIO, "Cannot write " + path + ": " + file.errorString().toStdString());
@@ -39,8 +38,8 @@ Status writePagesPdf(const std::vector<std::string>& pages, std::string_view tit
   QPainter painter;
   StoredPage page;   // one page at a time, its memory kept for the next
   Status status;
-  for (std::size_t i = 0; i < pages.size() && status.ok(); ++i) {
-    status = page.load(pages[i]);
+  for (int i = 0; i < pages.count && status.ok(); ++i) {
+    status = page.load(pages.name(i));
     if (!status.ok()) break;
     pdf.setPageSize(pdfPageSize(page));
     if (i == 0) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/printer.h"
 #include "runtime/status.h"
 
 namespace rt {
@@ -12,7 +13,6 @@ namespace rt {
 // Writes `pages` (page files, in order) to the file at `path`, which is
 // replaced. Each PDF page takes the size of its page file. A missing page
 // file gives code 2, a file that is no page 47, a write error a driver error.
-Status writePagesPdf(const std::vector<std::string>& pages, std::string_view title,
-                     const std::string& path);
+Status writePagesPdf(const PageFiles& pages, std::string_view title, const std::string& path);
 
 }  // namespace rt

@@ -113,7 +113,7 @@ TEST_F(Printer, BadPagesStopTheJobBeforeAnythingIsPrinted) {
     EXPECT_TRUE(filesIn("printed/BadPages").empty());
   }
   rt::PrintJob none;
-  EXPECT_TRUE(rt::printPagesTo("BadPages", {}, "t", &none).ok());   // no pages, no job
+  EXPECT_TRUE(rt::printPagesTo("BadPages", std::vector<std::string>{}, "t", &none).ok());   // no pages, no job
   EXPECT_TRUE(filesIn("printed/BadPages").empty());
 }
 

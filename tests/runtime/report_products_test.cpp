@@ -72,7 +72,7 @@ TEST_F(ProductsReport, ElevenProductsGoOnAPageBelowTheHeader) {
   ASSERT_EQ(report.pages().size(), 3u);   // 11 + 11 + 3
   const int perPage[] = {11, 11, 3};
   for (std::size_t p = 0; p < 3; ++p) {
-    const std::string& page = report.pages()[p];
+    const std::string page = report.pages()[p];
     auto products = textsStarting(page, "Widget");
     ASSERT_EQ(static_cast<int>(products.size()), perPage[p]);
     // The header ends 1.781 inch down; the first product's name sits 0.052 below.
