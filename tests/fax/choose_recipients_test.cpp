@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/access_letters.h"
 #include "fax/choose_recipients_window.h"
 #include "fax/fax_procedures.h"
 #include "tests/fax/fax_fixture.h"
@@ -76,6 +77,7 @@ TEST_F(Chooser, ListsCustomersInStoredOrderAndCopiesTheDoubleClickedOne) {
   EXPECT_EQ(rt::accessibleName(*w, ui.control("?LIST")), "Customers");
   EXPECT_EQ(rt::accessibleName(*w, ui.control("?LIST2")), "Recipients");
   EXPECT_EQ(rt::accessibleName(*w, ui.control("?PANEL1")), "Customers and recipients");
+  EXPECT_EQ(testsupport::sharedAccessLetters(*w), std::vector<std::string>{});
   EXPECT_EQ(companies(), (std::vector<std::string>{"Zeta Tools", "Acme", "No Fax Inc"}));
   EXPECT_FALSE(ui.control("?LIST").vscroll);   // fewer customers than rows
   EXPECT_EQ(thumb(), 0);

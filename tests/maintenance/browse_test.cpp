@@ -3,6 +3,7 @@
 // resizing, and the calls of the update form.
 #include <gtest/gtest.h>
 
+#include "support/access_letters.h"
 #include "app/main_frame.h"
 #include "app/procedures.h"
 #include "browse_support.h"
@@ -33,6 +34,7 @@ TEST_F(Browse, OpensOnTheFirstPageInNumberOrderAndClosesCancelled) {
   // Named for people: the list by its file, the sheet by what its tabs choose.
   EXPECT_EQ(rt::accessibleName(*w, List()), "Customers");
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?CURRENTTAB")), "Sort order");
+  EXPECT_EQ(testsupport::sharedAccessLetters(*w), std::vector<std::string>{});
   driver().press("?HELP");
   EXPECT_EQ(driver().standardActions(), std::vector<rt::StdAction>{rt::StdAction::Help});
   driver().press("?CLOSE");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/access_letters.h"
 #include "reports/preview_layout.h"
 #include "reports/report_preview.h"
 #include "runtime/headless/driver.h"
@@ -101,6 +102,7 @@ TEST_F(Preview, SevenPagesOnATwoByTwoGridPageByWholeGrids) {
   EXPECT_EQ(control(FirstThumbnail + 2)->text, page(7));
   // A screen reader hears the page, not the file it is stored in.
   EXPECT_EQ(rt::accessibleName(*ui().window(), *control(FirstThumbnail + 2)), "Page 7 of 7");
+  EXPECT_EQ(testsupport::sharedAccessLetters(*ui().window()), std::vector<std::string>{});
   EXPECT_TRUE(SlotHidden(3));
   EXPECT_FALSE(Enabled("?NEXT"));
   EXPECT_TRUE(Enabled("?PREVIOUS"));

@@ -172,6 +172,11 @@ TEST_F(QtListScroll, AColumnHoldsItsPicturesFullWidth) {
   EXPECT_GE(list->columnWidth(1), metrics.horizontalAdvance("00000") + indent + 2);
   EXPECT_GE(list->columnWidth(2), metrics.horizontalAdvance("000000000") + indent + 2);
   EXPECT_GE(list->columnWidth(3), metrics.horizontalAdvance("(000)000-0000") + indent + 2);
+  // A screen reader hears a number without the blanks that right-align it.
+  const QModelIndex number = list->model()->index(0, 2);
+  const QString shown = list->model()->data(number).toString();
+  EXPECT_EQ(list->model()->data(number, Qt::AccessibleTextRole).toString(), shown.trimmed());
+  EXPECT_NE(shown, shown.trimmed()) << shown.toStdString();
   // What the zip column shows is all of it.
   const QString zip = list->model()->data(list->model()->index(0, 1)).toString();
   EXPECT_EQ(zip, "Main ");
