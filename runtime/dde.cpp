@@ -1,27 +1,33 @@
 // The DDE client over the D-Bus session bus: each channel remembers the bus
-// name and object path of its conversation; every operation is one blocking
-// method call on the topic's object.
+// name and object path of its conversation; every operation is one method
+// call on the topic's object, sent asynchronously and waited for by yielding.
 #include "runtime/dde.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QThread>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QVariantList>
 
 #include <chrono>
 #include <map>
 
 #include "runtime/process.h"
+#include "runtime/threads.h"
+#include "runtime/wait.h"
 
 namespace rt {
 
 namespace {
 
 constexpr int CallTimeoutMs = 5000;
-constexpr unsigned long StartWaitStepMs = 50;
+// Our own end of a call comes just after the bus's, should its answer be lost.
+constexpr auto CallGiveUp = std::chrono::milliseconds(CallTimeoutMs + 500);
+// How often a waiting thread looks for its answer when nothing wakes it.
+constexpr auto AnswerRecheck = std::chrono::milliseconds(2);
+constexpr auto StartWaitStep = std::chrono::milliseconds(50);
 constexpr auto StartWaitLimit = std::chrono::seconds(5);
 const QString Interface = QStringLiteral("dde.Conversation");
 
@@ -100,28 +106,51 @@ Status failureOf(const QDBusError& e, const Conversation& c, const std::string& 
   }
 }
 
+// Sends `request` and waits for its answer by yielding, so the other threads
+// go on meanwhile (the bus's own OS thread takes the answer in). Under Qt's
+// event loop the watcher wakes the threads as soon as it is in; otherwise the
+// wait looks for it every few milliseconds. A call that gets no answer ends
+// at the bus's timeout, or at ours just after it.
+QDBusMessage answerOf(const QDBusMessage& request) {
+  QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(request, CallTimeoutMs);
+  QDBusPendingCallWatcher watcher(pending);
+  QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [] { wakeThreads(); });
+  if (waitFor([&] { return pending.isFinished(); }, WaitClock::now() + CallGiveUp, AnswerRecheck) ==
+      Waited::TimedOut)
+    return request.createErrorReply(QDBusError::Timeout, QStringLiteral("no answer in time"));
+  return pending.reply();
+}
+
 Status call(const Conversation& c, const QString& method, const QVariantList& args) {
   if (Status s = sessionBusReady(); !s.ok()) return s;
   QDBusMessage request = QDBusMessage::createMethodCall(busName(c), objectPath(c), Interface, method);
   request.setArguments(args);
-  // Block: no event loop runs inside the call, so no other runtime thread gets
-  // a turn in the middle of an operation.
-  QDBusMessage reply = QDBusConnection::sessionBus().call(request, QDBus::Block, CallTimeoutMs);
+  QDBusMessage reply = answerOf(request);
   if (reply.type() == QDBusMessage::ErrorMessage)
     return failureOf(QDBusError(reply), c, method.toStdString());
   return Status::success();
 }
 
-// A program just started needs a moment before it serves its name.
+// Whether the bus has an owner for the conversation's name (asked the bus
+// itself, by yielding as every call).
+bool served(const Conversation& c) {
+  QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("/org/freedesktop/DBus"),
+                                                    QStringLiteral("org.freedesktop.DBus"),
+                                                    QStringLiteral("NameHasOwner"));
+  ask.setArguments({busName(c)});
+  QDBusMessage reply = answerOf(ask);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().toBool();
+}
+
+// A program just started needs a moment before it serves its name: it is
+// looked for every 50 ms, the thread yielding in between.
 void awaitStartedService(const Conversation& c) {
   if (!startedProgramStarting()) return;
   if (!sessionBusReady().ok()) return;
-  QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
-  if (!names) return;
-  const auto until = std::chrono::steady_clock::now() + StartWaitLimit;
-  while (!names->isServiceRegistered(busName(c)).value() && startedProgramStarting() &&
-         std::chrono::steady_clock::now() < until)
-    QThread::msleep(StartWaitStepMs);
+  const auto until = WaitClock::now() + StartWaitLimit;
+  while (!served(c) && startedProgramStarting() && WaitClock::now() < until) pauseFor(StartWaitStep);
 }
 
 Status find(int channel, Conversation& c) {

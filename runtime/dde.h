@@ -5,9 +5,11 @@
 //
 // Every operation sets the calling runtime thread's current error (lastError())
 // to its result: success, or one of the codes below with a text that names the
-// service, topic and what the other side said. Calls are synchronous and wait
-// at most a few seconds for the other side. Channels belong to the program, not
-// to a thread: any runtime thread may use a channel another one opened.
+// service, topic and what the other side said. Each call waits for its answer
+// (at most 5 s) by yielding: the calling thread goes on only once it is in,
+// while every other thread and window goes on meanwhile. Channels belong to
+// the program, not to a thread: any runtime thread may use a channel another
+// one opened.
 // A Qt application object must exist; without one, every operation fails with
 // err::NoSessionBus.
 #pragma once

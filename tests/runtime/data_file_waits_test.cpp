@@ -13,6 +13,7 @@
 
 #include "data_folder.h"
 #include "other_station.h"
+#include "support/reader_window.h"
 #include "support/records.h"
 #include "runtime/headless/driver.h"
 #include "runtime/threads.h"
@@ -22,33 +23,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Products = rt::TypedFile<ProductsRecord>;
 
-// The window on the other thread: each press of Next reads the next product.
-struct Reader {
-  Products* file = nullptr;
-  rt::Str<20> shown;
-  int reads = 0;
-};
-Reader reader;
-
-void readerWindow() {
-  rt::WindowDef def;
-  def.structure = "TEST$READER";
-  def.title = "Reader";
-  def.at = {0, 0, 200, 60};
-  def.controls = {rt::ControlDef{.kind = rt::Kind::Entry, .equate = "?PRODUCT", .picture = "s20", .use = reader.shown},
-                  rt::ControlDef{.kind = rt::Kind::Button, .equate = "?NEXT", .text = "Next"}};
-  rt::Window window(def);
-  window.open();
-  while (window.accept()) {
-    if (window.accepted() != window.number("?NEXT")) continue;
-    if (!reader.file->next().ok()) continue;
-    reader.shown = reader.file->buffer().PRODUCT;
-    ++reader.reads;
-    window.display();
-  }
-}
+using testsupport::Products;
+using testsupport::ReaderWindow;
+testsupport::Reader& reader = testsupport::reader();
 
 // The waiting thread's work and how it ended.
 struct Waiter {
@@ -70,7 +48,7 @@ void waitingThread() {
 }
 
 void program() {
-  rt::start(readerWindow, 25000);
+  rt::start(ReaderWindow, 25000);
   waiter.thread = rt::start(waitingThread, 25000);
   rt::waitUntil([] { return false; });
 }
@@ -107,7 +85,7 @@ struct Waits : ::testing::TestWithParam<Store> {
       ASSERT_TRUE(products.add().ok());
     }
     ASSERT_TRUE(products.setOrder(PRO_PRI_PRODUCTSID).ok());
-    reader = Reader{&products};
+    reader = testsupport::Reader{&products};
     waiter = Waiter{&customers};
   }
   DataFolder folder{GetParam()};
@@ -229,7 +207,7 @@ struct ServerWaits : ::testing::Test {
       ASSERT_TRUE(products.add().ok());
     }
     ASSERT_TRUE(products.setOrder(PRO_PRI_PRODUCTSID).ok());
-    reader = Reader{&products};
+    reader = testsupport::Reader{&products};
     waiter = Waiter{&customers};
     waiter.work = [](Customers& f) { return f.open(); };
     const char* before = std::getenv("ZENTIL_DATABASE");

@@ -20,6 +20,7 @@
 #include "runtime/dde.h"
 #include "runtime/process.h"
 #include "runtime/threads.h"
+#include "runtime/wait.h"
 #include "support/private_bus.h"
 
 namespace {
@@ -237,7 +238,12 @@ void converseOnThread() {
 TEST_F(ConversationTest, WorksOnARuntimeThread) {
   fax.start();
   rt::start(converseOnThread, 25000);
-  while (rt::runThreads()) {
+  // Its calls wait by yielding: their answers are waited for as the drivers do.
+  for (;;) {
+    while (rt::runThreads()) {
+    }
+    if (!rt::anyWaits()) break;
+    rt::serveWaits();
   }
   rt::resetThreads();
   EXPECT_GE(threadChannel, 1);
