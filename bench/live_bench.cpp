@@ -30,6 +30,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Customers = rt::TypedFile<CustomersRecord>;
 
 double cpuSeconds() {
   rusage u{};
