@@ -62,7 +62,7 @@ Clock::time_point otherStationCommits(int round) {
   if (pipe(pipeFds) != 0) return Clock::now();
   pid_t child = fork();
   if (child == 0) {
-    Customers mine(customersFileDesc());
+    rt::TypedFile<CustomersRecord> mine(customersFileDesc());
     if (mine.open().ok()) {
       mine.buffer().CUSTOMERID = 1;
       mine.setOrderAt(CUS_PRI_CUSTOMERID);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <cstdlib>
+
 #include "browse_support.h"
 #include "runtime/qt/application.h"
 #include "runtime/qt/entry_limit.h"
@@ -92,6 +94,7 @@ TEST_F(ProductsFormOnScreen, APriceWithADecimalPointKeepsTheFormOpenAndItsTextAn
   EXPECT_NE(WindowTitled("Adding a Products Record"), nullptr);
   EXPECT_EQ(price->text(), "4.99");
   EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "0");
+  if (const char* shot = std::getenv("ZENTIL_FORM_SHOT")) form->window()->grab().save(shot);
   // Tab away and back: still the user's text, still nothing saved.
   QTest::keyClick(price, Qt::Key_Tab);
   QTest::qWait(50);
