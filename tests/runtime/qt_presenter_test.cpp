@@ -416,7 +416,9 @@ TEST_F(QtPresenter, RightClickOnAListShowsThePopupMenuThatAnswersTheItemChosen) 
 }
 
 TEST_F(QtPresenter, FileDialogOffersTheFiltersAndAnswersTheFullPath) {
-  const QString dir = QDir::temp().filePath("zentil_qt_presenter_test");
+  // In the test's own fresh folder: a folder shared by two runs at once could
+  // go from under the dialog, whose "not found" box would then wait for ever.
+  const QString dir = QDir::current().filePath("cover_pages");
   QDir().mkpath(dir);
   const QString file = dir + "/cover.cvp";
   QFile f(file);
