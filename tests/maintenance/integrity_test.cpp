@@ -1,15 +1,19 @@
 // The integrity routines: a framed write that commits; a record changed by
 // another station (message 38, its version reloaded, the next update goes
 // through); a record deleted by another station; a transaction that cannot
-// begin; another failed rewrite; and the kept position, per call. On both
+// begin (while other windows go on); another failed rewrite; and the kept position, per call. On both
 // stores.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "data/files.h"
 #include "maintenance/integrity.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
 #include "runtime/other_station.h"
+#include "runtime/threads.h"
+#include "support/reader_window.h"
 
 namespace {
 
@@ -187,6 +191,16 @@ TEST_P(Integrity, ARecordDeletedByAnotherStationIsNotDeletedAgain) {
   EXPECT_FALSE(CUSTOMERS.inTransaction());
 }
 
+rt::ThreadId framing = 0;
+void updateThenDelete() {
+  readUnderWatch(1);
+  CUSTOMERS.buffer().CITY = "Mine";
+  first = UpdateCustomersRecord();
+  second = DeleteCustomersRecord();
+}
+
+// The wait for the transaction yields: a window on another thread reads its
+// file meanwhile, and the message comes at the end of the 2 s.
 TEST_P(Integrity, ATransactionThatCannotBeginLeavesTheFileUntouched) {
   OtherStation other([](OtherStation& self) {
     Customers mine(customersFileDesc());
@@ -195,13 +209,26 @@ TEST_P(Integrity, ATransactionThatCannotBeginLeavesTheFileUntouched) {
     return 0;
   });
   ASSERT_TRUE(other.awaitReady());
+  testsupport::reader() = {&PRODUCTS};
   rt::headless::Driver ui;
+  ui.holdWaits(true);
+  const auto began = std::chrono::steady_clock::now();
   ui.start([] {
-    readUnderWatch(1);
-    CUSTOMERS.buffer().CITY = "Mine";
-    first = UpdateCustomersRecord();
-    second = DeleteCustomersRecord();
+    rt::start(testsupport::ReaderWindow, 25000);
+    framing = rt::start(updateThenDelete, 25000);
+    rt::waitUntil([] { return false; });
   });
+  ui.holdWaitsOf(framing);
+  ui.holdWaits(false);
+  ui.use("Reader");
+  ui.press("?NEXT");
+  EXPECT_EQ(ui.shown("?PRODUCT"), "Widget");
+  EXPECT_FALSE(ui.hasDialog());
+  ui.holdWaitsOf(0);
+  ui.settle();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  EXPECT_GE(waited.count(), 2000);
+  EXPECT_LT(waited.count(), 2000 + 700);
   ASSERT_TRUE(ui.hasDialog());
   EXPECT_EQ(ui.message().caption, "Transaction Framing Error");
   EXPECT_EQ(ui.message().text,
