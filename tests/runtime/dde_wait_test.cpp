@@ -86,7 +86,9 @@ TEST(ConversationWait, AnUnansweredCallEndsAtItsTimeoutWhileOtherWindowsGoOn) {
   EXPECT_EQ(call.channel, 0);
   EXPECT_EQ(call.code, rt::err::ConversationTimeout);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(call.ended - call.began).count();
-  EXPECT_GE(ms, 5000);
+  // The bus library times the call with a coarse timer, which may end it up
+  // to 5% early.
+  EXPECT_GE(ms, 4750);
   EXPECT_LT(ms, 5000 + 700);
   other.unregisterService(QStringLiteral("dde.SILENT"));
   QDBusConnection::disconnectFromBus(QStringLiteral("silent"));
