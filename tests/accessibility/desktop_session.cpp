@@ -136,6 +136,30 @@ bool DesktopSession::startProgram(const QString& path, std::string& why) {
   return true;
 }
 
+bool DesktopSession::startScreenReader(const QString& debugFile, std::string& why) {
+  if (QStandardPaths::findExecutable(QStringLiteral("orca")).isEmpty()) {
+    why = "orca is not installed";
+    return false;
+  }
+  reader_ = spawn(QStringLiteral("orca"), {QStringLiteral("--replace"), QStringLiteral("-d"), QStringLiteral("speech"),
+                                          QStringLiteral("--debug-file"), debugFile});
+  auto ready = [&] {
+    QFile file(debugFile);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("Startup complete");
+  };
+  if (!reader_ || !waitUntil(ready)) {
+    why = "orca did not start";
+    return false;
+  }
+  return true;
+}
+
+void DesktopSession::endScreenReader() {
+  if (!reader_ || reader_->state() == QProcess::NotRunning) return;
+  reader_->terminate();
+  if (!reader_->waitForFinished(10000)) reader_->kill();
+}
+
 std::string DesktopSession::programErrors() {
   QFile file(QDir::current().filePath(QStringLiteral("program-errors.txt")));
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();

@@ -28,10 +28,17 @@ class DesktopSession {
   // What the program wrote to its error output so far.
   std::string programErrors();
 
+  // Orca, the desktop's screen reader, without speech (what it would say goes
+  // to `debugFile`); started before the program, as a user has it.
+  bool startScreenReader(const QString& debugFile, std::string& why);
+  // Ends it the way it expects (SIGTERM), so its debug file is complete.
+  void endScreenReader();
+
  private:
   QProcess* spawn(const QString& program, const QStringList& arguments);
   std::vector<std::unique_ptr<QProcess>> processes_;
   QProcess* program_ = nullptr;
+  QProcess* reader_ = nullptr;
 };
 
 }  // namespace a11y

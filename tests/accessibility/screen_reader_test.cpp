@@ -3,7 +3,8 @@
 // title and the control with the focus follows it; the delete question is an
 // alert whose text can be read, with the focus on Cancel; no unnamed pane or
 // frame stands between a window and its controls; the products report's
-// progress bar tells its value as it changes, a few times a second at most.
+// progress bar tells its value as it changes, a few times a second at most;
+// and Orca, run beside the program, says so.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -201,6 +202,80 @@ TEST_F(ScreenReaderTest, ProgressIsHeardAFewTimesASecond) {
   // timed one by one: on a loaded machine one value may be heard late.)
   const long long runMs = listener_.heard()[ended].atMs - listener_.heard()[began].atMs;
   EXPECT_LE(values, static_cast<std::size_t>(runMs / 250 + 3)) << values << " values in " << runMs << " ms";
+}
+
+// What Orca says, from its debug file: the text of each "SPEECH OUTPUT" line.
+std::vector<std::string> orcaSaid(const QString& debugFile) {
+  QFile file(debugFile);
+  std::vector<std::string> said;
+  if (!file.open(QIODevice::ReadOnly)) return said;
+  const QByteArray marker = "SPEECH OUTPUT: '";
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const qsizetype at = line.indexOf(marker);
+    if (at < 0) continue;
+    QByteArray rest = line.mid(at + marker.size());
+    // 'text'{'established': False}, or 'text' {...} after a key
+    if (const qsizetype end = rest.indexOf("{'established"); end >= 0) rest = rest.left(end);
+    rest = rest.trimmed();
+    if (rest.endsWith('\'')) rest.chop(1);
+    said.push_back(rest.toStdString());
+  }
+  return said;
+}
+
+TEST_F(ScreenReaderTest, OrcaSpeaksTheWindowsTheFirstFieldAndTheDeleteQuestion) {
+  const QString debugFile = QDir::current().filePath("orca-debug.txt");
+  std::string why;
+  if (!desktop_.startScreenReader(debugFile, why)) GTEST_SKIP() << why;
+  startProgram(20, 5);
+  if (HasFatalFailure()) return;
+
+  // Orca speaks some time after it is told, and writes its file in blocks:
+  // each step waits on the bus, then gives Orca time to speak while the
+  // window is still there; what it said is read once it has ended.
+  auto settle = [&](int ms) { listener_.waitFor([] { return false; }, ms); };
+  settle(3000);   // the start's many events
+  press("menu item", "View Customers");
+  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+  settle(2000);
+  press("push button", "Change");
+  ASSERT_TRUE(waitForActivation("Changing a Customers Record")) << describe(listener_.heard());
+  settle(2000);
+  press("push button", "Cancel");
+  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+  settle(2000);
+  press("push button", "Delete");
+  ASSERT_TRUE(waitForActivation("Confirm Delete", "alert")) << describe(listener_.heard());
+  settle(2000);
+  press("push button", "Cancel");
+  ASSERT_TRUE(waitForActivation("Application")) << describe(listener_.heard());
+  settle(1000);
+  desktop_.endScreenReader();
+
+  const std::vector<std::string> said = orcaSaid(debugFile);
+  std::string all;
+  for (const std::string& line : said) all += "  '" + line + "'\n";
+  // Each run of phrases in its order. (Orca may leave out a window that
+  // opened while it was still busy with others; each of these is checked
+  // once it had time for it.)
+  const std::vector<std::vector<std::string>> runs = {
+      {"Browse the Customers File frame."},
+      {"Changing a Customers Record frame.", "Customer ID: text."},
+      {"alert Confirm Delete.",
+       "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
+       "Cancel push button."}};
+  for (const std::vector<std::string>& run : runs) {
+    auto next = said.begin();
+    for (const std::string& phrase : run) {
+      next = std::find(next, said.end(), phrase);
+      ASSERT_NE(next, said.end()) << "Orca did not say '" << phrase << "' (in this order); it said:\n" << all;
+      ++next;
+    }
+  }
+  for (const std::string& line : said) {
+    EXPECT_EQ(line.find("layered pane"), std::string::npos) << all;
+    EXPECT_NE(line, "frame.") << "a window without a name\n" << all;
+  }
 }
 
 }  // namespace
