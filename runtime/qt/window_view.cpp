@@ -395,9 +395,17 @@ void WindowView::applyGeometry() {
   } else if (!defaultPlace) {
     top->move(units_.x(at.x), units_.y(at.y));
   } else if (!placed_) {
-    // A dialog of its own at no place of its own stands over the window it belongs to.
-    if (const QWidget* over = presenter_.dialogParent(window_.thread())) {
-      const QRect base = over->frameGeometry();
+    // A dialog of its own at no place of its own stands over the window it
+    // belongs to: its thread's newest other window (a child window inside the
+    // frame, as the preview is for its jump dialog), else the frame.
+    const QWidget* over = nullptr;
+    const auto& open = openWindows();
+    for (auto it = open.rbegin(); it != open.rend() && !over; ++it)
+      if (*it != &window_ && (*it)->thread() == window_.thread())
+        if (WindowView* v = presenter_.viewOf(**it)) over = v->topWidget();
+    if (!over && presenter_.frame()) over = presenter_.frame()->topWidget();
+    if (over) {
+      const QRect base = over->isWindow() ? over->frameGeometry() : QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
       const QRect screen = over->screen()->availableGeometry();
       QPoint p = base.center() - QPoint(top->width() / 2, top->height() / 2);
       p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() - top->frameGeometry().width())));

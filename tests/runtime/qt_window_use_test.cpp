@@ -70,7 +70,11 @@ void procedure() {
   const std::string title = def.title;
   rt::Window w(def);
   w.open();
-  while (w.accept()) events[title].emplace_back(w.event(), w.field());
+  while (w.accept()) {
+    events[title].emplace_back(w.event(), w.field());
+    // OK opens the next window waiting on this window's thread, as a dialog.
+    if (w.accepted() == w.number("?OK") && !toOpen.empty()) procedure();
+  }
 }
 
 // The frame, with a File menu whose letter child windows share.
@@ -186,17 +190,18 @@ TEST_F(QtWindowUse, EscPressesTheCancelButtonWhereThereIsOneElseTheCloseBox) {
 }
 
 TEST_F(QtWindowUse, ADialogOfItsOwnStandsOverItsWindowAndAProgressWindowInTheScreensMiddle) {
-  QMdiSubWindow* owner = open(window("Owner", {-1, -1, 150, 60}, true));
+  QMdiSubWindow* owner = open(window("Owner", {10, 10, 150, 60}, true));
   ASSERT_NE(owner, nullptr);
   rt::WindowDef dialog = window("Jump", {-1, -1, 120, 50}, true);
   dialog.mdi = false;
   toOpen.push_back(dialog);
-  rt::start(procedure, 25000);
+  rt::Window* w = modelWindow("Owner");
+  w->userAccept(w->number("?OK"));   // the owner's procedure opens the dialog
   ASSERT_TRUE(waitFor([] { return topLevelTitled("Jump") != nullptr; }));
   QWidget* jump = topLevelTitled("Jump");
   const QRect screen = jump->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(jump->frameGeometry())) << jump->x() << "," << jump->y();
-  const QPoint ownerCentre = owner->window()->frameGeometry().center();
+  const QPoint ownerCentre = QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size()).center();   // the child window
   EXPECT_LT((jump->frameGeometry().center() - ownerCentre).manhattanLength(), 40);
 
   rt::WindowDef progress = window("Progress", {0, 0, 100, 40}, true);

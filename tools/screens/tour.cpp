@@ -17,6 +17,7 @@ constexpr const char* kAboutProgress = "ABOUT$PROGRESSWINDOW";
 constexpr const char* kUserInfo = "VIEWUSERINFO$FORMWINDOW";
 constexpr const char* kReportProgress = "PRINTPRODUCTS$PROGRESSWINDOW";
 constexpr const char* kPreview = "REPORTPREVIEW$PREVIEW:WINDOW";
+constexpr const char* kJump = "PREVIEW:JUMPTOPAGE$JUMPWINDOW";
 constexpr const char* kChooser = "CHOOSERCPT$WINDOW";
 constexpr const char* kCoverText = "ENTERTEXT$WINDOW";
 
@@ -115,6 +116,13 @@ void ReportAndPreview(UserSteps& u, const std::string& output, const char* devic
   u.spin(kPreview, "?PAGESACROSS", 1);
   u.spin(kPreview, "?PAGESDOWN", 1);
   if (u.waitFor("2 x 2 thumbnails", [&] { return ThumbnailsShown(u, 4); })) u.shot("21-preview-2x2");
+  // The jump dialog stands over the preview; Cancel leaves the page as it was.
+  u.press(kPreview, "?JUMP");
+  if (u.waitForWindow(kJump)) {
+    u.shot("21-preview-jump");
+    u.press(kJump, "?CANCELBUTTON");
+    u.waitForClosed(kJump);
+  }
   u.press(kPreview, "?ZOOMPAGEWIDTH");
   if (u.waitFor("the zoomed page", [&] { rt::Window* w = u.window(kPreview); return w && w->control(102); }))
     u.shot("22-preview-page-width");
