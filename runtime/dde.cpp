@@ -24,7 +24,10 @@ namespace {
 
 constexpr int CallTimeoutMs = 5000;
 // Our own end of a call comes just after the bus's, should its answer be lost.
-constexpr auto CallGiveUp = std::chrono::milliseconds(CallTimeoutMs + 500);
+constexpr auto CallGiveUp = std::chrono::milliseconds(CallTimeoutMs);
+// The bus's own timer may fire up to a twentieth early, so it is set later
+// than ours and never ends a call first.
+constexpr int BusTimeoutMs = CallTimeoutMs + 500;
 // How often a waiting thread looks for its answer when nothing wakes it.
 constexpr auto AnswerRecheck = std::chrono::milliseconds(2);
 constexpr auto StartWaitStep = std::chrono::milliseconds(50);
@@ -110,9 +113,9 @@ Status failureOf(const QDBusError& e, const Conversation& c, const std::string& 
 // go on meanwhile (the bus's own OS thread takes the answer in). Under Qt's
 // event loop the watcher wakes the threads as soon as it is in; otherwise the
 // wait looks for it every few milliseconds. A call that gets no answer ends
-// at the bus's timeout, or at ours just after it.
+// at our timeout, 5 s after it was sent.
 QDBusMessage answerOf(const QDBusMessage& request) {
-  QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(request, CallTimeoutMs);
+  QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(request, BusTimeoutMs);
   QDBusPendingCallWatcher watcher(pending);
   QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [] { wakeThreads(); });
   if (waitFor([&] { return pending.isFinished(); }, WaitClock::now() + CallGiveUp, AnswerRecheck) ==
