@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/private_bus.h"
 #include "tests/fax/faxmng_fixture.h"
 
 namespace {
@@ -32,6 +33,9 @@ void PrintTo(const Shown& s, std::ostream* os) { *os << s.app << " | " << s.summ
 
 class FaxmngNotices : public FaxmngWithSendfax {
  protected:
+  // A bus of this test process's own: a stand-in notification service that a
+  // test running beside it put on a shared bus would be found here too.
+  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::usePrivateBus()); }
   void TearDown() override {
     fax.stop();
     if (service_.state() != QProcess::NotRunning) {
