@@ -19,6 +19,10 @@ class ButtonView : public ControlView {
     if (!c.def.icon.empty()) button_->setIcon(buttonIcon(c.def.icon));
     const int n = number_;
     QObject::connect(button_, &QPushButton::clicked, button_, [this, n] {
+      // Pressed without the focus leaving an entry (a screen reader's or
+      // voice control's press, Space on a button reached by Tab before the
+      // typing was taken): what was typed is taken first.
+      owner_.commitEntries();
       owner_.report([n](Window& w) { w.userAccept(n); });
     });
   }

@@ -483,6 +483,11 @@ int WindowView::numberOf(QObject* object) const {
   return it == watched_.end() ? 0 : it->second;
 }
 
+void WindowView::commitEntries() {
+  for (auto& [number, view] : controls_)
+    if (auto* c = dynamic_cast<Committing*>(view.get())) c->commit();
+}
+
 void WindowView::commitEntry(int number) {
   if (auto* c = dynamic_cast<Committing*>(controlView(number))) c->commit();
 }

@@ -48,6 +48,8 @@ class WindowView : public QObject {
   void refreshControl(int number);
   void focusControl(int number);
   void standardAction(StdAction action);
+  // Every entry and text box takes what was typed into it and not yet taken.
+  void commitEntries();
 
   // Hands user input to the model, unless the presenter is applying the
   // model's own changes or the window has closed.

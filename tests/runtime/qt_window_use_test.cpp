@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -337,6 +338,29 @@ TEST_F(QtWindowUse, TextSetThroughTheAccessibilityInterfaceReachesTheVariable) {
   // The window's frame and the window inside it carry its title.
   EXPECT_EQ(sub->accessibleName(), "Form");
   EXPECT_EQ(sub->widget()->accessibleName(), "Form");
+}
+
+// A button pressed while the focus stays in an entry (a screen reader's press,
+// voice control) takes what was typed there first.
+TEST_F(QtWindowUse, AButtonPressedWithoutLeavingAnEntryTakesItsTypingFirst) {
+  QMdiSubWindow* sub = open(window("Form", {-1, -1, 150, 60}, true));
+  ASSERT_NE(sub, nullptr);
+  rt::Window* w = modelWindow("Form");
+  QLineEdit* entry = sub->findChild<QLineEdit*>();
+  entry->setFocus();
+  QTest::keyClicks(entry, "Acme");
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : sub->findChildren<QPushButton*>())
+    if (b->text() == "OK") ok = b;
+  ASSERT_NE(ok, nullptr);
+  ok->click();   // the focus does not move
+  ASSERT_TRUE(waitFor([&] { return saw("Form", rt::event::Accepted, w->number("?OK")); }));
+  EXPECT_EQ(typed.trimmed(), "Acme");
+  const auto& log = events["Form"];
+  const auto at = [&](int field) {
+    return std::find(log.begin(), log.end(), std::make_pair(rt::event::Accepted, field)) - log.begin();
+  };
+  EXPECT_LT(at(w->number("?NAME")), at(w->number("?OK")));
 }
 
 }  // namespace
