@@ -157,6 +157,38 @@ TEST_P(Waits, ATransactionWaitingForAnotherStationsLetsOtherWindowsGoOnAndEndsWi
   EXPECT_LT(waiter.ms(), 2000 + 500);
 }
 
+TEST_P(Waits, AWriteWaitingForAnotherStationsTransactionGoesThroughWhenItCommits) {
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open().ok() || !mine.begin(30).ok()) return 1;
+    mine.buffer() = Customer(7, "Theirs");
+    if (!mine.add().ok()) return 2;
+    self.readyAndWait();
+    return mine.commit().ok() ? 0 : 3;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  ASSERT_TRUE(customers.open().ok());
+  waiter.work = [](Customers& f) {
+    f.buffer() = Customer(8, "Mine");
+    return f.add();
+  };
+  rt::headless::Driver ui;
+  ui.holdWaits(true);
+  ui.start(program);
+  ui.holdWaitsOf(waiter.thread);
+  ui.holdWaits(false);
+  ui.use("Reader");
+  ui.press("?NEXT");
+  EXPECT_EQ(reader.reads, 1);
+  EXPECT_FALSE(waiter.done);
+  EXPECT_EQ(other.finish(), 0);   // the other station commits and ends
+  ui.holdWaitsOf(0);
+  ui.settle();
+  ASSERT_TRUE(waiter.done);
+  EXPECT_TRUE(waiter.result.ok()) << waiter.result.text;
+  EXPECT_EQ(folder.query("CUSTOMERS", "SELECT COUNT(*) FROM CUSTOMERS"), "2");
+}
+
 // A write of this process's other thread while the waiter's transaction is
 // open waits for it (yielding) instead of joining it or failing.
 rt::Status theirs;
