@@ -1,9 +1,14 @@
-// Waits of the keyed-file driver yield: while one thread waits for a file that
+// Waits of the keyed-file driver yield (headless and under Qt): while one
+// thread waits for a file that
 // another station holds (its access mode under Recover, its transaction), or
 // for a server that does not answer, a window on another thread keeps taking
 // its input and reading its own file; the waiting thread then ends with the
 // driver's code, within its timeout and a small margin.
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -13,9 +18,11 @@
 
 #include "data_folder.h"
 #include "other_station.h"
+#include "support/qt_wait.h"
 #include "support/reader_window.h"
 #include "support/records.h"
 #include "runtime/headless/driver.h"
+#include "runtime/qt/application.h"
 #include "runtime/threads.h"
 #include "runtime/wait.h"
 #include "runtime/window.h"
@@ -226,6 +233,65 @@ TEST_P(Waits, AWriteOfAnotherThreadWaitsForTheTransactionOfThisProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Waits, BothStores, StoreName);
+
+// The same under the Qt presenter: while the open waits for the holder, the
+// reader's window inside a frame is clicked and repaints what it read.
+void framedProgram() {
+  rt::WindowDef def;
+  def.structure = "TEST$FRAME";
+  def.title = "Application";
+  def.at = {-1, -1, 310, 190};
+  def.frame = true;
+  def.mdi = false;
+  rt::Window frame(def);
+  frame.open();
+  rt::start(ReaderWindow, 25000);
+  waiter.thread = rt::start(waitingThread, 25000);
+  while (frame.accept()) {
+  }
+}
+
+TEST(WaitsOnScreen, AnotherWindowTakesClicksAndRepaintsWhileAnOpenWaits) {
+  DataFolder folder;
+  Customers customers{customersFileDesc()};
+  Products products{productsFileDesc()};
+  ASSERT_TRUE(customers.create().ok());
+  FillFile(products, {Product(1, "Apples"), Product(2, "Bread")});
+  ASSERT_TRUE(products.open().ok());
+  reader = testsupport::Reader{&products};
+  waiter = Waiter{&customers};
+  waiter.work = [](Customers& f) {
+    f.send("Recover=2");
+    return f.open();
+  };
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  rt::qt::install();
+  rt::beginProgram(framedProgram);
+  rt::wakeThreads();
+  QMdiSubWindow* sub = nullptr;
+  ASSERT_TRUE(testsupport::waitFor([&] { return (sub = testsupport::subWindowTitled("Reader")) != nullptr; }));
+  auto* next = sub->findChild<QPushButton*>();
+  auto* shown = sub->findChild<QLineEdit*>();
+  ASSERT_TRUE(next && shown);
+  for (const char* product : {"Apples", "Bread"}) {
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::waitFor([&] { return shown->text() == product; }, 1000)) << product;
+  }
+  EXPECT_FALSE(waiter.done) << "the wait ended before the other window was used";
+  EXPECT_TRUE(testsupport::waitFor([] { return waiter.done; }, 4000));
+  EXPECT_EQ(waiter.result.code, rt::err::FileLocked);
+  EXPECT_GE(waiter.ms(), 2000);
+  EXPECT_LT(waiter.ms(), 2000 + 500);
+  rt::resetThreads();
+  rt::qt::uninstall();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A server that does not answer: a closed port refuses at once, and one that
 // takes the connection but never speaks ends at the connect timeout; the
