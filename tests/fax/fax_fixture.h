@@ -23,9 +23,12 @@ namespace faxtest {
 
 class InFaxFolder : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(testsupport::usePrivateBus()); }
+  // The bus is asked for again in each test, so a bus that could not start is
+  // every test's failure (a failure of the suite's set-up only skips them).
+  static void SetUpTestSuite() { testsupport::usePrivateBus(); }
 
   void SetUp() override {
+    ASSERT_TRUE(testsupport::usePrivateBus());
     before_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "zentil-fax-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -89,11 +89,14 @@ class FaxManager {
 
 class ConversationTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Asked for again in each test: a bus that could not start fails the test
+  // instead of skipping it.
+  static void SetUpTestSuite() { testsupport::usePrivateBus(); }
+  void SetUp() override {
     ASSERT_NE(QCoreApplication::instance(), nullptr);
     ASSERT_TRUE(testsupport::usePrivateBus());
+    ASSERT_FALSE(faxServiceOnBus()) << "a fax manager is left over";
   }
-  void SetUp() override { ASSERT_FALSE(faxServiceOnBus()) << "a fax manager is left over"; }
 
   FaxManager fax;
 };

@@ -17,7 +17,8 @@ namespace testsupport {
 
 namespace {
 
-constexpr int StartMs = 5000;
+// Generous: on a loaded machine the daemon may take seconds to say where it is.
+constexpr int StartMs = 30000;
 
 testing::AssertionResult startDaemon() {
   auto* daemon = new QProcess;   // lives as long as the process
@@ -29,8 +30,13 @@ testing::AssertionResult startDaemon() {
   QByteArray address;
   QElapsedTimer clock;
   clock.start();
-  while (!address.contains('\n') && clock.elapsed() < StartMs && daemon->waitForReadyRead(100))
+  // A quiet moment is no failure: wait until the address is there, the time is
+  // up or the daemon has ended.
+  while (!address.contains('\n') && clock.elapsed() < StartMs) {
+    daemon->waitForReadyRead(100);
     address += daemon->readAllStandardOutput();
+    if (daemon->state() == QProcess::NotRunning) break;
+  }
   if (!address.contains('\n')) return testing::AssertionFailure() << "dbus-daemon gave no address";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed().constData(), 1);
   return testing::AssertionSuccess();
