@@ -3,6 +3,12 @@
 // the report on the fax printer (a PDF in printed/winFax/).
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QThread>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -155,6 +161,45 @@ TEST_F(FaxRun, AFaxManagerThatCannotBeReachedFailsEveryStepAndTheReportIsStillFa
   EXPECT_EQ(faxJobs().size(), 1u);
   EXPECT_NE(faxedText().find("Chisel"), std::string::npos);
   EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
+}
+
+// A fax manager that answers every call but never "GoIdle": it serves the
+// bus name on a connection of its own, from a thread of its own.
+class StalledFaxManager : public QDBusVirtualObject {
+ public:
+  bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override {
+    const bool goIdle = call.member() == QLatin1String("Execute") && !call.arguments().isEmpty() &&
+                        call.arguments().first().toString() == QLatin1String("GoIdle");
+    if (!goIdle) bus.send(call.createReply());
+    return true;
+  }
+  QString introspect(const QString&) const override { return {}; }
+};
+
+TEST_F(FaxRun, AFaxManagerThatNeverAnswersACallEndsItAtItsTimeoutWithItsNotice) {
+  QThread serving;
+  serving.start();
+  auto* manager = new StalledFaxManager;
+  manager->moveToThread(&serving);
+  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stalled"));
+  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/CONTROL"), manager));
+  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/TRANSMIT"), manager));
+  ASSERT_TRUE(bus.registerService(QStringLiteral("dde.FAXMNG")));
+  standardData(noOption());
+  const auto began = std::chrono::steady_clock::now();
+  startAndChoose({1});
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"Notice!|DDE execute error = " +
+                                                          std::to_string(rt::err::ConversationTimeout),
+                                                      "|closed DDE channel"}));
+  const auto took = std::chrono::steady_clock::now() - began;
+  EXPECT_GE(took, std::chrono::milliseconds(4750));   // the bus's coarse timer may end a call 5% early
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(faxJobs().size(), 1u);
+  bus.unregisterService(QStringLiteral("dde.FAXMNG"));
+  QDBusConnection::disconnectFromBus(QStringLiteral("stalled"));
+  QMetaObject::invokeMethod(manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
+  serving.quit();
+  serving.wait();
 }
 
 TEST_F(FaxRun, AFaxManagerNotRunningIsStartedOnceAndThenTalkedTo) {
