@@ -147,7 +147,8 @@ bool DesktopSession::startScreenReader(const QString& debugFile, std::string& wh
     QFile file(debugFile);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains("Startup complete");
   };
-  if (!reader_ || !waitUntil(ready)) {
+  // Orca may take a while to look at a busy desktop before it says it is up.
+  if (!reader_ || !testsupport::waitFor(ready, 3 * StartMs)) {
     why = "orca did not start";
     return false;
   }

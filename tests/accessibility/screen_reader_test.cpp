@@ -223,55 +223,69 @@ std::vector<std::string> orcaSaid(const QString& debugFile) {
   return said;
 }
 
+// Orca beside the program: it says the browse, the update form with its first
+// field, and the delete question with its text and Cancel. Orca speaks a while
+// after it is told and writes its file in blocks, and on a busy machine it may
+// leave out a window it had no time for; so one walk through the windows that
+// misses a phrase is walked again (up to three times, Orca started afresh),
+// and what is asserted is the last walk. What the program tells the bus is
+// asserted on its own, without Orca, above.
 TEST_F(ScreenReaderTest, OrcaSpeaksTheWindowsTheFirstFieldAndTheDeleteQuestion) {
-  const QString debugFile = QDir::current().filePath("orca-debug.txt");
-  std::string why;
-  if (!desktop_.startScreenReader(debugFile, why)) GTEST_SKIP() << why;
-  startProgram(20, 5);
-  if (HasFatalFailure()) return;
-
-  // Orca speaks some time after it is told, and writes its file in blocks:
-  // each step waits on the bus, then gives Orca time to speak while the
-  // window is still there; what it said is read once it has ended.
-  auto settle = [&](int ms) { listener_.waitFor([] { return false; }, ms); };
-  settle(3000);   // the start's many events
-  press("menu item", "View Customers");
-  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
-  settle(2000);
-  press("push button", "Change");
-  ASSERT_TRUE(waitForActivation("Changing a Customers Record")) << describe(listener_.heard());
-  settle(2000);
-  press("push button", "Cancel");
-  ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
-  settle(2000);
-  press("push button", "Delete");
-  ASSERT_TRUE(waitForActivation("Confirm Delete", "alert")) << describe(listener_.heard());
-  settle(2000);
-  press("push button", "Cancel");
-  ASSERT_TRUE(waitForActivation("Application")) << describe(listener_.heard());
-  settle(1000);
-  desktop_.endScreenReader();
-
-  const std::vector<std::string> said = orcaSaid(debugFile);
-  std::string all;
-  for (const std::string& line : said) all += "  '" + line + "'\n";
-  // Each run of phrases in its order. (Orca may leave out a window that
-  // opened while it was still busy with others; each of these is checked
-  // once it had time for it.)
   const std::vector<std::vector<std::string>> runs = {
       {"Browse the Customers File frame."},
       {"Changing a Customers Record frame.", "Customer ID: text."},
       {"alert Confirm Delete.",
        "You've selected to delete the highlighted record.  Press OK to confirm deletion of this record.",
        "Cancel push button."}};
-  for (const std::vector<std::string>& run : runs) {
-    auto next = said.begin();
-    for (const std::string& phrase : run) {
-      next = std::find(next, said.end(), phrase);
-      ASSERT_NE(next, said.end()) << "Orca did not say '" << phrase << "' (in this order); it said:\n" << all;
-      ++next;
+  // The first phrase of `runs` Orca did not say in its order; empty when it said them all.
+  auto missing = [&](const std::vector<std::string>& said) -> std::string {
+    for (const std::vector<std::string>& run : runs) {
+      auto next = said.begin();
+      for (const std::string& phrase : run) {
+        next = std::find(next, said.end(), phrase);
+        if (next == said.end()) return phrase;
+        ++next;
+      }
     }
+    return {};
+  };
+  auto settle = [&](int ms) { listener_.waitFor([] { return false; }, ms); };
+  std::vector<std::string> said;
+  std::string lacking = "(Orca was not run)";
+  for (int walk = 1; walk <= 3 && !lacking.empty(); ++walk) {
+    const QString debugFile = QDir::current().filePath(QString("orca-debug-%1.txt").arg(walk));
+    std::string why;
+    if (!desktop_.startScreenReader(debugFile, why)) {
+      if (walk == 1) GTEST_SKIP() << why;
+      break;
+    }
+    if (walk == 1) {   // the program starts beside a running Orca, as a user's does
+      startProgram(20, 5);
+      if (HasFatalFailure()) return;
+    }
+    settle(3000);   // Orca's first look at the program
+    press("menu item", "View Customers");
+    ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+    settle(2000);
+    press("push button", "Change");
+    ASSERT_TRUE(waitForActivation("Changing a Customers Record")) << describe(listener_.heard());
+    settle(2000);
+    press("push button", "Cancel");
+    ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
+    settle(2000);
+    press("push button", "Delete");
+    ASSERT_TRUE(waitForActivation("Confirm Delete", "alert")) << describe(listener_.heard());
+    settle(2000);
+    press("push button", "Cancel");
+    ASSERT_TRUE(waitForActivation("Application")) << describe(listener_.heard());
+    settle(1000);
+    desktop_.endScreenReader();
+    said = orcaSaid(debugFile);
+    lacking = missing(said);
   }
+  std::string all;
+  for (const std::string& line : said) all += "  '" + line + "'\n";
+  EXPECT_EQ(lacking, "") << "Orca did not say '" << lacking << "' (in its order); it said:\n" << all;
   for (const std::string& line : said) {
     EXPECT_EQ(line.find("layered pane"), std::string::npos) << all;
     EXPECT_NE(line, "frame.") << "a window without a name\n" << all;
