@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <vector>
 
 #include "tools/faxmng/call_log.h"
 
@@ -81,9 +82,22 @@ void DesktopNotices::tell(const Notice& n) {
     return;
   }
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, NoticeTimeoutMs));
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [watcher, failed] {
+  pending_.push_back(watcher);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [this, watcher, failed] {
+    std::erase(pending_, watcher);
     if (watcher->isError())
       failed(watcher->error().name() + QStringLiteral(": ") + watcher->error().message());
     watcher->deleteLater();
   });
+}
+
+void DesktopNotices::ending() {
+  ending_ = true;
+  // Each answer (or its timeout) is handled as it comes, which takes the
+  // watcher off the list.
+  while (!pending_.empty()) {
+    QDBusPendingCallWatcher* watcher = pending_.front();
+    watcher->waitForFinished();
+    std::erase(pending_, watcher);
+  }
 }

@@ -8,8 +8,11 @@
 #pragma once
 #include "tools/faxmng/run_notice.h"
 
+#include <vector>
+
 class CallLog;
 class QDBusConnection;
+class QDBusPendingCallWatcher;
 
 class DesktopNotices {
  public:
@@ -18,9 +21,11 @@ class DesktopNotices {
   DesktopNotices& operator=(const DesktopNotices&) = delete;
 
   void tell(const Notice& notice);
-  // The fax manager ends: notices from now on wait for their answer, so
-  // none is lost with the event loop.
-  void ending() { ending_ = true; }
+  // The fax manager ends: notices still waiting for the service's answer
+  // get it now, and notices from now on wait for theirs, so none is lost
+  // with the event loop (a notice the service refused still reaches
+  // standard error).
+  void ending();
 
  private:
   // Whether the service reads the body as markup; asked once.
@@ -29,4 +34,5 @@ class DesktopNotices {
   CallLog& log_;
   bool ending_ = false;
   int markup_ = -1;   // -1: not asked yet
+  std::vector<QDBusPendingCallWatcher*> pending_;   // notices sent, not yet answered
 };
