@@ -53,7 +53,7 @@ QProcess* DesktopSession::spawn(const QString& program, const QStringList& argum
   return raw->waitForStarted(StartMs) ? raw : nullptr;
 }
 
-bool DesktopSession::start(std::string& why) {
+bool DesktopSession::installed(std::string& why) {
   for (const char* tool : {"Xvfb", "openbox"}) {
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
       why = std::string(tool) + " is not installed";
@@ -64,6 +64,10 @@ bool DesktopSession::start(std::string& why) {
     why = "at-spi-bus-launcher is not installed";
     return false;
   }
+  return true;
+}
+
+bool DesktopSession::start(std::string& why) {
   if (testing::AssertionResult bus = testsupport::usePrivateBus(); !bus) {
     why = bus.message();
     return false;

@@ -21,7 +21,9 @@ class DesktopSession {
   DesktopSession(const DesktopSession&) = delete;
   DesktopSession& operator=(const DesktopSession&) = delete;
 
-  // False with the reason when a part is not installed or does not start.
+  // False with the reason when a part is not installed.
+  static bool installed(std::string& why);
+  // False with the reason when a part does not start.
   bool start(std::string& why);
   // Starts the program in the current folder on this desktop, HOME there too.
   bool startProgram(const QString& path, std::string& why);

@@ -77,7 +77,9 @@ class ScreenReaderTest : public testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!desktop_.start(why)) GTEST_SKIP() << "no desktop for the screen-reader test: " << why;
+    if (!a11y::DesktopSession::installed(why)) GTEST_SKIP() << "no desktop for the screen-reader test: " << why;
+    // Installed but not started (on a loaded machine, say) is a fault to see, not a skip.
+    ASSERT_TRUE(desktop_.start(why)) << why;
     ASSERT_TRUE(listener_.start(why)) << why;
   }
 
