@@ -20,6 +20,30 @@ int batchSize(int run, bool quickScan) {
   return quickScan ? 4096 : 1024;
 }
 
+// Key values in the order of the index: numbers by value, texts as SQLite's
+// NOCASE compares them (and the server's lower(... COLLATE "C"): A-Z folded,
+// then bytes, the shorter first).
+int compareValues(const KeyValue& a, const KeyValue& b) {
+  if (a.isText || b.isText) {
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    std::size_t n = std::min(a.text.size(), b.text.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned char x = static_cast<unsigned char>(a.text[i]), y = static_cast<unsigned char>(b.text[i]);
+      // NOCASE stops at a zero byte of the first text, as at a difference.
+      if (x == 0 || fold(x) != fold(y)) {
+        if (fold(x) != fold(y)) return fold(x) - fold(y);
+        break;
+      }
+    }
+    return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
+  }
+  if (a.isReal || b.isReal) {
+    long double x = a.isReal ? a.real : a.number, y = b.isReal ? b.real : b.number;
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+}
+
 bool textKey(const FileDesc& desc, int order) {
   return order >= 0 &&
          desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(order)].field)].type == FieldType::String;
@@ -155,6 +179,16 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   return true;
 }
 
+// Whether the place read last lies beyond `bound` in the reading direction
+// (on it too, for a bound that stands on a record).
+bool Cursor::follows(const Anchor& bound, bool backward) const {
+  if (bound.kind == Kind::Start) return true;
+  int c = order_ < 0 ? 0 : compareValues(anchor_.value, bound.value);
+  if (c == 0) c = anchor_.rowid < bound.rowid ? -1 : anchor_.rowid > bound.rowid ? 1 : 0;
+  if (backward) c = -c;
+  return bound.kind == Kind::At ? c >= 0 : c > 0;
+}
+
 void Cursor::take(std::size_t row) {
   image_ = rows_.image(row);
   anchor_.kind = Kind::After;
@@ -190,7 +224,17 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
     // of it says nothing about the run after the next positioning.
     expected_ = 0;
     std::size_t row = next_++;
+    Anchor before = anchor_;
     take(row);
+    if (!follows(before, backward)) {
+      // The index gave a record that does not lie beyond the place it was
+      // asked from: it is at odds with the records (damage a read of its
+      // pages did not show). Going on could go round for ever.
+      anchor_ = before;
+      forgetBatch();
+      engine.keysDamaged();
+      return failure(err::KeysInvalid);
+    }
     // A record holding what its fields cannot hold is reported, and the
     // cursor stands past it, so the next read goes on after it.
     if (rows_.flags[row] & PageRows::Unfit) {

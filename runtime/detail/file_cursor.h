@@ -73,6 +73,7 @@ class Cursor {
   bool serveEnd(const FileEngine& engine, bool backward);
   static std::int64_t now();
   void take(std::size_t row);
+  bool follows(const Anchor& bound, bool backward) const;
 
   const FileDesc& desc_;
   int order_ = -1;

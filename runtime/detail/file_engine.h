@@ -96,6 +96,9 @@ class FileEngine {
   // the database's data version; the server: the notifications of other
   // stations' writes). 0 when the file is closed.
   virtual std::uint64_t changesElsewhere() { return 0; }
+  // A read found the order of a key's index at odds with its records (46):
+  // the store remembers that the keys must be rebuilt.
+  virtual void keysDamaged() {}
 
   // One transaction per file at a time, between stations too: waits at most
   // `timeoutSeconds` for another station's or another runtime thread's (32

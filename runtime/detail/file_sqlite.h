@@ -40,6 +40,7 @@ class SqliteEngine : public FileEngine {
   Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
   Status count(std::int64_t& records) override;
   std::uint64_t changesElsewhere() override;
+  void keysDamaged() override { lock_.markKeysInvalid(); }
 
  protected:
   Status startTransaction(int timeoutMs) override;

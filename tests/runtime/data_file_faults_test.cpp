@@ -257,6 +257,58 @@ TEST(DataFileFaults, DamageMetWhileReadingIsRememberedUntilTheKeysAreRebuilt) {
   EXPECT_EQ(std::filesystem::file_size("CUSTOMERS.db.lock"), 0u);
 }
 
+// An index entry whose value is not the record's, out of its place among the
+// others (a fault in a page of the index that leaves the page readable):
+// reading that order would go round for ever, as a seek from the record's
+// value finds records already read again. The read answers 46 instead, and
+// the file is marked for the rebuild, which makes the index from the records.
+TEST(DataFileFaults, AnIndexAtOddsWithItsRecordsIs46AndNeverReadsForEver) {
+  DataFolder folder;
+  {
+    Customers file(customersFileDesc());
+    ASSERT_TRUE(file.create().ok());
+    ASSERT_TRUE(file.open().ok());
+    for (Long id = 1; id <= 20; ++id) {
+      std::string company = "Company " + std::string(id < 10 ? "0" : "") + std::to_string(id);
+      file.buffer() = Customer(id, company);
+      ASSERT_TRUE(file.add().ok());
+    }
+    file.close();
+  }
+  // "Company 10" becomes "Cxmpany 10" in the index's page alone.
+  long table = std::stol(rawQuery("CUSTOMERS.db", "SELECT rootpage FROM sqlite_schema WHERE name = 'CUS_BYCOMPANY'"));
+  long size = std::stol(rawQuery("CUSTOMERS.db", "PRAGMA page_size"));
+  std::fstream f("CUSTOMERS.db", std::ios::in | std::ios::out | std::ios::binary);
+  std::string page(static_cast<std::size_t>(size), '\0');
+  f.seekg((table - 1) * size);
+  f.read(page.data(), size);
+  std::size_t at = page.find("Company 10");
+  ASSERT_NE(at, std::string::npos);
+  f.seekp((table - 1) * size + static_cast<long>(at) + 1);
+  f.put('x');
+  f.close();
+  for (bool backward : {false, true}) {
+    Customers file(customersFileDesc());
+    ASSERT_TRUE(file.open().ok() || rt::lastError().code == rt::err::KeysInvalid);
+    if (!file.isOpen()) break;   // marked by the first read already
+    file.setOrder(CUS_BYCOMPANY);
+    int reads = 0;
+    rt::Status s;
+    while ((s = backward ? file.previous() : file.next()).ok() && reads < 100) ++reads;
+    EXPECT_EQ(s.code, rt::err::KeysInvalid) << (backward ? "backward" : "forward");
+    EXPECT_LT(reads, 20);
+  }
+  EXPECT_EQ(openCode(), rt::err::KeysInvalid);
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.buildKeys().ok());
+  ASSERT_TRUE(file.open().ok());
+  file.setOrder(CUS_BYCOMPANY);
+  ASSERT_TRUE(file.next().ok());
+  int reads = 1;
+  while (file.next().ok()) ++reads;
+  EXPECT_EQ(reads, 20);
+}
+
 TEST(DataFileFaults, EverySeekingStatementIsAnIndexSearch) {
   DataFolder folder;
   FillScrambledCustomers(200);
