@@ -56,8 +56,9 @@ Status lookAt(const std::string& path, bool writes) {
   return Status::success();
 }
 
-// The table's shape read through a connection that writes nothing, locks
-// nothing and makes no journal: 47 for a database of another shape. Only a
+// The table's shape and its keys' types read through a connection that
+// writes nothing, locks nothing and makes no journal: 47 for a database of
+// another shape. Only a
 // clear answer counts; the full check follows under the lock. A journal
 // beside the file may hold a newer shape, so then the look is left out.
 Status lookAtShape(const std::string& path, const Schema& schema) {
@@ -67,6 +68,9 @@ Status lookAtShape(const std::string& path, const Schema& schema) {
   std::string uri = "file:" + path + "?immutable=1";
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   Status s = rc == SQLITE_OK ? checkShape(db, schema) : Status::success();
+  // A key holding values of another type is 47 as well (the other answers of
+  // the keys' check come again under the lock).
+  if (s.ok() && rc == SQLITE_OK) s = checkKeys(db, schema);
   sqlite3_close_v2(db);
   return s.code == err::InvalidFile ? s : Status::success();
 }

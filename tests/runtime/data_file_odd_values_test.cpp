@@ -3,7 +3,9 @@
 // type or out of their field's range. Positions give back exactly the place
 // they were made for, every read ends, and nothing is cut to fit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -157,8 +159,14 @@ TEST_P(OddValues, WrongTypesAndOutOfRangeNumbersAreReportedAndEveryReadEnds) {
     }
     file.close();
     ASSERT_TRUE(folder.exec("CUSTOMERS", std::string("UPDATE CUSTOMERS SET ") + c.change + " WHERE rowid = 3"));
+    if (!folder.onServer()) unlink("CUSTOMERS.db.lock");
     ASSERT_EQ(file.open().code, c.openCode);
-    if (c.openCode != rt::err::None) continue;
+    if (c.openCode != rt::err::None) {
+      if (!folder.onServer()) {
+        EXPECT_FALSE(std::filesystem::exists("CUSTOMERS.db.lock"));   // nothing made beside it
+      }
+      continue;
+    }
     for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY, CUS_BYSTATE}) {
       for (bool backward : {false, true}) {
         ASSERT_TRUE(file.setOrder(key).ok());
