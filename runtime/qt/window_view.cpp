@@ -119,6 +119,7 @@ void WindowView::buildHost() {
   auto close = [this] { report([](Window& w) { w.userClose(); }); };
   if (def.frame) {
     host_ = new FrameWindow(close);
+    hostObject_ = host_;
     area_ = new QMdiArea(host_);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -132,6 +133,7 @@ void WindowView::buildHost() {
     host_->installEventFilter(this);
   } else if (parentArea_) {
     host_ = new QMainWindow;
+    hostObject_ = host_;
     sub_ = new ChildWindow(close);
     sub_->setAttribute(Qt::WA_DeleteOnClose, false);
     sub_->setWidget(host_);
@@ -147,6 +149,7 @@ void WindowView::buildHost() {
   } else {
     // A window of its own stays over the frame, when there is one.
     host_ = new FrameWindow(close);
+    hostObject_ = host_;
     if (WindowView* frame = presenter_.frame(); frame && frame->topWidget())
       host_->setParent(frame->topWidget(), Qt::Dialog);
     host_->installEventFilter(this);   // activation of a window of its own
@@ -582,9 +585,9 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       }
       break;
     case QEvent::WindowActivate:
-      if (object == host_ && !sub_ && !isFrame()) presenter_.activated(this);
-      if (object == host_ && isFrame()) announceActiveChild();
-      if (object == host_ && isFrame() && frameLeft_) {
+      if (isHost(object) && sub_.isNull() && !isFrame()) presenter_.activated(this);
+      if (isHost(object) && isFrame()) announceActiveChild();
+      if (isHost(object) && isFrame() && frameLeft_) {
         // Back from another program: the active child gains the focus as when
         // switching children, so a browse shows what others changed meanwhile.
         frameLeft_ = false;
@@ -593,7 +596,7 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       }
       break;
     case QEvent::WindowDeactivate:
-      if (object == host_ && isFrame()) frameLeft_ = true;
+      if (isHost(object) && isFrame()) frameLeft_ = true;
       break;
     default: break;
   }

@@ -99,6 +99,11 @@ class WindowView : public QObject {
   QMdiArea* area_ = nullptr;            // frame: its own area
   QMdiArea* parentArea_ = nullptr;      // child: the frame's area
   QPointer<QMainWindow> host_;
+  // The host as an object, for telling events apart: a host being destroyed
+  // still sends events, and reading host_ then would take the object for a
+  // QMainWindow it no longer is.
+  const QObject* hostObject_ = nullptr;
+  bool isHost(const QObject* object) const { return !host_.isNull() && object == hostObject_; }
   QPointer<QMdiSubWindow> sub_;
   QPointer<QMdiSubWindow> announced_;   // frame: the child window last announced active
   QWidget* canvas_ = nullptr;
