@@ -72,6 +72,7 @@ bool socketReady(int fd, int events) {
 }  // namespace
 
 Waited waitForSocket(int fd, int events, WaitClock::time_point deadline) {
+  if (fd < 0) return Waited::Ready;   // no socket (a connection gone): nothing to wait for
   if (currentThread() == 0) {
     pollfd p{fd, pollEvents(events), 0};
     return pollFor(&p, 1, deadline) > 0 ? Waited::Ready : Waited::TimedOut;

@@ -32,8 +32,8 @@ constexpr int Writable = 2;
 enum class Waited { Ready, TimedOut };
 
 // Until `fd` is ready for `events` (socket_wait flags), or `deadline` passes.
-// A socket in error or hung up counts as ready: the caller's next read or
-// write tells what happened.
+// A socket in error or hung up counts as ready, and so does no socket (fd
+// below 0): the caller's next read or write tells what happened.
 Waited waitForSocket(int fd, int events, WaitClock::time_point deadline);
 
 // Until `duration` has passed.

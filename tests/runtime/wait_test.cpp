@@ -159,6 +159,7 @@ TEST_F(Wait, OutsideAnyThreadTheWaitBlocksForTheSameTime) {
   rt::pauseFor(50ms);
   EXPECT_GE(msBetween(began, Clock::now()), 50);
   EXPECT_EQ(rt::waitFor([] { return false; }, Clock::now() + 30ms, 5ms), rt::Waited::TimedOut);
+  EXPECT_EQ(rt::waitForSocket(-1, rt::socket_wait::Readable, rt::NoDeadline), rt::Waited::Ready);
   EXPECT_FALSE(rt::anyWaits());
 }
 
