@@ -1,9 +1,11 @@
 // CheckOpenFile against real files, one test per way an open can end; the
-// ways that do not hang on the file system on both stores.
+// ways that do not hang on the file system on both stores; the Recover retry
+// lets other windows go on while it waits.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,6 +17,9 @@
 #include "runtime/headless/driver.h"
 #include "runtime/other_station.h"
 #include "runtime/read_only_files.h"
+#include "runtime/threads.h"
+#include "support/reader_window.h"
+#include "support/records.h"
 
 namespace {
 
@@ -89,6 +94,50 @@ TEST_P(CheckOpenFileTest, ALockedFileIsOpenedOnceItsHolderLetsGo) {
   letGo.join();
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(file.isOpen());
+}
+
+// The retry waits its 10 s by yielding: another window reads its file
+// meanwhile, and then message 30 tells the lock and the program ends.
+rt::ThreadId checking = 0;
+TEST_P(CheckOpenFileTest, AFileStillHeldAfterTheRecoverWaitEndsWithFileAccessErrorWhileOtherWindowsGoOn) {
+  makeFile(1);
+  testsupport::Products products(productsFileDesc());
+  FillFile(products, {Product(1, "Apples")});
+  ASSERT_TRUE(products.open().ok());
+  testsupport::reader() = {&products};
+  OtherStation other([](OtherStation& self) {
+    Customers mine(customersFileDesc());
+    if (!mine.open(rt::access::Alone).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  rt::headless::Driver ui;
+  ui.holdWaits(true);
+  const auto began = std::chrono::steady_clock::now();
+  ui.start([] {
+    rt::start(testsupport::ReaderWindow, 25000);
+    checking = rt::start(checkTarget, 25000);
+    rt::waitUntil([] { return false; });
+  });
+  ui.holdWaitsOf(checking);
+  ui.holdWaits(false);
+  ui.use("Reader");
+  ui.press("?NEXT");
+  EXPECT_EQ(ui.shown("?PRODUCT"), "Apples");
+  EXPECT_FALSE(ui.hasDialog());
+  ui.holdWaitsOf(0);
+  ui.settle();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+  EXPECT_GE(waited.count(), 10000);
+  EXPECT_LT(waited.count(), 10000 + 700);
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().caption, "File Access Error");
+  EXPECT_EQ(ui.message().text, "File (CUSTOMERS) could not be opened.  Error: File Is Locked (32).");
+  ui.answer(rt::button::Ok);
+  EXPECT_EQ(ui.haltText(), "Disk Error");
+  EXPECT_EQ(other.finish(), 0);
+  products.close();
 }
 
 // Cases of files on the disk: files removed, in the way, or of another kind.
