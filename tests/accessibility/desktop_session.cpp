@@ -42,9 +42,9 @@ DesktopSession::~DesktopSession() {
   }
 }
 
-QProcess* DesktopSession::spawn(const QString& program, const QStringList& arguments) {
+QProcess* DesktopSession::spawn(const QString& program, const QStringList& arguments, int endSignal) {
   auto p = std::make_unique<QProcess>();
-  p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });   // ends with the test
+  p->setChildProcessModifier([endSignal] { ::prctl(PR_SET_PDEATHSIG, endSignal); });   // ends with the test
   p->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
   p->setWorkingDirectory(QDir::currentPath());
   p->start(program, arguments);
@@ -145,8 +145,21 @@ bool DesktopSession::startScreenReader(const QString& debugFile, std::string& wh
     why = "orca is not installed";
     return false;
   }
-  reader_ = spawn(QStringLiteral("orca"), {QStringLiteral("--replace"), QStringLiteral("-d"), QStringLiteral("speech"),
-                                          QStringLiteral("--debug-file"), debugFile});
+  const QStringList orca{QStringLiteral("orca"), QStringLiteral("--replace"), QStringLiteral("-d"),
+                         QStringLiteral("speech"), QStringLiteral("--debug-file"), debugFile};
+  // `orca --replace` kills every other Orca of the user on the machine (and
+  // without it Orca will not start beside one), so test runs side by side
+  // would end each other's. In a PID namespace of its own Orca sees only
+  // itself; where none can be made, Orca runs as it is.
+  if (ownPidNamespace()) {
+    reader_ = spawn(QStringLiteral("unshare"), QStringList{QStringLiteral("--pid"), QStringLiteral("--fork"),
+                                                           QStringLiteral("--mount-proc"), QStringLiteral("--kill-child")} +
+                                                   orca,
+                    SIGKILL);   // unshare holds off SIGTERM; its --kill-child ends Orca with it
+    inNamespace_ = true;
+  } else {
+    reader_ = spawn(orca.first(), orca.mid(1));
+  }
   auto ready = [&] {
     QFile file(debugFile);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains("Startup complete");
@@ -161,8 +174,27 @@ bool DesktopSession::startScreenReader(const QString& debugFile, std::string& wh
 
 void DesktopSession::endScreenReader() {
   if (!reader_ || reader_->state() == QProcess::NotRunning) return;
-  reader_->terminate();
+  if (inNamespace_) {
+    // unshare holds off SIGTERM while its child runs: Orca, its child, gets
+    // it, writes its file and ends, and unshare with it.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(reader_->processId()));
+    if (children.open(QIODevice::ReadOnly))
+      for (const QByteArray& pid : children.readAll().split(' '))
+        if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+  } else {
+    reader_->terminate();
+  }
   if (!reader_->waitForFinished(10000)) reader_->kill();
+}
+
+bool DesktopSession::ownPidNamespace() {
+  static const bool possible = [] {
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("--pid"), QStringLiteral("--fork"),
+                                            QStringLiteral("--mount-proc"), QStringLiteral("true")});
+    return probe.waitForFinished(StartMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+  }();
+  return possible;
 }
 
 std::string DesktopSession::programErrors() {

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +39,14 @@ class DesktopSession {
   void endScreenReader();
 
  private:
-  QProcess* spawn(const QString& program, const QStringList& arguments);
+  // Started, and sent `endSignal` when the test process ends.
+  QProcess* spawn(const QString& program, const QStringList& arguments, int endSignal = SIGTERM);
   std::vector<std::unique_ptr<QProcess>> processes_;
   QProcess* program_ = nullptr;
+  // Whether a PID namespace of Orca's own can be made here.
+  static bool ownPidNamespace();
   QProcess* reader_ = nullptr;
+  bool inNamespace_ = false;   // reader_ is unshare, Orca its child
 };
 
 }  // namespace a11y
