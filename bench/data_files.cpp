@@ -276,10 +276,12 @@ void rawOpen(benchmark::State& state, zbench::Pace& pace, Dataset& d) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode; PRAGMA synchronous=FULL; PRAGMA mmap_size=1073741824", nullptr, nullptr,
                  nullptr);
-    sqlite3_stmt* st = statement(db, "SELECT rowid, * FROM CUSTOMERS LIMIT 1");
-    sqlite3_step(st);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT rowid, * FROM CUSTOMERS LIMIT 1", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
     sqlite3_finalize(st);
     pace.stop(state);
+    if (rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
     sqlite3_close(db);
   }
 }

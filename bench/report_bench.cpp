@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -121,7 +122,11 @@ double oursToPreview(int rows, const fs::path& temp,
   if (whilePreviewed) whilePreviewed(reportPages(temp));
   rt::Window* preview = modelWindow("Report Preview");
   preview->userAccept(preview->number(leaveBy));
-  runEventsUntil([] { return rt::programEnded(); });
+  // Printing to a file says where the PDF went: that notice is answered.
+  runEventsUntil([] {
+    if (QWidget* notice = QApplication::activeModalWidget()) notice->close();
+    return rt::programEnded();
+  });
   rt::resetThreads();
   rt::qt::uninstall();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
