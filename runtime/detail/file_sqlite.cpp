@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -44,13 +45,26 @@ Status lookAt(const std::string& path, bool writes) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? failure(err::FileMissing) : systemFailure(path);
   if (!S_ISREG(st.st_mode)) return Status::success();   // SQLite says what it is
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return systemFailure(path);
+  if (st.st_size < 16) return failure(err::InvalidFile);
+  // The header is read through SQLite's own file layer, never with a plain
+  // open() and close(): closing any descriptor of a file drops every lock
+  // this process holds on it, those of SQLite's connections to it included,
+  // and SQLite's layer puts the close off while a connection holds a lock.
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  std::vector<std::max_align_t> room((static_cast<std::size_t>(vfs->szOsFile) + sizeof(std::max_align_t) - 1) /
+                                     sizeof(std::max_align_t));
+  auto* file = reinterpret_cast<sqlite3_file*>(room.data());
+  int flags = 0;
+  errno = 0;
+  if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+    if (file->pMethods) file->pMethods->xClose(file);
+    if (errno == 0) errno = EACCES;
+    return systemFailure(path);
+  }
   char header[16] = {};
-  ssize_t n = ::pread(fd, header, sizeof header, 0);
-  ::close(fd);
-  if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
-    return failure(err::InvalidFile);
+  const int read = file->pMethods->xRead(file, header, sizeof header, 0);
+  file->pMethods->xClose(file);
+  if (read != SQLITE_OK || std::memcmp(header, "SQLite format 3", 16) != 0) return failure(err::InvalidFile);
   if (writes && ::access(path.c_str(), W_OK) != 0) return systemFailure(path + " cannot be written");
   if (writes && !folderWritable(path)) return systemFailure("the folder of " + path + " cannot be written");
   return Status::success();
