@@ -246,11 +246,13 @@ void RunUpdateForm(const UpdateFormInstance& instance) {
   FormState f(instance);
   instance.fileRow->ditto.clearOnce();
   f.proc.words = EnterProcedure();
+  // The title is the window's before it opens, so the window is never shown,
+  // nor announced to a screen reader, under the definition's title.
+  f.FormTitle = f.proc.words.ThisRequest == request::Insert   ? instance.insertTitle
+                : f.proc.words.ThisRequest == request::Change ? instance.changeTitle
+                                                         : "";
+  if (!f.FormTitle.empty()) f.window.setTitle(f.FormTitle);
   if (Prepare(f)) {
-    f.FormTitle = f.proc.words.ThisRequest == request::Insert   ? instance.insertTitle
-                  : f.proc.words.ThisRequest == request::Change ? instance.changeTitle
-                                                           : "";
-    if (!f.FormTitle.empty()) f.window.setTitle(f.FormTitle);
     while (f.window.accept()) {
       f.proc.windowEvent();
       WindowEvent(f);
