@@ -145,8 +145,12 @@ bool DesktopSession::startScreenReader(const QString& debugFile, std::string& wh
     why = "orca is not installed";
     return false;
   }
-  const QStringList orca{QStringLiteral("orca"), QStringLiteral("--replace"), QStringLiteral("-d"),
-                         QStringLiteral("speech"), QStringLiteral("--debug-file"), debugFile};
+  // Orca writes its debug file in blocks, but a terminal line by line: it
+  // writes to the terminal `script` gives it, and `script` copies each line
+  // to `debugFile` at once, so what Orca said can be read while it runs.
+  const QStringList orca{QStringLiteral("script"), QStringLiteral("--quiet"), QStringLiteral("--flush"),
+                         QStringLiteral("--return"), QStringLiteral("--command"),
+                         QStringLiteral("exec orca --replace -d speech --debug-file /dev/tty"), debugFile};
   // `orca --replace` kills every other Orca of the user on the machine (and
   // without it Orca will not start beside one), so test runs side by side
   // would end each other's. In a PID namespace of its own Orca sees only
@@ -174,9 +178,10 @@ bool DesktopSession::startScreenReader(const QString& debugFile, std::string& wh
 
 void DesktopSession::endScreenReader() {
   if (!reader_ || reader_->state() == QProcess::NotRunning) return;
+  // `script` hands SIGTERM on to Orca, which then writes the rest and ends.
   if (inNamespace_) {
-    // unshare holds off SIGTERM while its child runs: Orca, its child, gets
-    // it, writes its file and ends, and unshare with it.
+    // unshare holds off SIGTERM while its child runs: its child (`script`)
+    // gets it, and unshare ends with it.
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(reader_->processId()));
     if (children.open(QIODevice::ReadOnly))
       for (const QByteArray& pid : children.readAll().split(' '))

@@ -33,7 +33,8 @@ class DesktopSession {
   std::string programErrors();
 
   // Orca, the desktop's screen reader, without speech (what it would say goes
-  // to `debugFile`); started before the program, as a user has it.
+  // to `debugFile`, line by line as it says it); started before the program,
+  // as a user has it.
   bool startScreenReader(const QString& debugFile, std::string& why);
   // Ends it the way it expects (SIGTERM), so its debug file is complete.
   void endScreenReader();

@@ -11,6 +11,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -227,8 +228,8 @@ std::vector<std::string> orcaSaid(const QString& debugFile) {
 
 // Orca beside the program: it says the browse, the update form with its first
 // field, and the delete question with its text and Cancel. Orca speaks a while
-// after it is told and writes its file in blocks, and on a busy machine it may
-// leave out a window it had no time for; so one walk through the windows that
+// after it is told, so each window stays until Orca has said it; on a busy
+// machine it may still leave out a window it had no time for; so one walk through the windows that
 // misses a phrase is walked again (up to three times, Orca started afresh),
 // and what is asserted is the last walk. What the program tells the bus is
 // asserted on its own, without Orca, above.
@@ -252,10 +253,24 @@ TEST_F(ScreenReaderTest, OrcaSpeaksTheWindowsTheFirstFieldAndTheDeleteQuestion) 
     return {};
   };
   auto settle = [&](int ms) { listener_.waitFor([] { return false; }, ms); };
+  // Lets Orca speak while the window is there: until it has said `phrase`
+  // `times` times in all (a busy Orca may take long), or at most HearMs; the
+  // walk's end says whether it was heard.
+  constexpr int HearMs = 20000;
+  QString debugFile;
+  auto hear = [&](const std::string& phrase, int times = 1) {
+    auto checked = std::chrono::steady_clock::now();
+    listener_.waitFor([&] {
+      if (std::chrono::steady_clock::now() - checked < std::chrono::milliseconds(200)) return false;
+      checked = std::chrono::steady_clock::now();
+      const std::vector<std::string> now = orcaSaid(debugFile);
+      return std::count(now.begin(), now.end(), phrase) >= times;
+    }, HearMs);
+  };
   std::vector<std::string> said;
   std::string lacking = "(Orca was not run)";
   for (int walk = 1; walk <= 3 && !lacking.empty(); ++walk) {
-    const QString debugFile = QDir::current().filePath(QString("orca-debug-%1.txt").arg(walk));
+    debugFile = QDir::current().filePath(QString("orca-debug-%1.txt").arg(walk));
     std::string why;
     if (!desktop_.startScreenReader(debugFile, why)) {
       if (walk == 1) GTEST_SKIP() << why;
@@ -268,16 +283,18 @@ TEST_F(ScreenReaderTest, OrcaSpeaksTheWindowsTheFirstFieldAndTheDeleteQuestion) 
     settle(3000);   // Orca's first look at the program
     press("menu item", "View Customers");
     ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
-    settle(2000);
+    hear("Browse the Customers File frame.");
+    settle(500);   // the rest of what it says of the browse
     press("push button", "Change");
     ASSERT_TRUE(waitForActivation("Changing a Customers Record")) << describe(listener_.heard());
-    settle(2000);
+    hear("Customer ID: text.");
     press("push button", "Cancel");
     ASSERT_TRUE(waitForActivation("Browse the Customers File")) << describe(listener_.heard());
-    settle(2000);
+    hear("Browse the Customers File frame.", 2);
+    settle(500);
     press("push button", "Delete");
     ASSERT_TRUE(waitForActivation("Confirm Delete", "alert")) << describe(listener_.heard());
-    settle(2000);
+    hear("Cancel push button.");
     press("push button", "Cancel");
     ASSERT_TRUE(waitForActivation("Application")) << describe(listener_.heard());
     settle(1000);
