@@ -180,7 +180,9 @@ TEST_F(ScreenReaderTest, WindowsAnnounceThemselvesAndTheDeleteQuestionIsAnAlert)
 }
 
 TEST_F(ScreenReaderTest, ProgressIsHeardAFewTimesASecond) {
-  startProgram(5, 30000);
+  // Enough products that even a fast machine's report runs for several
+  // 250 ms turns of the bar (30000 took under half a second here).
+  startProgram(5, 100000);
   if (HasFatalFailure()) return;
   press("menu item", "Products to Printer");
   // While the report runs the program is busy: asking it anything would hold
