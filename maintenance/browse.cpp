@@ -137,10 +137,7 @@ void InsertOrChange(BrowseState& b, Long request) {
 void Delete(BrowseState& b) {
   b.proc.words.ThisRequest = request::Delete;
   RunUpdateForm(b);
-  if (SharedResponse == response::Completed && b.page.PageRows > 0) {
-    b.page.PageQueue.remove(b.page.HighlightRow);
-    --b.page.PageRows;
-  }
+  if (SharedResponse == response::Completed) DropHighlightedRow(b.page);
   b.page.Rebuild = RebuildMode::KeepHighlight;
   RebuildPage(b.page);
   AfterEditing(b);

@@ -84,12 +84,8 @@ bool ListEngine::listEvent() {
 void ListEngine::showChangesElsewhere() {
   // A highlighted record the other station deleted gives way to the one that
   // followed it, as after a delete of the browse's own.
-  if (page_.PageRows > 0 && !FetchChosen(page_)) {
-    page_.PageQueue.remove(page_.HighlightRow);
-    --page_.PageRows;
-  }
+  if (page_.PageRows > 0 && !FetchChosen(page_)) DropHighlightedRow(page_);
   page_.Rebuild = page_.PageRows == 0 ? RebuildMode::FromStart : RebuildMode::KeepHighlight;
-  if (page_.PageRows == 0) ReopenView(page_);
   RebuildPage(page_);
   BuildThumbStops(page_);
   loadHighlightedRow();

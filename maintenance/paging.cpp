@@ -235,6 +235,12 @@ bool FetchChosen(PagingState& page) {
   return page.view.reget(page.PageQueue.at(page.HighlightRow).position).ok();
 }
 
+void DropHighlightedRow(PagingState& page) {
+  if (page.PageRows == 0) return;
+  page.PageQueue.remove(page.HighlightRow);
+  --page.PageRows;
+}
+
 void PostSelectionOnce(PagingState& page) {
   if (page.SelectionPosted) return;
   page.SelectionPosted = true;

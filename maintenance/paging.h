@@ -143,6 +143,10 @@ void PostSelectionOnce(PagingState& page);
 // record buffer (nothing when the page is empty); HighlightRow follows the list.
 // True when the record was read: it is then the file's current record.
 bool FetchChosen(PagingState& page);
+// Takes the highlighted row off the page (its record was deleted), so that a
+// KeepHighlight rebuild then highlights the record that followed it, or the
+// new last row.
+void DropHighlightedRow(PagingState& page);
 
 // Handlers of the list's events.
 void HandleScroll(PagingState& page, int scrollEvent);

@@ -15,8 +15,7 @@ std::vector<ChangeWatch*>& watches() {
 }  // namespace
 
 ChangeWatch::ChangeWatch(DataFile& file, Window& window, int control)
-    : file_(file), window_(window), control_(control) {
-  seen();
+    : file_(file), window_(window), control_(control), seen_(file.changesElsewhere()) {
   watches().push_back(this);
 }
 
@@ -24,8 +23,6 @@ ChangeWatch::~ChangeWatch() {
   auto& all = watches();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
-
-void ChangeWatch::seen() { seen_ = file_.changesElsewhere(); }
 
 bool ChangeWatch::check() {
   if (!file_.isOpen() || !window_.isOpen()) return false;
@@ -38,13 +35,10 @@ bool ChangeWatch::check() {
 }
 
 int checkFileChanges() {
+  // Posting an event runs no thread, so no watch comes or goes meanwhile.
   int told = 0;
-  const std::vector<ChangeWatch*> copy = watches();   // a post may run nothing, but be safe
-  for (ChangeWatch* w : copy)
-    if (std::find(watches().begin(), watches().end(), w) != watches().end() && w->check()) ++told;
+  for (ChangeWatch* w : watches()) told += w->check() ? 1 : 0;
   return told;
 }
-
-bool anyChangeWatch() { return !watches().empty(); }
 
 }  // namespace rt

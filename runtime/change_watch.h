@@ -25,8 +25,6 @@ class ChangeWatch {
   ChangeWatch(const ChangeWatch&) = delete;
   ChangeWatch& operator=(const ChangeWatch&) = delete;
 
-  // Takes the file's state now as seen (after the window showed it anew).
-  void seen();
   // Looks once; true when the window was told.
   bool check();
 
@@ -37,10 +35,8 @@ class ChangeWatch {
   std::uint64_t seen_ = 0;
 };
 
-// For presenters and drivers: looks at every watched file once. Returns how
-// many windows were told.
+// For presenters and drivers: looks at every watched file once (nothing to do
+// while no watch lives). Returns how many windows were told.
 int checkFileChanges();
-// Whether any watch lives (a presenter may look only then).
-bool anyChangeWatch();
 
 }  // namespace rt

@@ -43,7 +43,7 @@ QtPresenter::QtPresenter() : router_(std::make_unique<AccessLetterRouter>(*this)
   changeChecks_ = new QTimer(&context_);
   changeChecks_->setInterval(static_cast<int>(ChangeCheckInterval.count()));
   QObject::connect(changeChecks_, &QTimer::timeout, &context_, [this] {
-    if (!shuttingDown_ && !programEnded() && anyChangeWatch()) checkFileChanges();
+    if (!shuttingDown_ && !programEnded()) checkFileChanges();
   });
   changeChecks_->start();
   installAccessibility();

@@ -81,6 +81,14 @@ void runWhileWaiting(rt::headless::Driver& ui) {
   ASSERT_TRUE(waiter.done);
 }
 
+// Another station: holds CUSTOMERS with everyone else denied until let go.
+int holdCustomersAlone(OtherStation& self) {
+  Customers mine(customersFileDesc());
+  if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
+  self.readyAndWait();
+  return 0;
+}
+
 struct Waits : ::testing::TestWithParam<Store> {
   void SetUp() override {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
@@ -101,12 +109,7 @@ struct Waits : ::testing::TestWithParam<Store> {
 };
 
 TEST_P(Waits, AnOpenWaitingUnderRecoverForAHolderLetsOtherWindowsGoOnAndEndsWith32) {
-  OtherStation other([](OtherStation& self) {
-    Customers mine(customersFileDesc());
-    if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(holdCustomersAlone);
   ASSERT_TRUE(other.awaitReady());
   waiter.work = [](Customers& f) {
     f.send("Recover=2");
@@ -120,12 +123,7 @@ TEST_P(Waits, AnOpenWaitingUnderRecoverForAHolderLetsOtherWindowsGoOnAndEndsWith
 }
 
 TEST_P(Waits, AHolderThatLetsGoDuringTheWaitIsFollowedByTheOpen) {
-  OtherStation other([](OtherStation& self) {
-    Customers mine(customersFileDesc());
-    if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(holdCustomersAlone);
   ASSERT_TRUE(other.awaitReady());
   waiter.work = [](Customers& f) {
     f.send("Recover=10");
@@ -264,12 +262,7 @@ TEST(WaitsOnScreen, AnotherWindowTakesClicksAndRepaintsWhileAnOpenWaits) {
     f.send("Recover=2");
     return f.open();
   };
-  OtherStation other([](OtherStation& self) {
-    Customers mine(customersFileDesc());
-    if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(holdCustomersAlone);
   ASSERT_TRUE(other.awaitReady());
   rt::qt::install();
   rt::beginProgram(framedProgram);
