@@ -10,9 +10,14 @@
 //
 // Paced figures time each operation after an untimed gap longer than the
 // read-ahead's 10 ms freshness, as between a user's keys: every operation
-// reads what it needs anew. Tight figures (back to back, named NAME/tight)
-// stand beside them for what read-ahead gives a run of reads; they are shown
-// but not counted in the worst ratio.
+// reads what it needs anew. A paced repetition's time is the mean of its
+// operations without the slowest eighth of them: on a shared machine an
+// operation now and then loses the processor for a millisecond or more to
+// another process, and one such operation would otherwise move the mean of a
+// 100 us operation by a third; the same cut is made on both sides. Tight
+// figures (back to back, named NAME/tight) stand beside them for what
+// read-ahead gives a run of reads; they are shown but not counted in the
+// worst ratio.
 //
 // With Google Benchmark, name each pair of benchmarks "NAME/ours" and
 // "NAME/raw", time each operation between Pace::start() and Pace::stop() (the
@@ -77,21 +82,41 @@ class Pace {
     begun_ = std::chrono::steady_clock::now();
   }
   void stop(benchmark::State& state) {
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun_).count());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun_).count();
+    state.SetIterationTime(seconds);
+    if (paced_) times_.push_back(seconds);
   }
+  // The mean time of the operations timed, the slowest eighth left out.
+  double trimmedMean() const {
+    std::vector<double> t = times_;
+    std::sort(t.begin(), t.end());
+    std::size_t kept = t.size() - t.size() / 8;
+    double sum = 0;
+    for (std::size_t i = 0; i < kept; ++i) sum += t[i];
+    return kept ? sum / static_cast<double>(kept) : 0;
+  }
+  std::size_t timed() const { return times_.size(); }
 
  private:
   bool paced_;
   std::chrono::steady_clock::time_point begun_;
+  std::vector<double> times_;
 };
+
+// Each paced repetition's trimmed mean, by benchmark name.
+inline std::map<std::string, std::vector<double>>& pacedSamples() {
+  static std::map<std::string, std::vector<double>> samples;
+  return samples;
+}
 
 using Timed = std::function<void(benchmark::State&, Pace&)>;
 
 // NAME/ours or NAME/raw as a paced figure, and as NAME/tight/... when asked.
 inline void addPaced(const std::string& name, Timed f) {
-  benchmark::RegisterBenchmark(name.c_str(), [f](benchmark::State& s) {
+  benchmark::RegisterBenchmark(name.c_str(), [f, name](benchmark::State& s) {
     Pace pace(true);
     f(s, pace);
+    if (pace.timed() > 0 && !s.error_occurred()) pacedSamples()[name].push_back(pace.trimmedMean());
   })->UseManualTime()->Iterations(PacedOperations)->Repetitions(Repetitions);
 }
 
@@ -153,6 +178,7 @@ inline Figures runWithRatioLines(int argc, char** argv) {
   benchmark::Shutdown();
   Figures figures;
   for (const auto& [name, samples] : collector.samples) figures[name] = figureOf(samples);
+  for (const auto& [name, samples] : pacedSamples()) figures[name] = figureOf(samples);
   for (const auto& [name, ours] : figures) {
     if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
     std::string base = name.substr(0, name.size() - 5);
