@@ -100,6 +100,18 @@ Cursor cursor() { return pointer; }
 
 const std::vector<Window*>& openWindows() { return windows; }
 
+namespace {
+
+// A control's own definition: its children are controls of their own, so
+// copying them with it (at every level of a sheet's tabs) would be wasted.
+void copyWithoutChildren(ControlDef& from, ControlDef& to) {
+  std::vector<ControlDef> children = std::move(from.children);
+  to = from;
+  from.children = std::move(children);
+}
+
+}  // namespace
+
 Window::Window(WindowDef definition) : def_(std::move(definition)) {
   title_ = def_.title;
   at_ = def_.at;
@@ -110,14 +122,12 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
   controls_.reserve(definitionCount(def_.menu) + definitionCount(def_.controls));
   int internal = FirstInternalNumber;
   // Menu entries: those with an equate are numbered -1, -2, ... in order.
-  std::function<void(const std::vector<ControlDef>&, int)> loadMenu = [&](const std::vector<ControlDef>& defs,
-                                                                          int parent) {
-    for (const auto& d : defs) {
+  std::function<void(std::vector<ControlDef>&, int)> loadMenu = [&](std::vector<ControlDef>& defs, int parent) {
+    for (auto& d : defs) {
       Control& c = controls_.emplace_back();
       c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
       c.parent = parent;
-      c.def = d;
-      c.def.children.clear();
+      copyWithoutChildren(d, c.def);
       c.text = d.text;
       c.enabled = !d.disabled;
       c.hidden = d.hidden;
@@ -131,13 +141,12 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
 
 Window::~Window() { close(); }
 
-void Window::load(const std::vector<ControlDef>& defs, int parent, bool) {
-  for (const auto& d : defs) {
+void Window::load(std::vector<ControlDef>& defs, int parent, bool) {
+  for (auto& d : defs) {
     Control& c = controls_.emplace_back();
     c.number = nextNumber_++;
     c.parent = parent;
-    c.def = d;
-    c.def.children.clear();
+    copyWithoutChildren(d, c.def);
     c.text = d.text;
     c.at = d.at;
     c.enabled = !d.disabled;

@@ -349,7 +349,8 @@ class Window {
 
  private:
   struct Pending { int event; int field; };
-  void load(const std::vector<ControlDef>& defs, int parent, bool menu);
+  // Loads defs (of def_) as controls; each control's definition is its own, without its children.
+  void load(std::vector<ControlDef>& defs, int parent, bool menu);
   bool dataControl(const Control& c) const;
   std::string_view withinLimit(int number, std::string_view text) const;
   void deliver(Pending p);
