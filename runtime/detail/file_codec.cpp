@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -100,30 +102,46 @@ bool holds(const FieldDesc& f, std::int64_t value) {
     case FieldType::Long: return value >= INT32_MIN && value <= INT32_MAX;
     case FieldType::Byte: return value >= 0 && value <= 255;
     case FieldType::Decimal: {
-      std::int64_t most = 9;
-      for (int digit = 1; digit < 2 * f.size - 1 && most < INT64_MAX / 10; ++digit) most = most * 10 + 9;
+      // The largest value of 2b-1 digits, at most 18 (the most an int64 holds
+      // in every digit).
+      static constexpr auto Most = [] {
+        std::array<std::int64_t, 18> most{};
+        std::int64_t nines = 0;
+        for (std::int64_t& m : most) m = nines = nines * 10 + 9;
+        return most;
+      }();
+      const int digits = std::clamp(2 * f.size - 1, 1, 18);
+      const std::int64_t most = Most[static_cast<std::size_t>(digits - 1)];
       return value >= -most && value <= most;
     }
     default: return true;
   }
 }
 
+// Each column is looked up once, as a value: the statement's column calls
+// would each find it again (and check the statement) for the type, the text
+// and its length.
 bool loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
   int column = first;
   bool exact = true;
+  char* base = static_cast<char*>(image);
   for (const FieldDesc& f : desc.fields) {
-    int type = sqlite3_column_type(st, column);
+    sqlite3_value* v = sqlite3_column_value(st, column++);
+    const int type = sqlite3_value_type(v);
     if (f.type == FieldType::String) {
-      const unsigned char* text = sqlite3_column_text(st, column);
-      std::size_t len = text ? static_cast<std::size_t>(sqlite3_column_bytes(st, column)) : 0;
-      storeText(f, image, reinterpret_cast<const char*>(text), len);
-      exact = exact && type == SQLITE_TEXT && len <= static_cast<std::size_t>(f.size);
+      const unsigned char* text = sqlite3_value_text(v);
+      const std::size_t len = text ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0;
+      const std::size_t size = static_cast<std::size_t>(f.size);
+      char* at = base + f.offset;
+      const std::size_t n = len <= size ? len : cutLength(text, len, size);
+      if (n) std::memcpy(at, text, n);
+      std::memset(at + n, ' ', size - n);
+      exact = exact && type == SQLITE_TEXT && len <= size;
     } else {
-      std::int64_t v = sqlite3_column_int64(st, column);
-      storeNumber(f, image, v);
-      exact = exact && type == SQLITE_INTEGER && holds(f, v);
+      const std::int64_t value = sqlite3_value_int64(v);
+      writeNumber(f, base + f.offset, value);
+      exact = exact && type == SQLITE_INTEGER && holds(f, value);
     }
-    ++column;
   }
   return exact;
 }

@@ -315,17 +315,20 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   while (!rows.full() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
     rows.flags[rows.count] = loadRow(st, desc, rows.image(rows.count)) ? 0 : PageRows::Unfit;
     rows.rowids[rows.count] = sqlite3_column_int64(st, 0);
-    if (order >= 0 && !rows.textKey && sqlite3_column_type(st, keyColumn) == SQLITE_FLOAT) {
-      // Read back as a whole number it would seek to where it stands again.
-      rows.flags[rows.count] |= PageRows::RealKey;
-      rows.keyReals[rows.count] = sqlite3_column_double(st, keyColumn);
-    }
-    if (rows.textKey) {
-      const unsigned char* k = sqlite3_column_text(st, keyColumn);
-      if (k) rows.keyTexts.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_column_bytes(st, keyColumn)));
-      rows.keyEnds[rows.count] = static_cast<std::uint32_t>(rows.keyTexts.size());
-    } else if (order >= 0) {
-      rows.keyNumbers[rows.count] = sqlite3_column_int64(st, keyColumn);
+    if (order >= 0) {
+      sqlite3_value* key = sqlite3_column_value(st, keyColumn);
+      if (rows.textKey) {
+        const unsigned char* k = sqlite3_value_text(key);
+        if (k) rows.keyTexts.append(reinterpret_cast<const char*>(k), static_cast<std::size_t>(sqlite3_value_bytes(key)));
+        rows.keyEnds[rows.count] = static_cast<std::uint32_t>(rows.keyTexts.size());
+      } else {
+        if (sqlite3_value_type(key) == SQLITE_FLOAT) {
+          // Read back as a whole number it would seek to where it stands again.
+          rows.flags[rows.count] |= PageRows::RealKey;
+          rows.keyReals[rows.count] = sqlite3_value_double(key);
+        }
+        rows.keyNumbers[rows.count] = sqlite3_value_int64(key);
+      }
     }
     ++rows.count;
   }
