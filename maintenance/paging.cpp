@@ -123,7 +123,7 @@ void ReopenView(PagingState& page) {
 void RecordToRow(PagingState& page, PageRow& row) {
   const unsigned char* buffer = static_cast<const unsigned char*>(page.instance.file().record());
   row.record.assign(buffer, buffer + page.instance.file().desc().recordSize);
-  row.position = page.view.position();
+  page.view.position(row.position);
 }
 
 void RowToRecord(PagingState& page, const PageRow& row) {

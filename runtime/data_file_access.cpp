@@ -56,7 +56,8 @@ Status DataFile::read(bool backward) {
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
   Status s = t.cursor.read(*engine_, backward);
-  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.position());
+  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.order(), t.cursor.rowid(),
+                                   t.cursor.value());
   return report(s);
 }
 
@@ -92,7 +93,7 @@ Status DataFile::reget(std::string_view position) {
     t.current = false;   // nothing is current, so a delete that follows deletes nothing
     return report(s);
   }
-  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), place);
+  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), place.order, place.rowid, place.value);
   return report(s);
 }
 

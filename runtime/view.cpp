@@ -88,7 +88,7 @@ Status View::read(bool backward) {
   detail::Cursor& cursor = parts_->cursor;
   Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
   if (s.ok()) {
-    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.position());
+    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.order(), cursor.rowid(), cursor.value());
     hasRecord_ = true;
   }
   return report(s);
@@ -98,8 +98,18 @@ Status View::next() { return read(false); }
 Status View::previous() { return read(true); }
 
 std::string View::position() const {
-  if (!hasRecord_) return {};
-  return detail::encodePosition(parts_->cursor.position());
+  std::string out;
+  position(out);
+  return out;
+}
+
+void View::position(std::string& into) const {
+  if (!hasRecord_) {
+    into.clear();
+    return;
+  }
+  const detail::Cursor& c = parts_->cursor;
+  detail::encodePosition(c.order(), c.rowid(), c.value(), into);
 }
 
 Status View::reset(std::string_view position) {

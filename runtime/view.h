@@ -45,6 +45,7 @@ class View {
 
   // The position of the view's record read last (blank before the first read).
   std::string position() const;
+  void position(std::string& into) const;   // the same, written over `into` in the memory it has
   // The next read in either direction returns the record at `position` itself.
   Status reset(std::string_view position);
   // The whole record at `position` into the buffer; it becomes the file's current record.

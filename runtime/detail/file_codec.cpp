@@ -183,45 +183,55 @@ void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {
     sqlite3_bind_int64(st, param, v.number);
 }
 
-std::string encodePosition(const Position& p) {
-  // Made in one piece of memory, the numbers written with to_chars: a browse
-  // makes a position for every row it reads. (Built by appending: GCC 12
-  // warns falsely on chains of string + at -O3.)
-  std::string out;
-  out.reserve(64 + p.value.text.size());
-  char digits[24];
-  auto put = [&out, &digits](std::int64_t v) {
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+void encodePosition(int order, std::int64_t rowid, const KeyValue& value, std::string& out) {
+  // The numbers written with to_chars into one piece of memory: a browse
+  // makes a position for every row it reads, mostly into a string that has
+  // room for it already.
+  char head[72];
+  std::size_t n = 0;
+  auto put = [&head, &n](std::int64_t v) {
+    n = static_cast<std::size_t>(std::to_chars(head + n, head + sizeof head, v).ptr - head);
   };
-  if (p.order < 0) {
-    out.append("P:");
-    put(p.rowid);
-    return out;
+  // Every piece fits: a mark, two separators and three numbers of at most 20 characters.
+  auto mark = [&head, &n](char c) {
+    if (n < sizeof head) head[n++] = c;
+  };
+  if (order < 0) {
+    mark('P');
+    mark(':');
+    put(rowid);
+  } else {
+    mark('K');
+    put(order);
+    mark(':');
+    put(rowid);
+    mark(':');
+    if (!value.isText) put(value.number);
   }
-  out.append("K");
-  put(p.order);
-  out.append(":");
-  put(p.rowid);
-  out.append(":");
-  if (!p.value.isText) {
-    put(p.value.number);
-    return out;
-  }
+  out.assign(head, n);
+  if (order < 0 || !value.isText) return;
   static const char hex[] = "0123456789ABCDEF";
   // Blanks at the end are escaped too: a position string is read without its
   // trailing blanks, and a value stored by another program may end in some.
-  std::size_t plainEnd = p.value.text.size();
-  while (plainEnd > 0 && p.value.text[plainEnd - 1] == ' ') --plainEnd;
-  for (std::size_t i = 0; i < p.value.text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(p.value.text[i]);
-    if (isPlain(c) && i < plainEnd) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
+  const std::string& text = value.text;
+  out.reserve(out.size() + 3 * text.size());
+  std::size_t plainEnd = text.size();
+  while (plainEnd > 0 && text[plainEnd - 1] == ' ') --plainEnd;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t plain = i;
+    while (plain < plainEnd && isPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    out.append(text, i, plain - i);
+    if (plain == text.size()) break;
+    const unsigned char c = static_cast<unsigned char>(text[plain]);
+    const char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
+    out.append(escaped, 3);
+    i = plain + 1;
   }
+}
+
+std::string encodePosition(const Position& p) {
+  std::string out;
+  encodePosition(p.order, p.rowid, p.value, out);
   return out;
 }
 

@@ -63,6 +63,8 @@ struct Position {
   KeyValue value;
 };
 std::string encodePosition(const Position& p);
+// The same written over `out`, in the memory it has when that is enough.
+void encodePosition(int order, std::int64_t rowid, const KeyValue& value, std::string& out);
 // False for a blank or malformed text.
 bool decodePosition(std::string_view text, const FileDesc& desc, Position& p);
 

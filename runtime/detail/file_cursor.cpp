@@ -224,13 +224,13 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
     // of it says nothing about the run after the next positioning.
     expected_ = 0;
     std::size_t row = next_++;
-    Anchor before = anchor_;
+    before_ = anchor_;   // into memory kept for it: a text key allocates nothing
     take(row);
-    if (!follows(before, backward)) {
+    if (!follows(before_, backward)) {
       // The index gave a record that does not lie beyond the place it was
       // asked from: it is at odds with the records (damage a read of its
       // pages did not show). Going on could go round for ever.
-      anchor_ = before;
+      anchor_ = before_;
       forgetBatch();
       engine.keysDamaged();
       return failure(err::KeysInvalid);

@@ -47,8 +47,9 @@ class Cursor {
   void expect(int rows) { expected_ = rows; }
   const unsigned char* image() const { return image_; }
   std::int64_t rowid() const { return anchor_.rowid; }
-  // The position of the record read last.
+  // The position of the record read last, and its key value alone.
   Position position() const;
+  const KeyValue& value() const { return anchor_.value; }
 
  private:
   enum class Kind { Start, After, At };
@@ -78,6 +79,7 @@ class Cursor {
   const FileDesc& desc_;
   int order_ = -1;
   Anchor anchor_;
+  Anchor before_;                            // the anchor before the read under way
   const unsigned char* image_ = nullptr;
 
   // The batch read ahead.

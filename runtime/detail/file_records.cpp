@@ -14,15 +14,14 @@ namespace rt::detail {
 
 // Reads into a thread's state: the fields of `spans` go into the buffer, the
 // whole record becomes the current one, and an armed watch keeps it.
-void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image,
-                  const Position& place) {
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, int order,
+                  std::int64_t rowid, const KeyValue& value) {
   copySpans(spans, t.buffer, image);
   std::memcpy(t.stored.data(), image, t.stored.size());
-  std::int64_t rowid = place.rowid;
   t.current = true;
   t.rowid = rowid;
-  t.placeOrder = place.order >= 0 ? place.order : -2;
-  t.placeValue = place.value;
+  t.placeOrder = order >= 0 ? order : -2;
+  t.placeValue = value;
   if (t.watchArmed) {
     t.watched.assign(image, image + t.stored.size());
     t.watchedRowid = rowid;

@@ -17,9 +17,11 @@ int orderOf(const FileDesc& desc, std::string_view key);
 // Every field of the record, as spans.
 const std::vector<Span>& allFieldSpans(const FileDesc& desc);
 
-// A record read at `place`: the fields of `spans` go into the thread's
-// buffer, the whole record becomes its current one, and an armed watch keeps it.
-void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, const Position& place);
+// A record read at the place (order, rowid, value): the fields of `spans` go
+// into the thread's buffer, the whole record becomes its current one, and an
+// armed watch keeps it.
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, int order,
+                  std::int64_t rowid, const KeyValue& value);
 // A record written: the buffer, as it is now stored, is the current record.
 void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans);
 

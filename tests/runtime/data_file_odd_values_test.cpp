@@ -40,8 +40,11 @@ TEST(Positions, EveryPlaceComesBackExactly) {
     places.push_back(textPlace(2, rowid, std::string("nul\0in", 6)));
     places.push_back(textPlace(2, rowid, std::string("nul at end\0", 11)));
   }
+  std::string reused;   // written over from one place to the next, as a browse's rows are
   for (const Position& p : places) {
     std::string text = rt::detail::encodePosition(p);
+    rt::detail::encodePosition(p.order, p.rowid, p.value, reused);
+    EXPECT_EQ(reused, text);
     for (unsigned char c : text) EXPECT_GE(c, 0x20) << text;   // printable, kept in a STRING(512)
     Position back;
     ASSERT_TRUE(rt::detail::decodePosition(text + std::string(40, ' '), desc, back)) << text;
