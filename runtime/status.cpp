@@ -47,6 +47,11 @@ const Status& lastError() { return current(); }
 
 void setLastError(const Status& s) {
   Status& c = current();
+  // Most operations succeed after one that succeeded: nothing to write then.
+  auto clear = [](const Status& x) {
+    return x.code == err::None && x.driverCode == 0 && x.text.empty() && x.driverText.empty();
+  };
+  if (clear(s) && clear(c)) return;
   c.code = s.code;
   c.text.assign(s.text);
   c.driverCode = s.driverCode;

@@ -101,9 +101,12 @@ constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 // turn ends.
 std::vector<SqliteEngine*>& reading() {
   static std::vector<SqliteEngine*> engines;
+  // Each end takes its own file off the list, or leaves it there while a
+  // statement is under way: walked from the back, the files not yet visited
+  // keep their places.
   static const bool hooked = (rt::onTurnEnd([] {
-                                 std::vector<SqliteEngine*> open = engines;
-                                 for (SqliteEngine* e : open) e->endReads();
+                                 for (std::size_t i = engines.size(); i-- > 0;)
+                                   if (i < engines.size()) engines[i]->endReads();
                                }),
                                true);
   (void)hooked;
@@ -111,6 +114,25 @@ std::vector<SqliteEngine*>& reading() {
 }
 
 }  // namespace
+
+template <class Attempt>
+Status SqliteEngine::patiently(const Attempt& attempt, WaitClock::time_point giveUp) {
+  auto pause = std::chrono::duration_cast<WaitClock::duration>(FirstRetry);
+  for (;;) {
+    busy_ = false;
+    Status s = attempt();
+    const auto now = WaitClock::now();
+    if (!busy_ || now >= giveUp || statementUnderWay()) return s;
+    pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
+    if (!db_) return s;   // closed meanwhile: the busy answer stands
+    pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
+  }
+}
+
+template <class Attempt>
+Status SqliteEngine::patiently(const Attempt& attempt) {
+  return patiently(attempt, WaitClock::now() + WriteWait);
+}
 
 Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
   Status s = lookAt(path, writes);
@@ -289,23 +311,6 @@ bool SqliteEngine::statementUnderWay() const {
   for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
     if (sqlite3_stmt_busy(st)) return true;
   return false;
-}
-
-Status SqliteEngine::patiently(const std::function<Status()>& attempt, WaitClock::time_point giveUp) {
-  auto pause = std::chrono::duration_cast<WaitClock::duration>(FirstRetry);
-  for (;;) {
-    busy_ = false;
-    Status s = attempt();
-    const auto now = WaitClock::now();
-    if (!busy_ || now >= giveUp || statementUnderWay()) return s;
-    pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
-    if (!db_) return s;   // closed meanwhile: the busy answer stands
-    pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
-  }
-}
-
-Status SqliteEngine::patiently(const std::function<Status()>& attempt) {
-  return patiently(attempt, WaitClock::now() + WriteWait);
 }
 
 int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows) {

@@ -2,7 +2,6 @@
 // connection and prepared statements, the share-mode lock on its side file and
 // its transactions. One per DataFile, program-wide.
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,8 +66,10 @@ class SqliteEngine : public FileEngine {
   // `giveUp`, the runtime thread yielding between tries; never while a
   // statement of this connection is under way (another thread's turn could
   // then step into it), so every statement is reset before an attempt ends.
-  Status patiently(const std::function<Status()>& attempt, WaitClock::time_point giveUp);
-  Status patiently(const std::function<Status()>& attempt);   // within the write wait
+  template <class Attempt>
+  Status patiently(const Attempt& attempt, WaitClock::time_point giveUp);
+  template <class Attempt>
+  Status patiently(const Attempt& attempt);   // within the write wait
   bool statementUnderWay() const;
   Status exec(const char* sql);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
