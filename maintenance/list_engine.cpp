@@ -20,6 +20,13 @@ void ListEngine::chooseOrder() {
     return;
   }
   const bool highlighted = FetchChosen(page_);
+  if (highlighted && previousOrder_ == page_.ActiveOrder && pageStillCurrent()) {
+    // Read again, the page would be the same rows with the same thumb.
+    loadHighlightedRow();
+    PostSelectionOnce(page_);
+    return;
+  }
+  const rt::DataFile::ReadStamp before = page_.instance.file().readStamp();
   ReopenView(page_);
   if (previousOrder_ == 0 && !parts_.firstAtBufferRecord()) {
     // The first refresh opens at the first record of the order.
@@ -39,12 +46,33 @@ void ListEngine::chooseOrder() {
   }
   loadHighlightedRow();
   BuildThumbStops(page_);
+  notePageRead(before);
+}
+
+// The stamp stands for the page only when all of its reads shared one
+// snapshot of the file.
+void ListEngine::notePageRead(const rt::DataFile::ReadStamp& before) {
+  pageStamp_ = page_.instance.file().readStamp();
+  if (!before.known || pageStamp_.stretch != before.stretch) pageStamp_ = {};
+  pageListRows_ = ListRows(page_);
+}
+
+// A refresh locates the highlighted record again and reads the page from it
+// (the record on the top row) and the thumb's ends. When nobody committed to
+// the file since they were read (the highlighted record just read again is
+// what tells), the page already starts at that record and fills the list,
+// that read could only bring back what the list shows.
+bool ListEngine::pageStillCurrent() {
+  return page_.HighlightRow == 1 && page_.PageRows == ListRows(page_) && pageListRows_ == page_.PageRows &&
+         page_.instance.file().readStamp().same(pageStamp_);
 }
 
 void ListEngine::refresh() {
+  chooseOrder();
+  // Made after the first page's reads, within their read transaction: the
+  // watch starts from the file as the page shows it.
   if (!changes_ && page_.instance.file().isOpen())
     changes_ = std::make_unique<rt::ChangeWatch>(page_.instance.file(), *page_.window, page_.controls.list);
-  chooseOrder();
   page_.window->setThumb(page_.controls.list, page_.ThumbPos);
   page_.window->display();
 }
@@ -84,10 +112,12 @@ bool ListEngine::listEvent() {
 void ListEngine::showChangesElsewhere() {
   // A highlighted record the other station deleted gives way to the one that
   // followed it, as after a delete of the browse's own.
+  const rt::DataFile::ReadStamp before = page_.instance.file().readStamp();
   if (page_.PageRows > 0 && !FetchChosen(page_)) DropHighlightedRow(page_);
   page_.Rebuild = page_.PageRows == 0 ? RebuildMode::FromStart : RebuildMode::KeepHighlight;
   RebuildPage(page_);
   BuildThumbStops(page_);
   loadHighlightedRow();
+  notePageRead(before);
   PostSelectionOnce(page_);   // the selection's own handling places the thumb and the controls
 }

@@ -1,7 +1,9 @@
 // The list engine: one list of a data file's records on the paging engine,
 // as the browses and the recipient chooser show it. It chooses the order
 // (rebuilding the page from the first record at the first refresh, locating
-// the highlighted record again at a later one), refreshes the list and its
+// the highlighted record again at a later one - unless nobody committed to
+// the file since the page was read and the page starts at that record
+// already), refreshes the list and its
 // thumb, follows a new selection (the highlighted record into the buffer, the
 // scroll bar shown only for a full page, the thumb placed), scrolls, and
 // answers a dragged thumb. The physical order, which has no thumb stops, is
@@ -56,7 +58,13 @@ class ListEngine {
   PagingState& page_;
   WindowProcedure& proc_;
   ListParts parts_;
+  // The page and the thumb were read anew: what the file held then.
+  void notePageRead(const rt::DataFile::ReadStamp& before);
+  bool pageStillCurrent();
+
   Byte previousOrder_ = 0;
+  rt::DataFile::ReadStamp pageStamp_;
+  int pageListRows_ = 0;
   // Live from the first refresh on: the window is told of others' commits.
   std::unique_ptr<rt::ChangeWatch> changes_;
 };

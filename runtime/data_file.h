@@ -128,6 +128,21 @@ class DataFile {
   // Moves whenever another process or station commits to the open file, never
   // for this program's own writes through it; reads no record. 0 when closed.
   std::uint64_t changesElsewhere();
+  // What the open file held as of the calling thread's last read: stamps
+  // that are the same() tell that nobody, this program included, committed
+  // to the file between the reads they were taken after. Taking one reads
+  // nothing; it begins the thread's read stretch as a read would (SQLite:
+  // its read transaction), so that the reads after it share one snapshot
+  // while the stamp's stretch stays. A store that could only tell by asking
+  // its server gives stamps that are never the same.
+  struct ReadStamp {
+    bool known = false;
+    std::uint64_t writes = 0;    // this program's writes, opens and closes
+    std::uint64_t version = 0;   // the store's
+    std::uint64_t stretch = 0;
+    bool same(const ReadStamp& o) const { return known && o.known && writes == o.writes && version == o.version; }
+  };
+  ReadStamp readStamp();
 
   // The next read keeps the record as read; the next put fails with 89 when the
   // stored record no longer equals it.

@@ -196,6 +196,14 @@ std::uint64_t DataFile::changesElsewhere() {
   return now;
 }
 
+DataFile::ReadStamp DataFile::readStamp() {
+  ReadStamp stamp;
+  if (!isOpen()) return stamp;
+  stamp.known = engine_->readSnapshot(stamp.version, stamp.stretch);
+  stamp.writes = engine_->generation;
+  return stamp;
+}
+
 void DataFile::watch() {
   ThreadRecord& t = thread();
   t.watchArmed = true;

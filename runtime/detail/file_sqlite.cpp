@@ -253,6 +253,7 @@ void SqliteEngine::readTogether() {
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) return;   // each read then has its own transaction, as outside a thread
   reading_ = true;
+  ++stretches_;
   reading().push_back(this);
 }
 
@@ -278,6 +279,17 @@ std::uint64_t SqliteEngine::changesElsewhere() {
   const std::uint64_t version = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::uint64_t>(sqlite3_column_int64(st, 0)) : 0;
   sqlite3_reset(st);
   return version;
+}
+
+// The pager's data version moves when a read transaction begins on a file
+// another connection changed, and at this connection's own writes.
+bool SqliteEngine::readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
+  readTogether();
+  unsigned int pager = 0;
+  if (!reading_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &pager) != SQLITE_OK) return false;
+  version = pager;
+  stretch = stretches_;
+  return true;
 }
 
 sqlite3_stmt* SqliteEngine::prepared(sqlite3_stmt*& slot, const std::string& sql) {

@@ -39,6 +39,7 @@ class SqliteEngine : public FileEngine {
   Status duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) override;
   Status count(std::int64_t& records) override;
   std::uint64_t changesElsewhere() override;
+  bool readSnapshot(std::uint64_t& version, std::uint64_t& stretch) override;
   void keysDamaged() override { lock_.markKeysInvalid(); }
 
  protected:
@@ -90,6 +91,7 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* beginRead_ = nullptr;
   sqlite3_stmt* endRead_ = nullptr;
   bool reading_ = false;                    // a read transaction of ours is open
+  std::uint64_t stretches_ = 0;             // read transactions begun
   sqlite3_stmt* dataVersion_ = nullptr;
 };
 

@@ -106,6 +106,51 @@ TEST_P(LiveBrowse, OwnWritesAreNotToldAgainAndAnOpenFormIsNotChangedUnderTheUser
   EXPECT_EQ(SelectedId(), 2);
 }
 
+// Back to the browse (the window gains the focus), the page is the file as it
+// is now, whoever wrote it: another station, or this program through another
+// window's use of the file. Nothing is told by a look at the file meanwhile.
+TEST_P(LiveBrowse, BackToTheBrowseThePageShowsWhatWasWrittenMeanwhile) {
+  Start(NumberedCustomers(30));
+  ASSERT_EQ(SelectedId(), 1);
+  auto gainFocus = [this] {
+    driver().window()->post(rt::event::GainFocus);
+    driver().settle();
+  };
+  gainFocus();   // nothing changed: the same page, the same highlight
+  EXPECT_EQ(ListIds(), Range(1, ListRowsShown));
+  EXPECT_EQ(SelectedId(), 1);
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              FindCustomer(f, 5);
+              f.buffer().COMPANY = "Changed elsewhere";
+              f.put();
+            }),
+            0);
+  gainFocus();
+  EXPECT_EQ(Company(5), "Changed elsewhere");
+  EXPECT_EQ(SelectedId(), 1);
+
+  // This program's own write, as another of its windows makes it.
+  CUSTOMERS.buffer().CUSTOMERID = 7;
+  ASSERT_TRUE(CUSTOMERS.setOrderAt(CUS_PRI_CUSTOMERID).ok());
+  ASSERT_TRUE(CUSTOMERS.next().ok());
+  CUSTOMERS.buffer().COMPANY = "Changed here";
+  ASSERT_TRUE(CUSTOMERS.put().ok());
+  gainFocus();
+  EXPECT_EQ(Company(7), "Changed here");
+  EXPECT_EQ(SelectedId(), 1);
+
+  // Others' records before the highlighted one: the page still starts at it.
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              FindCustomer(f, 1);
+              f.remove();
+            }),
+            0);
+  gainFocus();
+  EXPECT_EQ(ListIds(), Range(2, ListRowsShown + 1));
+  EXPECT_EQ(SelectedId(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LiveBrowse, BothStores, StoreName);
 
 // Under the Qt presenter nobody calls anything: its own look at the file
