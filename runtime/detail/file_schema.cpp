@@ -6,6 +6,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/detail/file_errors.h"
 
 namespace rt::detail {
@@ -33,11 +36,19 @@ const char* text(sqlite3_stmt* st, int column) {
 
 }  // namespace
 
+namespace {
+std::string endsOf(const Schema& schema, int key);
+}
+
 Schema::Schema(const FileDesc& d) : desc(d), table_(quoted(d.label)) {
   for (std::size_t i = 0; i < d.fields.size(); ++i) {
     if (i) columns_ += ", ";
     columns_ += quoted(d.fields[i].name);
   }
+  tableText_ = createTable();
+  indexTexts_ = createIndexes();
+  keyEnds_ = "SELECT ";
+  for (std::size_t k = 0; k < d.keys.size(); ++k) keyEnds_ += (k ? ", " : "") + endsOf(*this, static_cast<int>(k));
 }
 
 bool Schema::isKeyField(int field) const {
@@ -182,36 +193,64 @@ Status checkShape(sqlite3* db, const Schema& schema) {
 
 namespace {
 
-// Whether index `name` is on our table, over the key's one column, with the
-// key's uniqueness and letter-case rule.
-int keyIndexMatches(sqlite3* db, const Schema& schema, int key, bool& matches) {
-  const FileDesc& desc = schema.desc;
-  const KeyDesc& k = desc.keys[static_cast<std::size_t>(key)];
-  const FieldDesc& f = desc.fields[static_cast<std::size_t>(k.field)];
-  std::string name = schema.indexName(key);
-  bool onTable = false;
-  int rc = eachRow(db, "SELECT tbl_name FROM sqlite_schema WHERE type = 'index' AND name = ?1", &name,
-                   [&](sqlite3_stmt* st) { onTable = sameName(text(st, 0), desc.label); });
-  if (rc != SQLITE_OK || !onTable) {
-    matches = false;
-    return rc;
-  }
+// What one key's index is made of: its uniqueness, whether it is partial,
+// and its key columns (the rowid every index carries left out).
+struct IndexFacts {
+  bool found = false, unique = false, partial = false;
   int columns = 0;
-  bool columnOk = false;
-  rc = eachRow(db, "PRAGMA index_xinfo(" + quoted(name) + ")", nullptr, [&](sqlite3_stmt* st) {
-    if (sqlite3_column_int(st, 5) == 0) return;   // the rowid that every index carries
-    ++columns;
-    columnOk = sameName(text(st, 2), f.name) && sqlite3_column_int(st, 3) == 0 &&
-               sameName(text(st, 4), schema.keyIsText(key) ? "NOCASE" : "BINARY");
+  std::string column, collation;   // of the last key column
+  bool ascendingColumn = false;     // a column (not an expression), ascending
+};
+
+// The index of each key, by its exact name, as the table's index list and
+// the index's own columns tell.
+int readIndexes(sqlite3* db, const Schema& schema, std::vector<IndexFacts>& out) {
+  const std::size_t keys = schema.desc.keys.size();
+  out.assign(keys, IndexFacts{});
+  int rc = eachRow(db, "PRAGMA index_list(" + quoted(schema.desc.label) + ")", nullptr, [&](sqlite3_stmt* st) {
+    const char* name = text(st, 1);
+    for (std::size_t k = 0; k < keys && name; ++k)
+      if (schema.indexName(static_cast<int>(k)) == name) {
+        out[k].found = true;
+        out[k].unique = sqlite3_column_int(st, 2) != 0;
+        out[k].partial = sqlite3_column_int(st, 4) != 0;
+      }
   });
-  if (rc != SQLITE_OK) return rc;
-  bool uniqueOk = false;
-  rc = eachRow(db, "PRAGMA index_list(" + quoted(desc.label) + ")", nullptr, [&](sqlite3_stmt* st) {
-    if (sameName(text(st, 1), name))
-      uniqueOk = (sqlite3_column_int(st, 2) != 0) == k.unique() && sqlite3_column_int(st, 4) == 0;
-  });
-  matches = columns == 1 && columnOk && uniqueOk;
+  for (std::size_t k = 0; k < keys && rc == SQLITE_OK; ++k) {
+    if (!out[k].found) continue;
+    IndexFacts& f = out[k];
+    rc = eachRow(db, "PRAGMA index_xinfo(" + quoted(schema.indexName(static_cast<int>(k))) + ")", nullptr,
+                 [&](sqlite3_stmt* st) {
+                   if (sqlite3_column_int(st, 5) == 0) return;   // the rowid that every index carries
+                   ++f.columns;
+                   const char* column = text(st, 2);
+                   const char* collation = text(st, 4);
+                   f.column = column ? column : "";
+                   f.collation = collation ? collation : "";
+                   f.ascendingColumn = column != nullptr && sqlite3_column_int(st, 3) == 0;
+                 });
+  }
   return rc;
+}
+
+// Whether the key's index is on its one column, with the key's uniqueness
+// and letter-case rule, over every record.
+bool keyIndexMatches(const Schema& schema, int key, const std::vector<IndexFacts>& indexes) {
+  const KeyDesc& k = schema.desc.keys[static_cast<std::size_t>(key)];
+  const FieldDesc& f = schema.desc.fields[static_cast<std::size_t>(k.field)];
+  const IndexFacts& i = indexes[static_cast<std::size_t>(key)];
+  return i.found && i.columns == 1 && i.ascendingColumn && sameName(i.column.c_str(), f.name) &&
+         sameName(i.collation.c_str(), schema.keyIsText(key) ? "NOCASE" : "BINARY") && i.unique == k.unique() &&
+         !i.partial;
+}
+
+// The first and the last entry of key `key`'s index, as scalar subqueries:
+// the type of the key's value there, NULL when the file holds no record.
+std::string endsOf(const Schema& schema, int key) {
+  std::string from = " FROM \"" + schema.desc.label + "\" INDEXED BY \"" + schema.indexName(key) + "\" ORDER BY " +
+                     schema.keyColumn(key);
+  std::string pick = "(SELECT typeof(" + schema.keyColumn(key) + ")" + from;
+  return pick + " LIMIT 1), " + pick + " DESC LIMIT 1)";
 }
 
 // Reads the first and the last entry of a key's index: a damaged index
@@ -220,30 +259,97 @@ int keyIndexMatches(sqlite3* db, const Schema& schema, int key, bool& matches) {
 // program can store, sorts after every value of the key's own type, so the
 // last entry shows whether there is one: `foreign` is then set.
 int probeIndex(sqlite3* db, const Schema& schema, int key, bool& foreign) {
-  std::string from = " FROM \"" + schema.desc.label + "\" INDEXED BY \"" + schema.indexName(key) + "\" ORDER BY " +
-                     schema.keyColumn(key);
   const char* own = schema.keyIsText(key) ? "text" : "integer";
   foreign = false;
-  for (const char* dir : {"", " DESC"}) {
-    int rc = eachRow(db, "SELECT typeof(" + schema.keyColumn(key) + "), rowid" + from + dir + " LIMIT 1", nullptr,
-                     [&](sqlite3_stmt* st) { foreign = foreign || !sameName(text(st, 0), own); });
-    if (rc != SQLITE_OK) return rc;
+  return eachRow(db, "SELECT " + endsOf(schema, key), nullptr, [&](sqlite3_stmt* st) {
+    for (int end = 0; end < 2; ++end)
+      if (sqlite3_column_type(st, end) != SQLITE_NULL) foreign = foreign || !sameName(text(st, end), own);
+  });
+}
+
+// The ends of the first `keys` keys' indexes in one statement: for each key,
+// whether a value of another type stands at one of its ends.
+int probeIndexes(sqlite3* db, const Schema& schema, int keys, std::vector<bool>& foreign) {
+  std::string some;
+  if (keys < static_cast<int>(schema.desc.keys.size())) {
+    some = "SELECT ";
+    for (int k = 0; k < keys; ++k) some += (k ? ", " : "") + endsOf(schema, k);
   }
-  return SQLITE_OK;
+  foreign.assign(static_cast<std::size_t>(keys), false);
+  return eachRow(db, some.empty() ? schema.keyEnds() : some, nullptr, [&](sqlite3_stmt* st) {
+    for (int k = 0; k < keys; ++k) {
+      const char* own = schema.keyIsText(k) ? "text" : "integer";
+      for (int end = 2 * k; end < 2 * k + 2; ++end)
+        if (sqlite3_column_type(st, end) != SQLITE_NULL && !sameName(text(st, end), own))
+          foreign[static_cast<std::size_t>(k)] = true;
+    }
+  });
+}
+
+// SQLite's answer where a key's index or its ends could not be read.
+Status probeFailure(sqlite3* db, int rc) {
+  if ((rc & 0xFF) == SQLITE_CORRUPT) return failure(err::KeysInvalid);
+  return fromSqlite(db, rc);
+}
+
+// 46 from the first of `matching` keys whose ends cannot be read, 47 from
+// the first one holding a value of another type there, else 46 when some
+// key's index is not as declared (`matching` short of every key).
+Status checkEnds(sqlite3* db, const Schema& schema, int matching) {
+  const int keys = static_cast<int>(schema.desc.keys.size());
+  std::vector<bool> foreign;
+  int rc = SQLITE_OK;
+  rc = matching > 0 ? probeIndexes(db, schema, matching, foreign) : SQLITE_OK;
+  if (rc != SQLITE_OK) {
+    // Which key's ends could not be read, each on its own, for the answer
+    // of the first one that fails.
+    for (int k = 0; k < matching; ++k) {
+      bool other = false;
+      if (int one = probeIndex(db, schema, k, other); one != SQLITE_OK) return probeFailure(db, one);
+      if (other) return failure(err::InvalidFile);
+    }
+    return probeFailure(db, rc);
+  }
+  for (int k = 0; k < matching; ++k)
+    if (foreign[static_cast<std::size_t>(k)]) return failure(err::InvalidFile);
+  return matching == keys ? Status::success() : failure(err::KeysInvalid);
 }
 
 }  // namespace
 
+bool madeAsDeclared(sqlite3* db, const Schema& schema) {
+  const std::vector<std::string>& indexes = schema.indexTexts();
+  bool table = false;
+  std::vector<bool> index(indexes.size(), false);
+  int rc = eachRow(db, "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = ?1", &schema.desc.label,
+                   [&](sqlite3_stmt* st) {
+                     const char* type = text(st, 0);
+                     const char* name = text(st, 1);
+                     const char* sql = text(st, 2);
+                     if (!type || !name || !sql) return;
+                     if (std::strcmp(type, "table") == 0 && name == schema.desc.label)
+                       table = sql == schema.tableText();
+                     else if (std::strcmp(type, "index") == 0)
+                       for (std::size_t k = 0; k < indexes.size(); ++k)
+                         if (name == schema.indexName(static_cast<int>(k))) index[k] = sql == indexes[k];
+                   });
+  return rc == SQLITE_OK && table && std::find(index.begin(), index.end(), false) == index.end();
+}
+
 Status checkKeys(sqlite3* db, const Schema& schema) {
-  for (std::size_t k = 0; k < schema.desc.keys.size(); ++k) {
-    bool matches = false, foreign = false;
-    int rc = keyIndexMatches(db, schema, static_cast<int>(k), matches);
-    if (rc == SQLITE_OK && matches) rc = probeIndex(db, schema, static_cast<int>(k), foreign);
-    if ((rc & 0xFF) == SQLITE_CORRUPT || (rc == SQLITE_OK && !matches)) return failure(err::KeysInvalid);
-    if (rc != SQLITE_OK) return fromSqlite(db, rc);
-    if (foreign) return failure(err::InvalidFile);
-  }
-  return Status::success();
+  std::vector<IndexFacts> indexes;
+  int rc = readIndexes(db, schema, indexes);
+  if (rc != SQLITE_OK) return probeFailure(db, rc);
+  // Keys are answered in their order: the first key whose index is missing
+  // or another is 46, unless a key before it holds a value of another type.
+  const int keys = static_cast<int>(schema.desc.keys.size());
+  int matching = 0;
+  while (matching < keys && keyIndexMatches(schema, matching, indexes)) ++matching;
+  return checkEnds(db, schema, matching);
+}
+
+Status checkKeyEnds(sqlite3* db, const Schema& schema) {
+  return checkEnds(db, schema, static_cast<int>(schema.desc.keys.size()));
 }
 
 }  // namespace rt::detail

@@ -43,9 +43,17 @@ struct Schema {
   std::string countAll() const;
   std::string copyRows(const std::string& fromSchema) const;  // INSERT ... SELECT from another database
 
+  // What the open's checks compare and run, made once per file.
+  const std::string& tableText() const { return tableText_; }
+  const std::vector<std::string>& indexTexts() const { return indexTexts_; }
+  const std::string& keyEnds() const { return keyEnds_; }   // every key's first and last entry
+
  private:
   std::string table_;
   std::string columns_;                      // the field columns, in order
+  std::string tableText_;
+  std::vector<std::string> indexTexts_;
+  std::string keyEnds_;
   bool isKeyField(int field) const;
 };
 
@@ -53,10 +61,18 @@ struct Schema {
 // read by rowid and the duplicate tests (each must be a SEARCH in its plan).
 std::vector<std::string> seekingStatements(const Schema& schema);
 
+// Whether the table and every key's index stand in the database exactly as
+// createTable() and createIndexes() make them (SQLite keeps the text of each
+// CREATE statement): then their shape needs no closer look. False on any
+// error too: the closer look reports it.
+bool madeAsDeclared(sqlite3* db, const Schema& schema);
 // 47 unless the database holds the table with exactly our columns.
 Status checkShape(sqlite3* db, const Schema& schema);
 // 46 unless every key has its index, as declared, and the index can be read;
 // 47 when a key holds a value of another type than its own.
 Status checkKeys(sqlite3* db, const Schema& schema);
+// The part of checkKeys left where every index is known to be as declared:
+// the first and the last entry of each.
+Status checkKeyEnds(sqlite3* db, const Schema& schema);
 
 }  // namespace rt::detail

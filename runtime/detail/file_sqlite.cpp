@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "runtime/data_file.h"
@@ -70,6 +71,18 @@ Status lookAt(const std::string& path, bool writes) {
   return Status::success();
 }
 
+// The open's checks in their order: the table's shape (47), the keys marked
+// for a rebuild (46), each key's index and its ends (46, 47 for a value of
+// another type there). A file made as declared needs no closer look at its
+// table and indexes than their texts.
+Status checkFile(sqlite3* db, const Schema& schema, const std::function<bool()>& keysMarked) {
+  const bool declared = madeAsDeclared(db, schema);
+  Status s = declared ? Status::success() : checkShape(db, schema);
+  if (s.ok() && keysMarked()) s = failure(err::KeysInvalid);
+  if (s.ok()) s = declared ? checkKeyEnds(db, schema) : checkKeys(db, schema);
+  return s;
+}
+
 // The table's shape and its keys' types read through a connection that
 // writes nothing, locks nothing and makes no journal: 47 for a database of
 // another shape. Only a
@@ -81,10 +94,7 @@ Status lookAtShape(const std::string& path, const Schema& schema) {
   sqlite3* db = nullptr;
   std::string uri = "file:" + path + "?immutable=1";
   int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-  Status s = rc == SQLITE_OK ? checkShape(db, schema) : Status::success();
-  // A key holding values of another type is 47 as well (the other answers of
-  // the keys' check come again under the lock).
-  if (s.ok() && rc == SQLITE_OK) s = checkKeys(db, schema);
+  Status s = rc == SQLITE_OK ? checkFile(db, schema, [] { return false; }) : Status::success();
   sqlite3_close_v2(db);
   return s.code == err::InvalidFile ? s : Status::success();
 }
@@ -142,6 +152,19 @@ Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
 std::string lockPath(const std::string& dbPath) { return dbPath + ".lock"; }
 
 Status configureConnection(sqlite3* db, bool readOnly) {
+  Status s = connectionSettings(db);
+  return s.ok() ? walJournal(db, readOnly) : s;
+}
+
+Status connectionSettings(sqlite3* db) {
+  int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // Reads through a memory map: on a large file, records read in key order
+  // come from all over it, and the map spares a system call per page.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  return fromSqlite(db, rc);
+}
+
+Status walJournal(sqlite3* db, bool readOnly) {
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
   std::string mode;
@@ -157,11 +180,7 @@ Status configureConnection(sqlite3* db, bool readOnly) {
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
   }
-  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  // Reads through a memory map: on a large file, records read in key order
-  // come from all over it, and the map spares a system call per page.
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  return fromSqlite(db, rc);
+  return Status::success();
 }
 
 SqliteEngine::SqliteEngine(const FileDesc& d) : FileEngine(d), schema(d) {}
@@ -174,11 +193,23 @@ Status SqliteEngine::open(int accessMode) {
   recoverSeconds = 0;
   std::string file = path();
   bool readOnly = !shareModeOf(accessMode).writes;
-  if (Status s = inspectFile(schema, file, !readOnly); !s.ok()) return s;
+  if (Status s = lookAt(file, !readOnly); !s.ok()) return s;
+  // The checks run once, on the connection the file is then read through,
+  // where the side file stands already (the file was opened here before):
+  // taking the lock makes nothing new, and a connection that writes takes
+  // away the WAL files it makes when it closes. A file without a side file
+  // (never opened here, another program's), with a journal that the
+  // connection's first read would roll back into it, or opened only to read
+  // (that connection would leave WAL files behind), is looked at first
+  // through a connection that changes nothing, so that a file refused 47 is
+  // left as it was.
+  const std::string lock = lockPath(file);
+  if (!exists(lock) || exists(file + "-journal") || (readOnly && !exists(file + "-shm")))
+    if (Status s = lookAtShape(file, schema); !s.ok()) return s;
   // A folder we cannot write holds no side file of ours: an open that only
   // reads goes ahead without one.
   bool writableFolder = folderWritable(file);
-  if (Status s = lock_.acquire(lockPath(file), accessMode, writableFolder, wait);
+  if (Status s = lock_.acquire(lock, accessMode, writableFolder, wait);
       !s.ok() && !(readOnly && !writableFolder && s.code != err::FileLocked))
     return s;
   if (!exists(file)) {   // removed while we waited for its holder
@@ -197,12 +228,13 @@ Status SqliteEngine::open(int accessMode) {
     // tried again after a yield (patiently).
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 0);
-    // The checks come first: a file we refuse is not switched to our journal.
+    // The connection's own settings come first (they change nothing in the
+    // file), so the checks read through the memory map too; the checks come
+    // before the journal: a file we refuse is not switched to ours.
     s = patiently([&] {
-      Status c = checkShape(db_, schema);
-      if (c.ok() && lock_.keysMarkedInvalid()) c = failure(err::KeysInvalid);
-      if (c.ok()) c = checkKeys(db_, schema);
-      if (c.ok()) c = configureConnection(db_, readOnly);
+      Status c = connectionSettings(db_);
+      if (c.ok()) c = checkFile(db_, schema, [&] { return lock_.keysMarkedInvalid(); });
+      if (c.ok()) c = walJournal(db_, readOnly);
       busy_ = (sqlite3_errcode(db_) & 0xFF) == SQLITE_BUSY;
       return c;
     });

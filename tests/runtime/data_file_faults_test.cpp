@@ -121,21 +121,30 @@ std::vector<OtherShape> OtherShapes(Store store) {
 }
 
 TEST_P(StoreFaults, AFileOrTableOfAnotherShapeIs47AndIsLeftExactlyAsItWas) {
-  for (const OtherShape& c : OtherShapes(GetParam())) {
-    DataFolder place(GetParam());   // a folder (and schema) of its own for each case
-    c.make(place);
-    std::map<std::string, std::string> before = folderContents();
-    Customers file(customersFileDesc());
-    rt::Status s = file.open();
-    EXPECT_EQ(s.code, rt::err::InvalidFile) << c.what;
-    EXPECT_EQ(s.text, "Invalid Data File");
-    EXPECT_FALSE(file.isOpen());
-    EXPECT_EQ(file.open(rt::access::ReadOnly | rt::access::DenyNone).code, rt::err::InvalidFile) << c.what;
-    EXPECT_EQ(file.buildKeys().code, rt::err::InvalidFile) << c.what;
-    // Not a byte changed, nothing made beside it (no journal, no side file).
-    std::map<std::string, std::string> after = folderContents();
-    EXPECT_EQ(after.size(), before.size()) << c.what << ": " << (after.size() > 1 ? std::next(after.begin())->first : "");
-    EXPECT_TRUE(after == before) << c.what;
+  // With a side file left by an earlier open of a file of ours by that name
+  // too: the open then checks the file on its own connection, with no look
+  // before it.
+  for (bool sideFile : {false, true}) {
+    if (sideFile && onServer()) continue;
+    SCOPED_TRACE(sideFile ? "with a side file" : "without a side file");
+    for (const OtherShape& c : OtherShapes(GetParam())) {
+      DataFolder place(GetParam());   // a folder (and schema) of its own for each case
+      c.make(place);
+      if (sideFile) std::ofstream("CUSTOMERS.db.lock");
+      std::map<std::string, std::string> before = folderContents();
+      Customers file(customersFileDesc());
+      rt::Status s = file.open();
+      EXPECT_EQ(s.code, rt::err::InvalidFile) << c.what;
+      EXPECT_EQ(s.text, "Invalid Data File");
+      EXPECT_FALSE(file.isOpen());
+      EXPECT_EQ(file.open(rt::access::ReadOnly | rt::access::DenyNone).code, rt::err::InvalidFile) << c.what;
+      EXPECT_EQ(file.buildKeys().code, rt::err::InvalidFile) << c.what;
+      // Not a byte changed, nothing made beside it (no journal, no side file).
+      std::map<std::string, std::string> after = folderContents();
+      EXPECT_EQ(after.size(), before.size())
+          << c.what << ": " << (after.size() > 1 ? std::next(after.begin())->first : "");
+      EXPECT_TRUE(after == before) << c.what;
+    }
   }
 }
 
