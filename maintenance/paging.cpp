@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "common/standard_message.h"
 #include "common/table_names.h"
@@ -126,9 +127,26 @@ void RecordToRow(PagingState& page, PageRow& row) {
   page.view.position(row.position);
 }
 
+// A row holds only values read from the file, each one its field can hold, so
+// the view's fields are copied as they lie in memory.
 void RowToRecord(PagingState& page, const PageRow& row) {
-  CopyFields(page.instance.file().desc(), const_cast<unsigned char*>(row.record.data()), page.instance.file().record(),
-             page.viewFieldIndex);
+  const rt::FileDesc& desc = page.instance.file().desc();
+  auto* to = static_cast<unsigned char*>(page.instance.file().record());
+  const unsigned char* from = row.record.data();
+  for (int i : page.viewFieldIndex) {
+    const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(i)];
+    std::size_t bytes = 0;
+    switch (f.type) {
+      case rt::FieldType::String: bytes = static_cast<std::size_t>(f.size); break;
+      case rt::FieldType::Long: bytes = sizeof(Long); break;
+      case rt::FieldType::Byte: bytes = sizeof(Byte); break;
+      case rt::FieldType::Decimal: bytes = sizeof(std::int64_t); break;
+      case rt::FieldType::Text:
+        CopyField(desc.field(const_cast<unsigned char*>(from), i), desc.field(to, i));
+        continue;
+    }
+    std::memcpy(to + f.offset, from + f.offset, bytes);
+  }
 }
 
 bool ReadRows(PagingState& page) {
