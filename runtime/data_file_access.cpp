@@ -86,7 +86,7 @@ std::string DataFile::keyPosition(std::string_view key) {
 Status DataFile::reget(std::string_view position) {
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
-  std::vector<unsigned char> image(desc_.recordSize, 0);
+  std::vector<unsigned char>& image = t.loaded;
   Position place;
   Status s = detail::loadAt(*engine_, position, image, place);
   if (!s.ok()) {

@@ -84,7 +84,7 @@ Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view p
 Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image,
               Position& place) {
   const FileDesc& desc = engine.desc;
-  Position p;
+  Position& p = place;   // what it holds after a failure is not used
   if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
   if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
   if (p.order >= 0) {
@@ -96,7 +96,6 @@ Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigne
     if (asStored.isText) asStored.text.erase(asStored.text.find_last_not_of(' ') + 1);
     if (k.unique() && !(now == asStored)) return failure(err::NoRecord);
   }
-  place = p;
   return Status::success();
 }
 

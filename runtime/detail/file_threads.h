@@ -12,7 +12,7 @@
 namespace rt::detail {
 
 struct ThreadRecord {
-  explicit ThreadRecord(const FileDesc& desc) : stored(desc.recordSize, 0), cursor(desc) {}
+  explicit ThreadRecord(const FileDesc& desc) : stored(desc.recordSize, 0), cursor(desc), loaded(desc.recordSize, 0) {}
   void* buffer = nullptr;
   bool current = false;                   // whether there is a current record
   std::int64_t rowid = 0;                 // the current record (any value a rowid can take)
@@ -27,6 +27,7 @@ struct ThreadRecord {
   bool watching = false;                  // `watched` holds record `watchedRowid` as read
   std::int64_t watchedRowid = 0;
   std::vector<unsigned char> watched;
+  std::vector<unsigned char> loaded;      // a record as a re-read loads it, before it is taken
 };
 
 struct ThreadRecords {
