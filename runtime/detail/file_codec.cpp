@@ -274,16 +274,17 @@ bool decodePosition(std::string_view text, const FileDesc& desc, Position& p) {
   p.value = {};
   if (f.type != FieldType::String) return number(rest, p.value.number);
   p.value.isText = true;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '%') {
-      p.value.text += rest[i];
-      continue;
-    }
-    int hi = i + 1 < rest.size() ? hexDigit(rest[i + 1]) : -1;
-    int lo = i + 2 < rest.size() ? hexDigit(rest[i + 2]) : -1;
+  p.value.text.reserve(rest.size());
+  for (std::size_t i = 0; i < rest.size();) {
+    std::size_t escape = rest.find('%', i);
+    if (escape == std::string_view::npos) escape = rest.size();
+    p.value.text.append(rest.substr(i, escape - i));
+    if (escape == rest.size()) break;
+    int hi = escape + 1 < rest.size() ? hexDigit(rest[escape + 1]) : -1;
+    int lo = escape + 2 < rest.size() ? hexDigit(rest[escape + 2]) : -1;
     if (hi < 0 || lo < 0) return false;
     p.value.text += static_cast<char>(hi * 16 + lo);
-    i += 2;
+    i = escape + 3;
   }
   return true;
 }

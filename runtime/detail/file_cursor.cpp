@@ -30,10 +30,11 @@ int compareValues(const KeyValue& a, const KeyValue& b) {
     for (std::size_t i = 0; i < n; ++i) {
       unsigned char x = static_cast<unsigned char>(a.text[i]), y = static_cast<unsigned char>(b.text[i]);
       // NOCASE stops at a zero byte of the first text, as at a difference.
-      if (x == 0 || fold(x) != fold(y)) {
-        if (fold(x) != fold(y)) return fold(x) - fold(y);
-        break;
+      if (x == y) {
+        if (x == 0) break;
+        continue;
       }
+      if (fold(x) != fold(y)) return fold(x) - fold(y);
     }
     return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
   }
