@@ -53,7 +53,7 @@ void ListEngine::chooseOrder() {
 // snapshot of the file.
 void ListEngine::notePageRead(const rt::DataFile::ReadStamp& before) {
   pageStamp_ = page_.instance.file().readStamp();
-  if (!before.known || pageStamp_.stretch != before.stretch) pageStamp_ = {};
+  if (before.stretch == 0 || pageStamp_.stretch != before.stretch) pageStamp_ = {};
   pageListRows_ = ListRows(page_);
 }
 

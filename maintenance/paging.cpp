@@ -86,6 +86,7 @@ PagingState::PagingState(const PagingInstance& row)
     }
     ThumbStops.push_back(std::move(table));
   }
+  ThumbStopsRead.resize(ThumbStops.size());
 }
 
 void PagingState::attach(rt::Window& w, PagingControls c) {

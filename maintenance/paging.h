@@ -113,6 +113,8 @@ struct PagingState {
   Byte ThumbPos = 0;
   bool SelectionPosted = false;
   std::vector<ThumbTable> ThumbStops;     // one per order of the instance
+  // What the file held when each order's stops were built from its ends.
+  std::vector<rt::DataFile::ReadStamp> ThumbStopsRead;
   // Rows taken off the page, kept (at most a page of them) so that the rows
   // read next reuse their memory.
   std::vector<PageRow> spareRows;
@@ -137,6 +139,8 @@ void StepPage(PagingState& page);
 void JumpToEnd(PagingState& page);
 void LocatePage(PagingState& page);
 void RebuildPage(PagingState& page);
+// The stops of the order in force from its first and last record, unless
+// they were built so since and nobody wrote the file meanwhile.
 void BuildThumbStops(PagingState& page);
 void PostSelectionOnce(PagingState& page);
 // The whole record of the list's selected row, read under watch, into the

@@ -27,6 +27,11 @@ bool readEnd(PagingState& page, bool last) {
 
 void BuildThumbStops(PagingState& page) {
   if (!KeyField(page).bound()) return;
+  rt::DataFile& file = page.instance.file();
+  rt::DataFile::ReadStamp& built = page.ThumbStopsRead[static_cast<std::size_t>(&ActiveStops(page) - page.ThumbStops.data())];
+  const rt::DataFile::ReadStamp before = file.readStamp();
+  if (before.same(built)) return;   // the same ends would give the same stops
+  built = {};
   if (!readEnd(page, true)) return;
   rt::FieldRef key = KeyField(page);
   bool numeric = key.type != rt::FieldType::String;
@@ -42,6 +47,9 @@ void BuildThumbStops(PagingState& page) {
     StringStopsInit(lowText, highText, key.size);
     for (std::size_t i = 0; i < stops.number.size(); ++i) stops.setText(i, NextStringStop());
   }
+  // Both ends read in one snapshot: the stops stand for the file as it was then.
+  const rt::DataFile::ReadStamp after = file.readStamp();
+  if (before.stretch != 0 && after.stretch == before.stretch) built = after;
 }
 
 namespace {

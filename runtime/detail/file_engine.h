@@ -97,13 +97,15 @@ class FileEngine {
   // stations' writes). 0 when the file is closed.
   virtual std::uint64_t changesElsewhere() { return 0; }
   // Begins the calling thread's read stretch as a read would (the reads of a
-  // turn sharing one snapshot of the file). Then `version` moves whenever the
-  // snapshot of a read since differs from an earlier one's (anybody's commit
-  // in between, this connection's own included) and `stretch` whenever a new
-  // stretch began. False when the store cannot tell without asking a server,
-  // or its reads do not share a snapshot now.
+  // turn sharing one snapshot of the file): `stretch` moves whenever a new one
+  // began, 0 when the reads do not share a snapshot now. True once a read of
+  // the stretch took its snapshot, with `version`, which moves whenever that
+  // snapshot differs from an earlier one's (anybody's commit in between, this
+  // connection's own included). False too when the store cannot tell without
+  // asking a server.
   virtual bool readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
-    (void)version, (void)stretch;
+    (void)version;
+    stretch = 0;
     return false;
   }
   // A read found the order of a key's index at odds with its records (46):

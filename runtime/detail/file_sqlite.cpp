@@ -313,14 +313,17 @@ std::uint64_t SqliteEngine::changesElsewhere() {
   return version;
 }
 
-// The pager's data version moves when a read transaction begins on a file
-// another connection changed, and at this connection's own writes.
+// The pager's data version moves when a read transaction takes its snapshot
+// of a file another connection changed, and at this connection's own writes;
+// until the stretch's first read has taken the snapshot it is the last one's.
 bool SqliteEngine::readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
   readTogether();
+  stretch = reading_ ? stretches_ : 0;
   unsigned int pager = 0;
-  if (!reading_ || sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &pager) != SQLITE_OK) return false;
+  if (!reading_ || sqlite3_txn_state(db_, "main") < SQLITE_TXN_READ ||
+      sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &pager) != SQLITE_OK)
+    return false;
   version = pager;
-  stretch = stretches_;
   return true;
 }
 
@@ -439,7 +442,9 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
         sqlite3_bind_int64(st, 2, rowid);
         rc = append(st, r.order, limit, rows);
       }
-      if (rc == SQLITE_OK && !wholeValue && rows.count - before < limit && !rows.full()) {
+      // A unique key's same-value read went on beyond the value (Schema::page).
+      const bool beyondRead = same && desc.keys[static_cast<std::size_t>(r.order)].unique();
+      if (rc == SQLITE_OK && !wholeValue && !beyondRead && rows.count - before < limit && !rows.full()) {
         sqlite3_stmt* st = page(r.order, r.backward, false);
         if (!st) return result(sqlite3_errcode(db_));
         bindBound(st);

@@ -151,6 +151,35 @@ TEST_P(LiveBrowse, BackToTheBrowseThePageShowsWhatWasWrittenMeanwhile) {
   EXPECT_EQ(SelectedId(), 2);
 }
 
+// The thumb's stops of an order are made again from its ends once anybody
+// wrote the file: back on the tab, the thumb places the highlighted record
+// among the ends as they are now.
+TEST_P(LiveBrowse, BackOnATabTheThumbFollowsTheEndsAsTheyAreNow) {
+  Start(NumberedCustomers(100));
+  driver().dragThumb("?BROWSE:1", 60);
+  ASSERT_EQ(SelectedId(), 60);
+  auto byCompanyAndBack = [this] {
+    driver().selectRow("?CURRENTTAB", 2);
+    driver().selectRow("?CURRENTTAB", 1);
+  };
+  byCompanyAndBack();
+  EXPECT_EQ(List().thumb, 60);
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              f.buffer() = Customer(199, "Company 199");
+              f.add();
+            }),
+            0);
+  byCompanyAndBack();
+  EXPECT_EQ(SelectedId(), 60);
+  EXPECT_EQ(List().thumb, 31);   // the stops run 1, 3, 5 ... 199
+
+  CUSTOMERS.buffer() = Customer(298, "Company 298");
+  ASSERT_TRUE(CUSTOMERS.add().ok());
+  byCompanyAndBack();
+  EXPECT_EQ(List().thumb, 21);   // 1, 4, 7 ... 298
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, LiveBrowse, BothStores, StoreName);
 
 // Under the Qt presenter nobody calls anything: its own look at the file
