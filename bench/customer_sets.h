@@ -15,8 +15,9 @@ inline std::string folderFor(int records) {
 inline bool makeFolder(int records) {
   std::string folder = folderFor(records);
   if (std::filesystem::exists(folder + "/CUSTOMERS.db")) return true;
-  std::string command =
-      std::string(ZENTIL_DATAGEN) + " " + folder + " --customers " + std::to_string(records) + " --products 0 >&2";
+  // The generator writes SQLite files even when the caller has chosen a server.
+  std::string command = std::string("env -u ZENTIL_DATABASE ") + ZENTIL_DATAGEN + " " + folder + " --customers " +
+                        std::to_string(records) + " --products 0 >&2";
   return std::system(command.c_str()) == 0;
 }
 
