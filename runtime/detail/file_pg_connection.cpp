@@ -4,9 +4,11 @@
 #include <endian.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "runtime/detail/file_errors.h"
 #include "runtime/threads.h"
@@ -91,6 +93,27 @@ std::chrono::seconds connectTimeout(pg_conn* c) {
   PQconninfoFree(options);
   return limit;
 }
+
+constexpr const char* BeginReads = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+
+std::uint64_t roundTripCount = 0;
+
+// Runtime threads in the middle of an operation on some connection, with the
+// number of turns (PgConnection::Turn) each holds or waits for.
+std::unordered_map<int, int>& talking() {
+  static auto* threads = new std::unordered_map<int, int>;   // outlives the program's files
+  return *threads;
+}
+
+bool isTalking(int thread) { return talking().count(thread) != 0; }
+
+// The connections with a read transaction open or its end on the way.
+std::vector<PgConnection*>& watched() {
+  static auto* connections = new std::vector<PgConnection*>;   // outlives the program's files
+  return *connections;
+}
+
+int sendPlain(pg_conn* c, const char* sql) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); }
 
 }  // namespace
 
@@ -202,9 +225,84 @@ void PgConnection::close() {
   // Not under another thread's statement: it ends first.
   if (depth_ > 0 && owner_ != currentThread())
     waitFor([this] { return depth_ == 0; }, NoDeadline, std::chrono::milliseconds(10));
+  // Ending the connection ends its transaction.
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
   prepared_.clear();
+  reading_ = ending_ = false;
+  endFailure_ = Status::success();
+  track();
+}
+
+std::uint64_t PgConnection::roundTrips() { return roundTripCount; }
+
+void PgConnection::track() {
+  std::vector<PgConnection*>& all = watched();
+  auto at = std::find(all.begin(), all.end(), this);
+  const bool wanted = conn_ && (reading_ || ending_);
+  if (wanted && at == all.end()) {
+    static const bool hooked = (onTurnEnd(turnEnded), true);
+    (void)hooked;
+    all.push_back(this);
+  }
+  if (!wanted && at != all.end()) all.erase(at);
+}
+
+void PgConnection::turnEnded() {
+  std::vector<PgConnection*> all = watched();
+  for (PgConnection* c : all) {
+    // An operation under way on the connection ends the transaction or keeps
+    // it; a thread waiting for some server's answer is still at its screen.
+    if (c->depth_ > 0) continue;
+    if (c->reading_ && !isTalking(c->readThread_)) c->endReadsSoon();
+    if (c->ending_) c->takeEnd(false);
+    c->track();
+  }
+}
+
+const char* PgConnection::endOfReads() const {
+  return PQtransactionStatus(conn_) == PQTRANS_INERROR ? "ROLLBACK" : "COMMIT";
+}
+
+void PgConnection::endReadsSoon() {
+  reading_ = false;
+  if (PQsendQuery(conn_, endOfReads()) != 1) {
+    if (endFailure_.ok()) endFailure_ = failure(nullptr);
+    return;
+  }
+  ending_ = true;   // what libpq could not send at once goes at the next look
+}
+
+void PgConnection::takeEnd(bool wait) {
+  while (ending_) {
+    int flushed = PQflush(conn_);
+    bool lost = flushed < 0 || !PQconsumeInput(conn_);
+    while (ending_ && !PQisBusy(conn_)) {
+      pg_result* r = PQgetResult(conn_);
+      if (!r) {
+        ending_ = false;
+        break;
+      }
+      ExecStatusType st = PQresultStatus(r);
+      if (st != PGRES_COMMAND_OK && endFailure_.ok()) endFailure_ = failure(r);
+      PQclear(r);
+    }
+    if (ending_ && lost) {
+      // Nothing more will come: the connection is gone, and says so.
+      if (endFailure_.ok()) endFailure_ = failure(nullptr);
+      ending_ = false;
+    }
+    if (!ending_ || !wait) break;
+    waitForSocket(PQsocket(conn_), socket_wait::Readable | (flushed > 0 ? socket_wait::Writable : 0), NoDeadline);
+  }
+}
+
+Status PgConnection::settle() {
+  if (ending_) takeEnd(true);
+  track();
+  Status s = endFailure_;
+  endFailure_ = Status::success();
+  return s;
 }
 
 Status PgConnection::failure(pg_result* r) const {
@@ -229,20 +327,24 @@ PgConnection::Turn::Turn(PgConnection& c) : c_(c) {
   const int self = currentThread();
   if (c_.depth_ > 0 && c_.owner_ != self)
     waitFor([this] { return c_.depth_ == 0; }, NoDeadline, std::chrono::milliseconds(10));
+  ++talking()[self];
   c_.owner_ = self;
   ++c_.depth_;
 }
 
 PgConnection::Turn::~Turn() {
+  const int self = c_.owner_;
+  if (auto t = talking().find(self); t != talking().end() && --t->second == 0) talking().erase(t);
   if (--c_.depth_ > 0) return;
   c_.owner_ = -1;
   // A thread discarded while the server was still answering leaves the
   // connection in the middle of a statement: nothing else can use it now.
-  if (c_.conn_ && PQisBusy(c_.conn_)) c_.close();
+  if (c_.conn_ && (PQisBusy(c_.conn_) || PQpipelineStatus(c_.conn_) != PQ_PIPELINE_OFF)) c_.close();
 }
 
 Status PgConnection::roundTrip(bool sent, PgResult& out) {
   if (!sent) return failure(nullptr);
+  ++roundTripCount;
   // The statement leaves in full, then its results come in; the thread waits
   // for the socket by yielding whenever the server is not done.
   for (int flushed; (flushed = PQflush(conn_)) != 0;) {
@@ -278,8 +380,16 @@ Status PgConnection::roundTrip(bool sent, PgResult& out) {
 Status PgConnection::exec(const std::string& sql, PgResult* out) {
   if (!conn_) return failure(nullptr);
   Turn turn(*this);
+  if (Status s = settle(); !s.ok()) return s;
   PgResult local;
-  return roundTrip(PQsendQuery(conn_, sql.c_str()) == 1, out ? *out : local);
+  // The turn's read transaction ends in the same round trip.
+  std::string text = sql;
+  if (reading_) {
+    text = std::string(endOfReads()) + "; " + sql;
+    reading_ = false;
+    track();
+  }
+  return roundTrip(PQsendQuery(conn_, text.c_str()) == 1, out ? *out : local);
 }
 
 Status PgConnection::query(const std::string& sql, const std::vector<std::string>& texts, PgResult& out) {
@@ -287,27 +397,122 @@ Status PgConnection::query(const std::string& sql, const std::vector<std::string
   Turn turn(*this);
   std::vector<const char*> values;
   for (const std::string& t : texts) values.push_back(t.c_str());
-  return roundTrip(PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                     nullptr, nullptr, 0) == 1,
-                   out);
+  return statement(Reads::Leave, -1, sql, {}, [&] {
+    return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0);
+  }, out);
 }
 
 Status PgConnection::run(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
                          PgResult& out) {
+  return runPrepared(Reads::Leave, id, sql, types, params, out);
+}
+
+Status PgConnection::read(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
+                          PgResult& out) {
+  return runPrepared(Reads::Join, id, sql, types, params, out);
+}
+
+Status PgConnection::runPrepared(Reads reads, int id, const std::string& sql, const std::vector<unsigned>& types,
+                                 const PgParams& params, PgResult& out) {
   if (!conn_) return failure(nullptr);
   Turn turn(*this);
   std::string name = "z" + std::to_string(id);
-  if (!isPrepared(id)) {
-    PgResult prepared;
-    Status s = roundTrip(PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()),
-                                       reinterpret_cast<const Oid*>(types.data())) == 1,
-                         prepared);
-    if (!s.ok()) return s;
-    prepared_.insert(id);
+  return statement(reads, isPrepared(id) ? -1 : id, sql, types, [&] {
+    return PQsendQueryPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
+                               params.formats(), 1);
+  }, out);
+}
+
+Status PgConnection::statement(Reads reads, int prepareId, const std::string& sql, const std::vector<unsigned>& types,
+                               const std::function<int()>& send, PgResult& out) {
+  if (Status s = settle(); !s.ok()) return s;
+  const int self = currentThread();
+  const bool failedReads = reading_ && PQtransactionStatus(conn_) == PQTRANS_INERROR;
+  // A read of the thread whose transaction is open joins it; anything else
+  // ends it. A read starts one unless it runs outside the threads or within
+  // a transaction of ours (a write's, which must see the newest rows).
+  const bool join = reads == Reads::Join && reading_ && readThread_ == self && !failedReads;
+  const char* end = reading_ && !join ? endOfReads() : nullptr;
+  const bool ownTransaction = !reading_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;
+  const bool begin = reads == Reads::Join && !join && self != 0 && !ownTransaction;
+  if (!end && !begin && prepareId < 0) return roundTrip(send() == 1, out);
+
+  // One pipeline: the end, the begin, the preparation and the statement, then
+  // one synchronisation point; each step's answer comes in that order.
+  enum Step { End, Begin, Prepare, Statement };
+  std::vector<Step> steps;
+  bool sent = PQenterPipelineMode(conn_) == 1;
+  if (sent && end) sent = sendPlain(conn_, end) == 1, steps.push_back(End);
+  if (sent && begin) sent = sendPlain(conn_, BeginReads) == 1, steps.push_back(Begin);
+  std::string name = "z" + std::to_string(prepareId);
+  if (sent && prepareId >= 0) {
+    sent = PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()),
+                         reinterpret_cast<const Oid*>(types.data())) == 1;
+    steps.push_back(Prepare);
   }
-  return roundTrip(PQsendQueryPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
-                                       params.formats(), 1) == 1,
-                   out);
+  if (sent) sent = send() == 1, steps.push_back(Statement);
+  if (sent) sent = PQpipelineSync(conn_) == 1;
+  if (end) reading_ = false;
+  if (!sent) {
+    // Half a pipeline cannot be taken back: the connection ends with it.
+    Status s = failure(nullptr);
+    close();
+    return s;
+  }
+  ++roundTripCount;
+  for (int flushed; (flushed = PQflush(conn_)) != 0;) {
+    if (flushed < 0) {
+      Status s = failure(nullptr);
+      close();
+      return s;
+    }
+    waitForSocket(PQsocket(conn_), socket_wait::Readable | socket_wait::Writable, NoDeadline);
+    if (!PQconsumeInput(conn_)) break;
+  }
+  // A step's answer, then a null, for each step; after a failed step the
+  // others answer "aborted"; then the synchronisation point.
+  std::vector<PgResult> answers(steps.size());
+  std::size_t at = 0;
+  bool synced = false;
+  while (!synced && at <= steps.size()) {
+    bool lost = false;
+    while (PQisBusy(conn_) && !lost) {
+      waitForSocket(PQsocket(conn_), socket_wait::Readable, NoDeadline);
+      lost = !PQconsumeInput(conn_);
+    }
+    if (lost && PQisBusy(conn_)) break;
+    pg_result* r = PQgetResult(conn_);
+    if (!r) {
+      ++at;
+      continue;
+    }
+    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      synced = true;
+    } else if (at < steps.size() && !answers[at].get()) {
+      answers[at] = r;
+    } else {
+      PQclear(r);
+    }
+  }
+  if (!synced || PQexitPipelineMode(conn_) != 1) {
+    Status s = failure(nullptr);
+    close();
+    return s;
+  }
+  Status first;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    pg_result* r = answers[i].get();
+    ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    bool good = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!good && st != PGRES_PIPELINE_ABORTED && first.ok()) first = failure(r);
+    if (good && steps[i] == Begin) reading_ = true, readThread_ = self;
+    if (good && steps[i] == Prepare) prepared_.insert(prepareId);
+    if (steps[i] == Statement) out = answers[i].release();
+  }
+  track();
+  return first;
 }
 
 Status PgConnection::listen(const std::string& channel) {
@@ -326,7 +531,15 @@ Status PgConnection::notify(const std::string& channel) {
 }
 
 int PgConnection::othersNotified() {
-  if (!conn_ || PQconsumeInput(conn_) == 0) return 0;
+  if (!conn_) return 0;
+  // libpq reads no notification past an answer not yet taken: the end of the
+  // turn's reads comes first (the server tells a session in a transaction
+  // nothing until it ends).
+  if (ending_ && depth_ == 0) {
+    takeEnd(false);
+    track();
+  }
+  if (PQconsumeInput(conn_) == 0) return 0;
   const int self = PQbackendPID(conn_);
   int others = 0;
   while (PGnotify* n = PQnotifies(conn_)) {

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_set>
 #include <string>
 #include <vector>
@@ -97,10 +98,29 @@ class PgConnection {
   // A statement with text parameters, their types found by the server.
   Status query(const std::string& sql, const std::vector<std::string>& texts, PgResult& out);
   // Statement `id`, prepared on first use with `sql` and parameter types, run
-  // with `params`; binary results.
+  // with `params`; binary results. The preparation travels with the first run.
   Status run(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
              PgResult& out);
+  // The same for a read of the file, which joins the turn's read transaction.
+  Status read(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
+              PgResult& out);
   bool isPrepared(int id) const { return prepared_.count(id) != 0; }
+
+  // The reads of one turn of a runtime thread (a screen, a report's cycle)
+  // share one read-only transaction with one snapshot: its BEGIN goes out in
+  // one pipeline with the turn's first read, so it costs no wait of its own.
+  // Waiting for the server's answers does not end the turn's work: the
+  // transaction lasts until a turn of that thread ends with no operation of it
+  // on any connection under way. Its COMMIT is then sent without waiting for
+  // the answer, which the connection's next command takes first (a failure
+  // there is that command's answer). Any other statement ends the transaction
+  // first, in the same round trip (a write must see the newest rows), and so
+  // does another thread's read; reads outside any runtime thread, and within
+  // a transaction of ours, have none of their own.
+  bool inReadTransaction() const { return reading_; }
+  // Times a thread waited for the server's answers, program-wide: one per
+  // round trip (for tests and benchmarks).
+  static std::uint64_t roundTrips();
 
   // Notifications: LISTEN on `channel`; NOTIFY it (delivered when the
   // transaction, or the statement, commits); and how many notifications other
@@ -129,15 +149,39 @@ class PgConnection {
   };
 
  private:
+  enum class Reads { Leave, Join };
+  // One statement that `send` sends (libpq's answer), prepared first as
+  // statement `prepareId` unless that is -1, after ending or starting the
+  // read transaction as `reads` asks: one pipeline and one wait.
+  Status runPrepared(Reads reads, int id, const std::string& sql, const std::vector<unsigned>& types,
+                     const PgParams& params, PgResult& out);
+  Status statement(Reads reads, int prepareId, const std::string& sql, const std::vector<unsigned>& types,
+                   const std::function<int()>& send, PgResult& out);
   // Sends nothing itself: `sent` is what libpq's send call answered. Waits
   // for every result by yielding; the last one, or the first error, in `out`.
   Status roundTrip(bool sent, PgResult& out);
   Status outcome(PgResult& r) const;
+  // The end of the read transaction: COMMIT, or ROLLBACK after a failed read.
+  const char* endOfReads() const;
+  // At a turn's end: sends the end without waiting; takes its answer once
+  // it is there (waiting, by yielding, when `wait`).
+  void endReadsSoon();
+  void takeEnd(bool wait);
+  // Before each command: the answer to an end sent earlier, its failure if any.
+  Status settle();
+  // Keeps the list of connections the turn's end looks at up to date.
+  void track();
+  static void turnEnded();
+
   pg_conn* conn_ = nullptr;
   int owner_ = -1;   // the runtime thread whose turn it is; -1 none
   int depth_ = 0;
   std::string conninfo_;
   std::unordered_set<int> prepared_;
+  bool reading_ = false;   // a read transaction of ours is open
+  int readThread_ = 0;     // the thread whose reads it holds
+  bool ending_ = false;    // its end was sent; the answer is still to come
+  Status endFailure_;      // what the end answered, for the next command
 };
 
 // Key of one data file's advisory locks: the table's schema and name hashed.

@@ -147,7 +147,7 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   params_.number(q.fromStart ? (q.backward ? Highest : Lowest) : q.rowid);
   PgResult r;
   int id = pageId(q.order, q.backward, kind, limit);
-  Status s = conn_.run(id, conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit),
+  Status s = conn_.read(id, conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit),
                        schema.pageTypes(q.order), params_, r);
   if (!s.ok()) return s;
   int keyColumn = q.order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(q.order)].field : 0;
@@ -170,7 +170,7 @@ Status PgEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   params_.clear();
   params_.number(rowid);
   PgResult r;
-  Status s = conn_.run(ByRowid, schema.byRowid(), {20}, params_, r);
+  Status s = conn_.read(ByRowid, schema.byRowid(), {20}, params_, r);
   if (!s.ok()) return s;
   if (r.rows() == 0) return failure(err::NoRecord);
   return loadRow(r, 0, image) ? s : failure(err::InvalidFile);
@@ -242,7 +242,7 @@ Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, b
   params_.number(rowid);
   PgResult r;
   int id = Duplicates + key;
-  Status s = conn_.run(id, conn_.isPrepared(id) ? std::string() : schema.duplicate(key), schema.duplicateTypes(key),
+  Status s = conn_.read(id, conn_.isPrepared(id) ? std::string() : schema.duplicate(key), schema.duplicateTypes(key),
                        params_, r);
   found = s.ok() && r.rows() > 0;
   return s;
@@ -253,7 +253,7 @@ Status PgEngine::count(std::int64_t& records) {
   records = 0;
   params_.clear();
   PgResult r;
-  Status s = conn_.run(Count, schema.countAll(), {}, params_, r);
+  Status s = conn_.read(Count, schema.countAll(), {}, params_, r);
   if (s.ok() && r.rows() == 1) records = r.number(0, 0);
   return s;
 }

@@ -3,6 +3,7 @@
 // commands, and the record buffers of runtime threads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "runtime/headless/driver.h"
 #include "runtime/threads.h"
 #include "runtime/view.h"
+#include "runtime/wait.h"
 
 namespace {
 
@@ -383,11 +385,14 @@ TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
 
 // One turn of a runtime thread (a screen) reads one state of the file: a
 // commit elsewhere in the middle of it shows from the next turn on. The turn
-// holds nothing once it ends, and a write after its reads still goes through.
+// holds nothing once it ends; a write after its reads goes through and others
+// see it at once, and a watched rewrite compares with the newest stored
+// record, not with the turn's view of the file.
 Customers* turnFile = nullptr;
 DataFolder* turnFolder = nullptr;
 std::vector<std::string> companiesSeen;
-rt::Status writeAfterReads;
+rt::Status watchedPut, writeAfterReads;
+std::string countSeenElsewhere;
 bool secondTurn = false;
 
 std::string companyOfFirst() {
@@ -398,9 +403,13 @@ std::string companyOfFirst() {
 void twoTurns() {
   companiesSeen.push_back(companyOfFirst());
   turnFolder->exec("CUSTOMERS", "UPDATE CUSTOMERS SET COMPANY = 'B' WHERE CUSTOMERID = 1");   // another station
+  turnFile->watch();
   companiesSeen.push_back(companyOfFirst());
+  turnFile->buffer().CITY = "Mine";
+  watchedPut = turnFile->put();
   turnFile->buffer() = Customer(9, "Z");
   writeAfterReads = turnFile->add();
+  countSeenElsewhere = turnFolder->query("CUSTOMERS", "SELECT count(*) FROM CUSTOMERS");
   rt::waitUntil([] { return secondTurn; });
   companiesSeen.push_back(companyOfFirst());
 }
@@ -414,18 +423,28 @@ TEST_P(OpenCustomers, TheReadsOfOneTurnSeeOneStateAndTheNextTurnSeesCommitsMadeM
   rt::headless::Driver ui;
   ui.start(twoTurns);
   ui.settle();
+  EXPECT_EQ(watchedPut.code, rt::err::RecordChanged);
   EXPECT_TRUE(writeAfterReads.ok()) << writeAfterReads.driverText;
+  EXPECT_EQ(countSeenElsewhere, "2");
   if (!folder.onServer()) {
     // Between turns no read holds the log: a full checkpoint is not kept waiting.
     EXPECT_EQ(folder.query("CUSTOMERS", "PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+  } else {
+    // Nor a lock on the table (the turn's end does not wait for the server).
+    std::string held;
+    for (int i = 0; i < 200 && held != "0"; ++i) {
+      if (i) rt::pauseFor(std::chrono::milliseconds(10));
+      held = query("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                   "WHERE c.relname = 'customers' AND c.relnamespace = current_schema()::regnamespace");
+    }
+    EXPECT_EQ(held, "0");
   }
   secondTurn = true;
   rt::wakeThreads();
   ui.settle();
-  // On the server each read is a statement of its own, and sees the commit at once.
-  const char* midTurn = folder.onServer() ? "B" : "A";
-  EXPECT_EQ(companiesSeen, (std::vector<std::string>{"A", midTurn, "B"}));
+  EXPECT_EQ(companiesSeen, (std::vector<std::string>{"A", "A", "B"}));
   EXPECT_EQ(query("SELECT count(*) FROM CUSTOMERS"), "2");
+  EXPECT_EQ(query("SELECT CITY FROM CUSTOMERS WHERE CUSTOMERID = 1"), "Springfield");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DataFile, BothStores, StoreName);
