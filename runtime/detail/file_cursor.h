@@ -1,8 +1,7 @@
 // A place in one order of a data file and the keyset reads that move it: each
-// read seeks the key's index from the place (the records sharing its key
-// value beyond its rowid, then those beyond its value; see PageRequest; in
-// one seek when the place lies before every record of its value), never an
-// OFFSET. A run of reads in one direction reads ahead in growing
+// read is one seek of the key's index from the place (the records sharing its
+// key value beyond its rowid, then those beyond its value; see PageRequest and
+// Schema::page), never an OFFSET. A run of reads in one direction reads ahead in growing
 // batches (1, then 16, 256, 1024 records) so that a sequential read streams;
 // rows read ahead are served only while they are fresh: younger than 10 ms,
 // and no write by this process since. A view's cursor also keeps the first

@@ -102,9 +102,12 @@ std::string Schema::page(int order, bool backward, bool sameValue) const {
   const char* dir = backward ? " DESC" : "";
   if (order < 0) return sql + " WHERE rowid" + cmp + "?2 ORDER BY rowid" + dir + " LIMIT ?3";
   std::string k = keyColumn(order);
-  if (sameValue && desc.keys[static_cast<std::size_t>(order)].unique())
-    return sql + " WHERE (" + k + ", rowid)" + cmp + "(?1, ?2) ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
-  if (sameValue) return sql + " WHERE " + k + " = ?1 AND rowid" + cmp + "?2 ORDER BY rowid" + dir + " LIMIT ?3";
+  // The rowid's collation is what makes SQLite seek the index on both parts
+  // of the row value (the index's rowid part compares as BINARY; without a
+  // collation on either side SQLite takes the key part alone).
+  if (sameValue)
+    return sql + " WHERE (" + k + ", rowid)" + cmp + "(?1, ?2 COLLATE BINARY) ORDER BY " + k + dir + ", rowid" + dir +
+           " LIMIT ?3";
   return sql + " WHERE " + k + cmp + "?1 ORDER BY " + k + dir + ", rowid" + dir + " LIMIT ?3";
 }
 

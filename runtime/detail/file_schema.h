@@ -25,14 +25,14 @@ struct Schema {
   std::vector<std::string> createIndexes() const;
 
   // Keyset reads of up to ?3 records after (forward) or before (backward) the
-  // bound (?1 key value, ?2 rowid) in the order of `order`. A key's order is
-  // read in two seeks, each wholly on the index: the records that share the
-  // bound's key value, beyond its rowid (`sameValue`), then the records whose
-  // key lies beyond the value. (A row value `(key, rowid) > (?1, ?2)` seeks on
-  // the key only and steps through all records of an equal key.) Under a
-  // unique key, which has at most one record of a value, `sameValue` is that
-  // row value: one seek reads both. The physical order (-1) is one seek on
-  // the rowid.
+  // bound (?1 key value, ?2 rowid) in the order of `order`, each one seek on
+  // the index. Under a key, `sameValue` reads from the place (?1, ?2) itself:
+  // the records that share its key value beyond its rowid, then those beyond
+  // the value, as the row value `(key, rowid) > (?1, ?2 COLLATE BINARY)`,
+  // which SQLite seeks on both parts (the index's rowid part compares as
+  // BINARY; without that collation it seeks on the key alone and steps
+  // through every record of an equal key). Otherwise the records whose key
+  // lies beyond ?1. The physical order (-1) is one seek on the rowid.
   std::string page(int order, bool backward, bool sameValue) const;
   // The two seeks of a key's `page` in one, for a bound that takes in every
   // record of its value: up to ?3 records whose key is ?1 or beyond it.

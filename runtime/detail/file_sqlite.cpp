@@ -429,27 +429,14 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
       // seek to a value, the start of a text key): one seek reads them and the
       // records beyond.
       bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
-      std::size_t before = rows.count;
-      if (wholeValue) {
-        sqlite3_stmt* st = pageFrom(r.order, r.backward);
-        if (!st) return result(sqlite3_errcode(db_));
-        bindBound(st);
-        rc = append(st, r.order, limit, rows);
-      } else if (same) {
-        sqlite3_stmt* st = page(r.order, r.backward, true);
-        if (!st) return result(sqlite3_errcode(db_));
-        bindBound(st);
-        sqlite3_bind_int64(st, 2, rowid);
-        rc = append(st, r.order, limit, rows);
-      }
-      // A unique key's same-value read went on beyond the value (Schema::page).
-      const bool beyondRead = same && desc.keys[static_cast<std::size_t>(r.order)].unique();
-      if (rc == SQLITE_OK && !wholeValue && !beyondRead && rows.count - before < limit && !rows.full()) {
-        sqlite3_stmt* st = page(r.order, r.backward, false);
-        if (!st) return result(sqlite3_errcode(db_));
-        bindBound(st);
-        rc = append(st, r.order, limit - (rows.count - before), rows);
-      }
+      // One seek in every case: from a value, from a place among the records
+      // of its value (the row value of key and rowid, Schema::page), or from
+      // beyond the value.
+      sqlite3_stmt* st = wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same);
+      if (!st) return result(sqlite3_errcode(db_));
+      bindBound(st);
+      if (same && !wholeValue) sqlite3_bind_int64(st, 2, rowid);
+      rc = append(st, r.order, limit, rows);
     }
     return result(rc);
   });

@@ -342,7 +342,8 @@ TEST(DataFileFaults, EverySeekingStatementIsAnIndexSearch) {
       bool rowidBound = std::regex_search(sql, rowidBoundText);
       if (rowidBound && plan.find("USING INDEX CUS_PRI") == std::string::npos &&
           plan.find("USING INDEX PRO_PRI") == std::string::npos) {
-        EXPECT_TRUE(plan.find("rowid>?") != std::string::npos || plan.find("rowid<?") != std::string::npos)
+        EXPECT_TRUE(plan.find("rowid>?") != std::string::npos || plan.find("rowid<?") != std::string::npos ||
+                    plan.find(",rowid)>(?,?)") != std::string::npos || plan.find(",rowid)<(?,?)") != std::string::npos)
             << sql << "\n" << plan;
       }
     }
