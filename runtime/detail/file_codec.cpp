@@ -97,50 +97,75 @@ void storeNumber(const FieldDesc& f, void* image, std::int64_t value) {
   writeNumber(f, static_cast<char*>(image) + f.offset, value);
 }
 
+namespace {
+
+// The largest value a DECIMAL of `bytes` holds: 2b-1 nines, at most 18 (the
+// most an int64 holds in every digit).
+std::int64_t decimalMost(int bytes) {
+  static constexpr auto Most = [] {
+    std::array<std::int64_t, 18> most{};
+    std::int64_t nines = 0;
+    for (std::int64_t& m : most) m = nines = nines * 10 + 9;
+    return most;
+  }();
+  return Most[static_cast<std::size_t>(std::clamp(2 * bytes - 1, 1, 18) - 1)];
+}
+
+}  // namespace
+
 bool holds(const FieldDesc& f, std::int64_t value) {
   switch (f.type) {
     case FieldType::Long: return value >= INT32_MIN && value <= INT32_MAX;
     case FieldType::Byte: return value >= 0 && value <= 255;
-    case FieldType::Decimal: {
-      // The largest value of 2b-1 digits, at most 18 (the most an int64 holds
-      // in every digit).
-      static constexpr auto Most = [] {
-        std::array<std::int64_t, 18> most{};
-        std::int64_t nines = 0;
-        for (std::int64_t& m : most) m = nines = nines * 10 + 9;
-        return most;
-      }();
-      const int digits = std::clamp(2 * f.size - 1, 1, 18);
-      const std::int64_t most = Most[static_cast<std::size_t>(digits - 1)];
-      return value >= -most && value <= most;
-    }
+    case FieldType::Decimal: return value >= -decimalMost(f.size) && value <= decimalMost(f.size);
     default: return true;
+  }
+}
+
+RowLayout::RowLayout(const FileDesc& desc) {
+  for (const FieldDesc& f : desc.fields) {
+    Column c;
+    c.offset = f.offset;
+    c.size = f.type == FieldType::String ? static_cast<std::size_t>(f.size) : memoryWidth(f);
+    c.type = f.type;
+    // The range holds() allows.
+    switch (f.type) {
+      case FieldType::Long: c.lowest = INT32_MIN, c.highest = INT32_MAX; break;
+      case FieldType::Byte: c.lowest = 0, c.highest = 255; break;
+      case FieldType::Decimal: c.highest = decimalMost(f.size), c.lowest = -c.highest; break;
+      default: c.lowest = INT64_MIN, c.highest = INT64_MAX; break;
+    }
+    columns.push_back(c);
   }
 }
 
 // Each column is looked up once, as a value: the statement's column calls
 // would each find it again (and check the statement) for the type, the text
 // and its length.
-bool loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first) {
+bool loadRow(sqlite3_stmt* st, const RowLayout& layout, void* image, int first) {
   int column = first;
   bool exact = true;
   char* base = static_cast<char*>(image);
-  for (const FieldDesc& f : desc.fields) {
+  for (const RowLayout::Column& c : layout.columns) {
     sqlite3_value* v = sqlite3_column_value(st, column++);
     const int type = sqlite3_value_type(v);
-    if (f.type == FieldType::String) {
+    char* at = base + c.offset;
+    if (c.type == FieldType::String) {
       const unsigned char* text = sqlite3_value_text(v);
       const std::size_t len = text ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0;
-      const std::size_t size = static_cast<std::size_t>(f.size);
-      char* at = base + f.offset;
-      const std::size_t n = len <= size ? len : cutLength(text, len, size);
+      const std::size_t n = len <= c.size ? len : cutLength(text, len, c.size);
       if (n) std::memcpy(at, text, n);
-      std::memset(at + n, ' ', size - n);
-      exact = exact && type == SQLITE_TEXT && len <= size;
+      std::memset(at + n, ' ', c.size - n);
+      exact = exact && type == SQLITE_TEXT && len <= c.size;
     } else {
       const std::int64_t value = sqlite3_value_int64(v);
-      writeNumber(f, base + f.offset, value);
-      exact = exact && type == SQLITE_INTEGER && holds(f, value);
+      switch (c.type) {
+        case FieldType::Long: { auto x = static_cast<std::int32_t>(value); std::memcpy(at, &x, 4); break; }
+        case FieldType::Byte: { auto x = static_cast<std::uint8_t>(value); std::memcpy(at, &x, 1); break; }
+        case FieldType::Decimal: std::memcpy(at, &value, 8); break;
+        default: break;
+      }
+      exact = exact && type == SQLITE_INTEGER && value >= c.lowest && value <= c.highest;
     }
   }
   return exact;

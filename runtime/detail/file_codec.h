@@ -34,12 +34,24 @@ void storeNumber(const FieldDesc& f, void* image, std::int64_t value);
 // 0..255, a DECIMAL of b bytes 2b-1 digits).
 bool holds(const FieldDesc& f, std::int64_t value);
 
+// How the columns of a row go into a record image, worked out once for a
+// file: each field's place and width, and the range a number field holds.
+struct RowLayout {
+  explicit RowLayout(const FileDesc& desc);
+  struct Column {
+    std::size_t offset = 0, size = 0;   // size: bytes of a string field
+    FieldType type = FieldType::Long;
+    std::int64_t lowest = 0, highest = 0;
+  };
+  std::vector<Column> columns;
+};
+
 // Row columns start at `first` in field order (column first-1 is the rowid).
 // False when a value is one its field cannot hold exactly (of another type,
 // out of the field's range, a text longer than the field), as another program
 // can store: the image then holds what could be taken, and must not be
 // written back.
-bool loadRow(sqlite3_stmt* st, const FileDesc& desc, void* image, int first = 1);
+bool loadRow(sqlite3_stmt* st, const RowLayout& layout, void* image, int first = 1);
 void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int first = 1);
 
 // A key's value: text for string fields, a number otherwise.

@@ -183,7 +183,7 @@ Status walJournal(sqlite3* db, bool readOnly) {
   return Status::success();
 }
 
-SqliteEngine::SqliteEngine(const FileDesc& d) : FileEngine(d), schema(d) {}
+SqliteEngine::SqliteEngine(const FileDesc& d) : FileEngine(d), schema(d), layout_(d) {}
 
 SqliteEngine::~SqliteEngine() { close(); }
 
@@ -365,7 +365,7 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   int keyColumn = order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(order)].field : 0;
   int rc = SQLITE_DONE;
   while (!rows.full() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    rows.flags[rows.count] = loadRow(st, desc, rows.image(rows.count)) ? 0 : PageRows::Unfit;
+    rows.flags[rows.count] = loadRow(st, layout_, rows.image(rows.count)) ? 0 : PageRows::Unfit;
     rows.rowids[rows.count] = sqlite3_column_int64(st, 0);
     if (order >= 0) {
       sqlite3_value* key = sqlite3_column_value(st, keyColumn);
@@ -449,7 +449,7 @@ Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
     if (!st) return result(sqlite3_errcode(db_));
     sqlite3_bind_int64(st, 1, rowid);
     int rc = sqlite3_step(st);
-    bool exact = rc == SQLITE_ROW && loadRow(st, desc, image);
+    bool exact = rc == SQLITE_ROW && loadRow(st, layout_, image);
     sqlite3_reset(st);
     if (rc == SQLITE_ROW) return exact ? Status::success() : failure(err::InvalidFile);
     if (rc == SQLITE_DONE) return failure(err::NoRecord);

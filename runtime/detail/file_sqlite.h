@@ -77,6 +77,7 @@ class SqliteEngine : public FileEngine {
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
   void finalizeAll();
 
+  const RowLayout layout_;
   sqlite3* db_ = nullptr;
   bool busy_ = false;   // the last answer was SQLITE_BUSY
   ShareLock lock_;
