@@ -10,8 +10,12 @@
 namespace rt {
 namespace {
 
+// Success: no code and no text.
+bool clear(const Status& s) { return s.code == err::None && s.driverCode == 0 && s.text.empty() && s.driverText.empty(); }
+
 struct ThreadErrors {
   std::unordered_map<ThreadId, Status> byThread;
+  int notClear = 0;   // how many of them hold something other than success
   ThreadId lastId = -1;
   Status* last = nullptr;
   bool cleanupRegistered = false;
@@ -31,7 +35,10 @@ Status& current() {
     onThreadEnd([](ThreadId ended) {
       ThreadErrors& all = errors();
       if (ended == 0) return;
-      all.byThread.erase(ended);
+      auto it = all.byThread.find(ended);
+      if (it == all.byThread.end()) return;
+      if (!clear(it->second)) --all.notClear;
+      all.byThread.erase(it);
       all.lastId = -1;
       all.last = nullptr;
     });
@@ -46,16 +53,18 @@ Status& current() {
 const Status& lastError() { return current(); }
 
 void setLastError(const Status& s) {
+  // Most operations succeed while every thread's last one succeeded too:
+  // nothing to write then, nor to look up.
+  ThreadErrors& e = errors();
+  if (e.notClear == 0 && clear(s)) return;
   Status& c = current();
-  // Most operations succeed after one that succeeded: nothing to write then.
-  auto clear = [](const Status& x) {
-    return x.code == err::None && x.driverCode == 0 && x.text.empty() && x.driverText.empty();
-  };
-  if (clear(s) && clear(c)) return;
+  const bool was = clear(c), now = clear(s);
+  if (was && now) return;
   c.code = s.code;
   c.text.assign(s.text);
   c.driverCode = s.driverCode;
   c.driverText.assign(s.driverText);
+  e.notClear += (was ? 1 : 0) - (now ? 1 : 0);
 }
 
 const Status& report(const Status& s) {

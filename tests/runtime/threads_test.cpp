@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/dialog.h"
 #include "runtime/headless/driver.h"
+#include "runtime/status.h"
 #include "runtime/threads.h"
 
 namespace {
@@ -93,6 +95,37 @@ TEST(Threads, EveryLiveThreadHasAStackOfItsOwnAlsoWhenStacksAreUsedAgain) {
     EXPECT_EQ(intactStacks, 20) << "round " << round;
     EXPECT_EQ(rt::threadCount(), 1);
   }
+}
+
+// Each thread keeps its own current error: one thread's failure stays its own
+// while others succeed, and a thread that ends on a failure takes it along, so
+// the next success of a thread still failing clears that thread's error.
+bool errorsGate = false;
+std::vector<int> errorsSeen;
+
+TEST(Threads, EachThreadKeepsItsOwnCurrentErrorUntilItsNextOperation) {
+  errorsGate = false;
+  errorsSeen.clear();
+  rt::report(rt::Status::success());
+  rt::headless::Driver ui;
+  ui.start([] {
+    rt::report(rt::Status::failure(rt::err::NoRecord, "Record Not Found"));
+    rt::start([] { rt::report(rt::Status::failure(rt::err::InvalidFile, "Invalid File")); }, 25000);
+    rt::start([] {
+      rt::report(rt::Status::success());
+      errorsSeen.push_back(rt::lastError().code);
+    }, 25000);
+    rt::waitUntil([] { return errorsGate; });
+    errorsSeen.push_back(rt::lastError().code);
+    rt::report(rt::Status::success());
+    errorsSeen.push_back(rt::lastError().code);
+    rt::waitUntil([] { return false; });
+  });
+  EXPECT_EQ(rt::lastError().code, rt::err::None);   // the threads' failures are theirs
+  errorsGate = true;
+  rt::wakeThreads();
+  ui.settle();
+  EXPECT_EQ(errorsSeen, (std::vector<int>{rt::err::None, rt::err::NoRecord, rt::err::None}));
 }
 
 TEST(Threads, ProgramEndsWhenItsFirstThreadReturnsAndOthersAreDiscarded) {
