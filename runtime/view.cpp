@@ -30,12 +30,16 @@ struct View::Parts {
 View::View(DataFile& file, const std::vector<std::string>& fields)
     : file_(file), parts_(std::make_unique<Parts>(file.desc())) {
   const FileDesc& desc = file.desc();
+  std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
+  for (const std::string& name : fields)
+    for (std::size_t i = 0; i < desc.fields.size(); ++i)
+      if (desc.fields[i].name == name) {
+        wanted[i] = 1;
+        break;
+      }
   std::vector<int> chosen;
-  for (std::size_t i = 0; i < desc.fields.size(); ++i) {
-    bool wanted = fields.empty();
-    for (const std::string& name : fields) wanted = wanted || name == desc.fields[i].name;
-    if (wanted) chosen.push_back(static_cast<int>(i));
-  }
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    if (wanted[i]) chosen.push_back(static_cast<int>(i));
   parts_->spans = detail::spansOf(desc, chosen);
 }
 

@@ -45,7 +45,12 @@ void writeNumber(const FieldDesc& f, char* at, std::int64_t v) {
   }
 }
 
-bool isPlain(unsigned char c) { return c >= 0x20 && c != '%' && c != 0x7F; }
+// The bytes a position string holds as they are; the others are escaped.
+constexpr auto Plain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[static_cast<std::size_t>(c)] = c >= 0x20 && c != '%' && c != 0x7F;
+  return plain;
+}();
 
 }  // namespace
 
@@ -244,7 +249,7 @@ void encodePosition(int order, std::int64_t rowid, const KeyValue& value, std::s
   while (plainEnd > 0 && text[plainEnd - 1] == ' ') --plainEnd;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t plain = i;
-    while (plain < plainEnd && isPlain(static_cast<unsigned char>(text[plain]))) ++plain;
+    while (plain < plainEnd && Plain[static_cast<unsigned char>(text[plain])]) ++plain;
     out.append(text, i, plain - i);
     if (plain == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[plain]);
