@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "common/standard_message.h"
 #include "common/table_names.h"
@@ -37,26 +39,45 @@ void emptyPage(PagingState& page) {
   page.PageRows = 0;
 }
 
-void removeRow(PagingState& page, int position) {
-  spareRow(page, page.PageQueue.at(position));
-  page.PageQueue.remove(position);
+// A row for the record just read, in memory a row off the page left.
+PageRow& newRow(PagingState& page) {
+  std::vector<PageRow>& in = page.incomingRows;
+  if (page.spareRows.empty()) {
+    in.emplace_back();
+  } else {
+    in.push_back(std::move(page.spareRows.back()));
+    page.spareRows.pop_back();
+    in.back().mark = 0;
+  }
+  RecordToRow(page, in.back());
+  return in.back();
 }
 
-// A new row at the end of the page (or at its top), holding the record just
-// read; it is made in its place rather than copied there.
-void addRow(PagingState& page, bool atEnd) {
-  int position = atEnd ? page.PageQueue.count() + 1 : 1;
-  if (atEnd)
-    page.PageQueue.add(PageRow{});
-  else
-    page.PageQueue.insert(1, PageRow{});
-  PageRow& row = page.PageQueue.at(position);
-  if (!page.spareRows.empty()) {
-    row = std::move(page.spareRows.back());
-    page.spareRows.pop_back();
-    row.mark = 0;
+// The rows a read brought join the page at the end it read towards, in one
+// move: the page keeps the last `shown` rows in reading order (at least one),
+// the rows beyond them at the other end leave it.
+void joinRows(PagingState& page, int shown) {
+  std::vector<PageRow>& in = page.incomingRows;
+  if (in.empty()) return;
+  const std::size_t keep = static_cast<std::size_t>(std::max(shown, 1));
+  std::vector<PageRow>& spare = page.spareRows;
+  if (in.size() > keep) {
+    const auto first = in.begin(), last = in.begin() + static_cast<std::ptrdiff_t>(in.size() - keep);
+    spare.insert(spare.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+    in.erase(first, last);
   }
-  RecordToRow(page, row);
+  const int rows = page.PageQueue.count();
+  const int over = std::max(0, rows + static_cast<int>(in.size()) - static_cast<int>(keep));
+  if (forward(page)) {
+    page.PageQueue.takeOut(1, over, spare);
+    page.PageQueue.moveIn(page.PageQueue.count() + 1, in);
+  } else {
+    std::reverse(in.begin(), in.end());
+    page.PageQueue.takeOut(rows - over + 1, over, spare);
+    page.PageQueue.moveIn(1, in);
+  }
+  if (spare.size() > keep) spare.resize(keep);
+  page.PageRows = page.PageQueue.count();
 }
 
 }  // namespace
@@ -152,7 +173,8 @@ void RowToRecord(PagingState& page, const PageRow& row) {
 
 bool ReadRows(PagingState& page) {
   const int shown = ListRows(page);
-  std::string boundary;
+  // The page does not change until the rows read join it.
+  std::string_view boundary;
   if (page.PageRows > 0) {
     boundary = page.PageQueue.at(forward(page) ? page.PageRows : 1).position;
     // A view still on the boundary record (the last read brought it) reads on
@@ -166,30 +188,28 @@ bool ReadRows(PagingState& page) {
   // The rows of a page come in one fetch rather than one and then a batch;
   // a probe is followed by the page from the record it finds.
   page.view.expect(page.ProbeOnly ? shown : page.RowsWanted + (page.SkipBoundary ? 1 : 0));
+  // The page stays as it is while the rows are read; they join it at the end.
+  page.incomingRows.clear();
+  bool readOk = true;
   while (page.RowsWanted > 0) {
     rt::Status s = forward(page) ? page.view.next() : page.view.previous();
     if (s.code == rt::err::NoRecord) break;
     if (!s.ok()) {
       StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
       page.window->post(rt::event::CloseWindow);
-      return false;
+      readOk = false;
+      break;
     }
     if (page.SkipBoundary) {
       page.SkipBoundary = false;
       if (page.view.position() == boundary) continue;   // the boundary row itself, read again
     }
-    if (!page.ProbeOnly) {
-      while (page.PageRows >= shown && page.PageRows > 0) {
-        removeRow(page, forward(page) ? 1 : page.PageRows);
-        --page.PageRows;
-      }
-      addRow(page, forward(page));
-      ++page.PageRows;
-    }
+    if (!page.ProbeOnly) newRow(page);
     --page.RowsWanted;
   }
-  page.ProbeOnly = false;
-  return true;
+  joinRows(page, shown);
+  if (readOk) page.ProbeOnly = false;
+  return readOk;
 }
 
 void StepOne(PagingState& page) {

@@ -118,6 +118,8 @@ struct PagingState {
   // Rows taken off the page, kept (at most a page of them) so that the rows
   // read next reuse their memory.
   std::vector<PageRow> spareRows;
+  // The rows of the read under way, before they join the page.
+  std::vector<PageRow> incomingRows;
 };
 
 // The order in force and its key field in the file's record buffer (unbound

@@ -74,9 +74,10 @@ void ComputeThumbPos(PagingState& page) {
   const ThumbTable& stops = ActiveStops(page);
   std::string value =
       key.type == rt::FieldType::String ? upperCased(std::string(static_cast<const char*>(key.at), key.size)) : "";
+  const auto number = stops.numeric ? key.number() : 0;
   int found = 0;
   for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
-    bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= key.number()
+    bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= number
                                  : atLeast(stops.text(static_cast<std::size_t>(i - 1)), value);
     if (reached) found = i;
   }

@@ -9,6 +9,7 @@
 // QueueList shows a queue in a list control, one row per entry.
 #pragma once
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,24 @@ class Queue {
   Status remove(int position) {
     if (!valid(position)) return report(badPosition());
     entries_.erase(entries_.begin() + (position - 1));
+    return report(Status::success());
+  }
+  // Moves the `n` entries from `position` on to the end of `into`, closing the
+  // gap.
+  Status takeOut(int position, int n, std::vector<T>& into) {
+    if (n < 0 || position < 1 || position - 1 + n > count()) return report(badPosition());
+    auto first = entries_.begin() + (position - 1);
+    into.insert(into.end(), std::make_move_iterator(first), std::make_move_iterator(first + n));
+    entries_.erase(first, first + n);
+    return report(Status::success());
+  }
+  // Moves the entries of `from` in so that its first one becomes entry
+  // `position` (1..count()+1); `from` is left empty.
+  Status moveIn(int position, std::vector<T>& from) {
+    if (position < 1 || position > count() + 1) return report(badPosition());
+    entries_.insert(entries_.begin() + (position - 1), std::make_move_iterator(from.begin()),
+                    std::make_move_iterator(from.end()));
+    from.clear();
     return report(Status::success());
   }
   void clear() {

@@ -1,5 +1,5 @@
-// Queues: 1-based positions, error 30 for a position outside the queue, and a
-// queue shown as the rows of a list.
+// Queues: 1-based positions, error 30 for a position outside the queue, runs
+// of entries moved out and in, and a queue shown as the rows of a list.
 #include <gtest/gtest.h>
 
 #include "runtime/queue.h"
@@ -50,6 +50,15 @@ TEST(Queue, OperationsAtEveryPosition) {
       {"remove 0", [](rt::Queue<Entry>& q) { return q.remove(0); }, 30, "abc"},
       {"get 3", [](rt::Queue<Entry>& q) { Entry e; return q.get(3, e); }, 0, "abc"},
       {"get 4", [](rt::Queue<Entry>& q) { Entry e; return q.get(4, e); }, 30, "abc"},
+      {"take out 2 from 1", [](rt::Queue<Entry>& q) { std::vector<Entry> v; return q.takeOut(1, 2, v); }, 0, "c"},
+      {"take out none", [](rt::Queue<Entry>& q) { std::vector<Entry> v; return q.takeOut(4, 0, v); }, 0, "abc"},
+      {"take out past the end", [](rt::Queue<Entry>& q) { std::vector<Entry> v; return q.takeOut(2, 3, v); }, 30, "abc"},
+      {"move in first", [](rt::Queue<Entry>& q) { std::vector<Entry> v{entry("x"), entry("y")}; return q.moveIn(1, v); },
+       0, "xyabc"},
+      {"move in after last", [](rt::Queue<Entry>& q) { std::vector<Entry> v{entry("x")}; return q.moveIn(4, v); }, 0,
+       "abcx"},
+      {"move in past the end", [](rt::Queue<Entry>& q) { std::vector<Entry> v{entry("x")}; return q.moveIn(5, v); }, 30,
+       "abc"},
   };
   for (const Case& c : cases) {
     rt::Queue<Entry> q = queueOf({"a", "b", "c"});
