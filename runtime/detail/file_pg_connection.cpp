@@ -397,35 +397,47 @@ Status PgConnection::query(const std::string& sql, const std::vector<std::string
   Turn turn(*this);
   std::vector<const char*> values;
   for (const std::string& t : texts) values.push_back(t.c_str());
-  return statement(Reads::Leave, -1, sql, {}, [&] {
-    return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0);
-  }, out);
+  Statement one{-1, sql, {}, [&] {
+                  return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                           nullptr, nullptr, 0);
+                }, out};
+  return statements(Reads::Leave, &one, 1);
 }
 
 Status PgConnection::run(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
                          PgResult& out) {
-  return runPrepared(Reads::Leave, id, sql, types, params, out);
+  if (!conn_) return failure(nullptr);
+  Turn turn(*this);
+  Read r{id, sql, types, params, out};
+  Statement one = prepared(r);
+  return statements(Reads::Leave, &one, 1);
 }
 
 Status PgConnection::read(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
                           PgResult& out) {
-  return runPrepared(Reads::Join, id, sql, types, params, out);
-}
-
-Status PgConnection::runPrepared(Reads reads, int id, const std::string& sql, const std::vector<unsigned>& types,
-                                 const PgParams& params, PgResult& out) {
   if (!conn_) return failure(nullptr);
   Turn turn(*this);
-  std::string name = "z" + std::to_string(id);
-  return statement(reads, isPrepared(id) ? -1 : id, sql, types, [&] {
-    return PQsendQueryPrepared(conn_, name.c_str(), params.count(), params.values(), params.lengths(),
-                               params.formats(), 1);
-  }, out);
+  Read r{id, sql, types, params, out};
+  Statement one = prepared(r);
+  return statements(Reads::Join, &one, 1);
 }
 
-Status PgConnection::statement(Reads reads, int prepareId, const std::string& sql, const std::vector<unsigned>& types,
-                               const std::function<int()>& send, PgResult& out) {
+Status PgConnection::readBoth(const Read& first, const Read& second) {
+  if (!conn_) return failure(nullptr);
+  Turn turn(*this);
+  Statement both[] = {prepared(first), prepared(second)};
+  return statements(Reads::Join, both, 2);
+}
+
+PgConnection::Statement PgConnection::prepared(const Read& r) {
+  return {isPrepared(r.id) ? -1 : r.id, r.sql, r.types, [this, &r] {
+            std::string name = "z" + std::to_string(r.id);
+            return PQsendQueryPrepared(conn_, name.c_str(), r.params.count(), r.params.values(), r.params.lengths(),
+                                       r.params.formats(), 1);
+          }, r.out};
+}
+
+Status PgConnection::statements(Reads reads, Statement* list, int count) {
   if (Status s = settle(); !s.ok()) return s;
   const int self = currentThread();
   const bool failedReads = reading_ && PQtransactionStatus(conn_) == PQTRANS_INERROR;
@@ -436,22 +448,30 @@ Status PgConnection::statement(Reads reads, int prepareId, const std::string& sq
   const char* end = reading_ && !join ? endOfReads() : nullptr;
   const bool ownTransaction = !reading_ && PQtransactionStatus(conn_) != PQTRANS_IDLE;
   const bool begin = reads == Reads::Join && !join && self != 0 && !ownTransaction;
-  if (!end && !begin && prepareId < 0) return roundTrip(send() == 1, out);
+  if (!end && !begin && count == 1 && list[0].prepareId < 0) return roundTrip(list[0].send() == 1, list[0].out);
 
-  // One pipeline: the end, the begin, the preparation and the statement, then
-  // one synchronisation point; each step's answer comes in that order.
-  enum Step { End, Begin, Prepare, Statement };
-  std::vector<Step> steps;
+  // One pipeline: the end, the begin, each statement with its preparation,
+  // then one synchronisation point; the answers come in that order.
+  enum Kind { End, Begin, Prepare, Run };
+  constexpr int Most = 2 + 2 * 2;
+  if (count > 2) return driverFailure(MisuseCode, "more statements than one batch takes");
+  Kind parts[Most];
+  int of[Most];   // the statement of each part
+  int n = 0;
+  auto add = [&](Kind k, int statement) { parts[n] = k, of[n++] = statement; };
   bool sent = PQenterPipelineMode(conn_) == 1;
-  if (sent && end) sent = sendPlain(conn_, end) == 1, steps.push_back(End);
-  if (sent && begin) sent = sendPlain(conn_, BeginReads) == 1, steps.push_back(Begin);
-  std::string name = "z" + std::to_string(prepareId);
-  if (sent && prepareId >= 0) {
-    sent = PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()),
-                         reinterpret_cast<const Oid*>(types.data())) == 1;
-    steps.push_back(Prepare);
+  if (sent && end) sent = sendPlain(conn_, end) == 1, add(End, -1);
+  if (sent && begin) sent = sendPlain(conn_, BeginReads) == 1, add(Begin, -1);
+  for (int i = 0; i < count && sent; ++i) {
+    Statement& st = list[i];
+    if (st.prepareId >= 0) {
+      std::string name = "z" + std::to_string(st.prepareId);
+      sent = PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), static_cast<int>(st.types.size()),
+                           reinterpret_cast<const Oid*>(st.types.data())) == 1;
+      add(Prepare, i);
+    }
+    if (sent) sent = st.send() == 1, add(Run, i);
   }
-  if (sent) sent = send() == 1, steps.push_back(Statement);
   if (sent) sent = PQpipelineSync(conn_) == 1;
   if (end) reading_ = false;
   if (!sent) {
@@ -470,12 +490,12 @@ Status PgConnection::statement(Reads reads, int prepareId, const std::string& sq
     waitForSocket(PQsocket(conn_), socket_wait::Readable | socket_wait::Writable, NoDeadline);
     if (!PQconsumeInput(conn_)) break;
   }
-  // A step's answer, then a null, for each step; after a failed step the
+  // A part's answer, then a null, for each part; after a failed part the
   // others answer "aborted"; then the synchronisation point.
-  std::vector<PgResult> answers(steps.size());
-  std::size_t at = 0;
+  PgResult answers[Most];
+  int at = 0;
   bool synced = false;
-  while (!synced && at <= steps.size()) {
+  while (!synced && at <= n) {
     bool lost = false;
     while (PQisBusy(conn_) && !lost) {
       waitForSocket(PQsocket(conn_), socket_wait::Readable, NoDeadline);
@@ -490,7 +510,7 @@ Status PgConnection::statement(Reads reads, int prepareId, const std::string& sq
     if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
       PQclear(r);
       synced = true;
-    } else if (at < steps.size() && !answers[at].get()) {
+    } else if (at < n && !answers[at].get()) {
       answers[at] = r;
     } else {
       PQclear(r);
@@ -502,14 +522,14 @@ Status PgConnection::statement(Reads reads, int prepareId, const std::string& sq
     return s;
   }
   Status first;
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  for (int i = 0; i < n; ++i) {
     pg_result* r = answers[i].get();
     ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     bool good = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
     if (!good && st != PGRES_PIPELINE_ABORTED && first.ok()) first = failure(r);
-    if (good && steps[i] == Begin) reading_ = true, readThread_ = self;
-    if (good && steps[i] == Prepare) prepared_.insert(prepareId);
-    if (steps[i] == Statement) out = answers[i].release();
+    if (good && parts[i] == Begin) reading_ = true, readThread_ = self, ++snapshot_;
+    if (good && parts[i] == Prepare) prepared_.insert(list[of[i]].prepareId);
+    if (parts[i] == Run) list[of[i]].out = answers[i].release();
   }
   track();
   return first;

@@ -104,6 +104,15 @@ class PgConnection {
   // The same for a read of the file, which joins the turn's read transaction.
   Status read(int id, const std::string& sql, const std::vector<unsigned>& types, const PgParams& params,
               PgResult& out);
+  // Two such reads that do not wait for each other, in one round trip.
+  struct Read {
+    int id;
+    const std::string& sql;
+    const std::vector<unsigned>& types;
+    const PgParams& params;
+    PgResult& out;
+  };
+  Status readBoth(const Read& first, const Read& second);
   bool isPrepared(int id) const { return prepared_.count(id) != 0; }
 
   // The reads of one turn of a runtime thread (a screen, a report's cycle)
@@ -118,6 +127,8 @@ class PgConnection {
   // does another thread's read; reads outside any runtime thread, and within
   // a transaction of ours, have none of their own.
   bool inReadTransaction() const { return reading_; }
+  // Which read transaction it is: rows read in one stay exact while it lasts.
+  std::uint64_t snapshot() const { return snapshot_; }
   // Times a thread waited for the server's answers, program-wide: one per
   // round trip (for tests and benchmarks).
   static std::uint64_t roundTrips();
@@ -150,13 +161,19 @@ class PgConnection {
 
  private:
   enum class Reads { Leave, Join };
-  // One statement that `send` sends (libpq's answer), prepared first as
-  // statement `prepareId` unless that is -1, after ending or starting the
-  // read transaction as `reads` asks: one pipeline and one wait.
-  Status runPrepared(Reads reads, int id, const std::string& sql, const std::vector<unsigned>& types,
-                     const PgParams& params, PgResult& out);
-  Status statement(Reads reads, int prepareId, const std::string& sql, const std::vector<unsigned>& types,
-                   const std::function<int()>& send, PgResult& out);
+  // A statement that `send` sends (libpq's answer), prepared first as
+  // statement `prepareId` unless that is -1; its answer goes to `out`.
+  struct Statement {
+    int prepareId;
+    const std::string& sql;
+    const std::vector<unsigned>& types;
+    std::function<int()> send;
+    PgResult& out;
+  };
+  Statement prepared(const Read& read);
+  // One or two statements after ending or starting the read transaction as
+  // `reads` asks: one pipeline and one wait.
+  Status statements(Reads reads, Statement* list, int count);
   // Sends nothing itself: `sent` is what libpq's send call answered. Waits
   // for every result by yielding; the last one, or the first error, in `out`.
   Status roundTrip(bool sent, PgResult& out);
@@ -180,6 +197,7 @@ class PgConnection {
   std::unordered_set<int> prepared_;
   bool reading_ = false;   // a read transaction of ours is open
   int readThread_ = 0;     // the thread whose reads it holds
+  std::uint64_t snapshot_ = 0;
   bool ending_ = false;    // its end was sent; the answer is still to come
   Status endFailure_;      // what the end answered, for the next command
 };

@@ -6,6 +6,7 @@
 
 #include "runtime/data_file.h"
 #include "runtime/detail/file_errors.h"
+#include "runtime/threads.h"
 
 namespace rt::detail {
 namespace {
@@ -133,23 +134,66 @@ void PgEngine::bindRecord(const void* record) {
   }
 }
 
+void PgEngine::bindPage(PgParams& params, const PageRequest& q) const {
+  params.clear();
+  if (q.order >= 0 && schema.keyIsText(q.order))
+    params.text(q.value.text.data(), q.value.text.size());
+  else
+    params.number(q.value.number);
+  params.number(q.fromStart ? (q.backward ? Highest : Lowest) : q.rowid);
+}
+
+bool PgEngine::readFromStart(int order, bool backward) const {
+  std::size_t at = static_cast<std::size_t>(order + 1) * 2 + (backward ? 1 : 0);
+  return conn_.inReadTransaction() && startsSnapshot_ == conn_.snapshot() && at < starts_.size() && starts_[at];
+}
+
+void PgEngine::noteFromStart(int order, bool backward) {
+  if (!conn_.inReadTransaction()) return;
+  if (startsSnapshot_ != conn_.snapshot()) starts_.assign(2 * (desc.keys.size() + 1), 0);
+  startsSnapshot_ = conn_.snapshot();
+  starts_[static_cast<std::size_t>(order + 1) * 2 + (backward ? 1 : 0)] = 1;
+}
+
 Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   PgConnection::Turn turn(conn_);
   std::size_t limit = std::min(q.limit, rows.capacity - rows.count);
   PgPage kind = q.order < 0 || (!q.fromStart && q.sameValueCanFollow) ? PgPage::RowValue
                 : q.fromStart                                       ? PgPage::FromStart
                                                                     : PgPage::BeyondValue;
-  params_.clear();
-  if (q.order >= 0 && schema.keyIsText(q.order))
-    params_.text(q.value.text.data(), q.value.text.size());
-  else
-    params_.number(q.value.number);
-  params_.number(q.fromStart ? (q.backward ? Highest : Lowest) : q.rowid);
+  bindPage(params_, q);
   PgResult r;
   int id = pageId(q.order, q.backward, kind, limit);
-  Status s = conn_.read(id, conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit),
-                       schema.pageTypes(q.order), params_, r);
+  const std::string sql = conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit);
+  const std::vector<unsigned> types = schema.pageTypes(q.order);
+  // The thumb reads both ends of an order: in one snapshot the other end
+  // comes in the same round trip, and stays exact until the snapshot ends.
+  const bool end = q.fromStart && limit == 1;
+  Status s;
+  if (end && otherEnd_.order == q.order && otherEnd_.backward == q.backward && conn_.inReadTransaction() &&
+      otherEnd_.snapshot == conn_.snapshot()) {
+    r = otherEnd_.rows.release();
+    otherEnd_.order = NoOrder;
+  } else if (end && currentThread() != 0 && !inTransaction() && !readFromStart(q.order, !q.backward)) {
+    PageRequest other = q;
+    other.backward = !q.backward;
+    PgParams otherParams;
+    bindPage(otherParams, other);
+    int otherId = pageId(q.order, other.backward, kind, 1);
+    const std::string otherSql = conn_.isPrepared(otherId) ? std::string() : schema.page(q.order, other.backward, kind, 1);
+    PgResult otherRows;
+    s = conn_.readBoth({id, sql, types, params_, r}, {otherId, otherSql, types, otherParams, otherRows});
+    if (s.ok() && conn_.inReadTransaction()) {
+      otherEnd_.order = q.order;
+      otherEnd_.backward = other.backward;
+      otherEnd_.snapshot = conn_.snapshot();
+      otherEnd_.rows = otherRows.release();
+    }
+  } else {
+    s = conn_.read(id, sql, types, params_, r);
+  }
   if (!s.ok()) return s;
+  if (q.fromStart) noteFromStart(q.order, q.backward);
   int keyColumn = q.order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(q.order)].field : 0;
   for (int row = 0; row < r.rows() && !rows.full(); ++row) {
     rows.flags[rows.count] = loadRow(r, row, rows.image(rows.count)) ? 0 : PageRows::Unfit;

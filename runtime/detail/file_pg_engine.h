@@ -3,7 +3,9 @@
 // (so the file's access-mode locks end with it), prepared statements, keyset
 // pages and transactions. One per DataFile, program-wide.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/detail/file_engine.h"
 #include "runtime/detail/file_pg_connection.h"
@@ -55,8 +57,24 @@ class PgEngine : public FileEngine {
   void announceWrite();
   std::string channel() const;
 
+  void bindPage(PgParams& params, const PageRequest& q) const;
+  // Whether the current snapshot has read `order` from its start that way.
+  bool readFromStart(int order, bool backward) const;
+  void noteFromStart(int order, bool backward);
+
   std::string conninfo_;
   PgConnection conn_;
+  // The end of an order read together with the other end, for the snapshot
+  // it was read in.
+  static constexpr int NoOrder = -2;
+  struct KeptEnd {
+    int order = NoOrder;
+    bool backward = false;
+    std::uint64_t snapshot = 0;
+    PgResult rows;
+  } otherEnd_;
+  std::uint64_t startsSnapshot_ = 0;
+  std::vector<std::uint8_t> starts_;   // [order + 1][backward]
   bool open_ = false;
   std::int32_t fileId_ = 0;
   PgParams params_;

@@ -2,7 +2,8 @@
 // snapshot per turn of a runtime thread, begun in the same round trip as the
 // turn's first read and ended when the turn ends without waiting for the
 // server; any other statement, a write above all, ends it first in its own
-// round trip. Counted in round trips (PgConnection::roundTrips).
+// round trip. Both ends of an order (the thumb's stops) come in one round
+// trip. Counted in round trips (PgConnection::roundTrips).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "runtime/detail/file_pg_connection.h"
 #include "runtime/headless/driver.h"
 #include "runtime/threads.h"
+#include "runtime/view.h"
 #include "runtime/wait.h"
 
 namespace {
@@ -173,6 +175,52 @@ TEST_F(ServerReads, AConnectionLostBeforeTheTurnsEndIsTheNextCommandsAnswer) {
   ASSERT_EQ(seen.statuses.size(), 2u);
   EXPECT_TRUE(seen.statuses[0].ok());
   EXPECT_EQ(seen.statuses[1].code, rt::err::DriverError) << seen.statuses[1].driverText;
+}
+
+// The ends of an order as the thumb reads them, last first, each one record
+// from the start: their companies and the round trips they took.
+Customers* endsFile = nullptr;
+
+std::string endsOf(const char* key) {
+  rt::View view(*endsFile);
+  view.open();
+  std::uint64_t before = PgConnection::roundTrips();
+  view.setOrder(key);
+  view.previous();
+  std::string ends = endsFile->buffer().COMPANY.trimmed();
+  seen.folder->exec("CUSTOMERS", "INSERT INTO customers (customerid, company) VALUES (0, 'Aa')");   // another station
+  view.setOrder(key);
+  view.next();
+  ends += " " + endsFile->buffer().COMPANY.trimmed();
+  seen.trips.push_back(PgConnection::roundTrips() - before);
+  seen.folder->exec("CUSTOMERS", "DELETE FROM customers WHERE customerid = 0");
+  return ends;
+}
+
+void readTheEnds() {
+  seen.texts.push_back(endsOf(CUS_BYCOMPANY));
+  awaitNextTurn();
+  seen.texts.push_back(endsOf(CUS_PRI_CUSTOMERID));
+}
+
+TEST_F(ServerReads, BothEndsOfAnOrderComeInOneRoundTripFromOneSnapshot) {
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open().ok());
+  for (auto [id, company] : {std::pair<Long, const char*>{1, "Mid"}, {2, "Zed"}, {3, "Bee"}}) {
+    file.buffer() = Customer(id, company);
+    ASSERT_TRUE(file.add().ok());
+  }
+  endsFile = &file;
+  firstTurn(readTheEnds);
+  nextTurn();
+  // What another station adds between the two reads shows in neither.
+  EXPECT_EQ(seen.texts, (std::vector<std::string>{"Zed Bee", "Bee Mid"}));
+  EXPECT_EQ(seen.trips, (std::vector<std::uint64_t>{1, 1}));
+  // Outside the threads each end is a read of its own, and sees the other station.
+  seen.trips.clear();
+  EXPECT_EQ(endsOf(CUS_BYCOMPANY), "Zed Aa");
+  EXPECT_EQ(seen.trips, (std::vector<std::uint64_t>{2}));
 }
 
 }  // namespace
