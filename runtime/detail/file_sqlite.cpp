@@ -40,34 +40,41 @@ bool folderWritable(const std::string& path) { return ::access(folderOf(path).c_
 
 // What can be told of the file at `path` without opening it as a database,
 // so that a file we refuse is left exactly as it was and nothing is made
-// beside it: 2 missing, 47 not an SQLite database (an empty file too), the
-// system's reason when a mode that writes cannot write it or its folder.
-Status lookAt(const std::string& path, bool writes) {
+// beside it: 2 missing, 47 not an SQLite database (an empty file too; the
+// header is read where `readHeader` is set, else SQLite's first read tells), the
+// system's reason when it cannot be read or a mode that writes cannot write
+// it or its folder.
+Status lookAt(const std::string& path, bool writes, bool writableFolder, bool readHeader) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? failure(err::FileMissing) : systemFailure(path);
   if (!S_ISREG(st.st_mode)) return Status::success();   // SQLite says what it is
   if (st.st_size < 16) return failure(err::InvalidFile);
-  // The header is read through SQLite's own file layer, never with a plain
-  // open() and close(): closing any descriptor of a file drops every lock
-  // this process holds on it, those of SQLite's connections to it included,
-  // and SQLite's layer puts the close off while a connection holds a lock.
-  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  std::vector<std::max_align_t> room((static_cast<std::size_t>(vfs->szOsFile) + sizeof(std::max_align_t) - 1) /
-                                     sizeof(std::max_align_t));
-  auto* file = reinterpret_cast<sqlite3_file*>(room.data());
-  int flags = 0;
-  errno = 0;
-  if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
-    if (file->pMethods) file->pMethods->xClose(file);
-    if (errno == 0) errno = EACCES;
+  if (readHeader) {
+    // The header is read through SQLite's own file layer, never with a plain
+    // open() and close(): closing any descriptor of a file drops every lock
+    // this process holds on it, those of SQLite's connections to it included,
+    // and SQLite's layer puts the close off while a connection holds a lock.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::vector<std::max_align_t> room((static_cast<std::size_t>(vfs->szOsFile) + sizeof(std::max_align_t) - 1) /
+                                       sizeof(std::max_align_t));
+    auto* file = reinterpret_cast<sqlite3_file*>(room.data());
+    int flags = 0;
+    errno = 0;
+    if (vfs->xOpen(vfs, path.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+      if (file->pMethods) file->pMethods->xClose(file);
+      if (errno == 0) errno = EACCES;
+      return systemFailure(path);
+    }
+    char header[16] = {};
+    const int read = file->pMethods->xRead(file, header, sizeof header, 0);
+    file->pMethods->xClose(file);
+    if (read != SQLITE_OK || std::memcmp(header, "SQLite format 3", 16) != 0) return failure(err::InvalidFile);
+  } else if (::access(path.c_str(), R_OK) != 0) {
     return systemFailure(path);
   }
-  char header[16] = {};
-  const int read = file->pMethods->xRead(file, header, sizeof header, 0);
-  file->pMethods->xClose(file);
-  if (read != SQLITE_OK || std::memcmp(header, "SQLite format 3", 16) != 0) return failure(err::InvalidFile);
   if (writes && ::access(path.c_str(), W_OK) != 0) return systemFailure(path + " cannot be written");
-  if (writes && !folderWritable(path)) return systemFailure("the folder of " + path + " cannot be written");
+  if (writes && !writableFolder && !folderWritable(path))   // asked again for its reason
+    return systemFailure("the folder of " + path + " cannot be written");
   return Status::success();
 }
 
@@ -145,7 +152,7 @@ Status SqliteEngine::patiently(const Attempt& attempt) {
 }
 
 Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
-  Status s = lookAt(path, writes);
+  Status s = lookAt(path, writes, !writes || folderWritable(path), true);
   return s.ok() ? lookAtShape(path, schema) : s;
 }
 
@@ -193,22 +200,24 @@ Status SqliteEngine::open(int accessMode) {
   recoverSeconds = 0;
   std::string file = path();
   bool readOnly = !shareModeOf(accessMode).writes;
-  if (Status s = lookAt(file, !readOnly); !s.ok()) return s;
   // The checks run once, on the connection the file is then read through,
   // where the side file stands already (the file was opened here before):
-  // taking the lock makes nothing new, and a connection that writes takes
-  // away the WAL files it makes when it closes. A file without a side file
-  // (never opened here, another program's), with a journal that the
-  // connection's first read would roll back into it, or opened only to read
-  // (that connection would leave WAL files behind), is looked at first
-  // through a connection that changes nothing, so that a file refused 47 is
-  // left as it was.
+  // taking the lock makes nothing new, a connection that writes takes away
+  // the WAL files it makes when it closes, and SQLite's first read refuses
+  // a file that is no database. A file without a side file (never opened
+  // here, another program's), with a journal that the connection's first
+  // read would roll back into it, or opened only to read (that connection
+  // would leave WAL files behind), has its header and shape looked at first
+  // through SQLite's file layer and a connection that change nothing, so
+  // that a file refused 47 is left as it was.
   const std::string lock = lockPath(file);
-  if (!exists(lock) || exists(file + "-journal") || (readOnly && !exists(file + "-shm")))
-    if (Status s = lookAtShape(file, schema); !s.ok()) return s;
+  const bool look = !exists(lock) || exists(file + "-journal") || (readOnly && !exists(file + "-shm"));
   // A folder we cannot write holds no side file of ours: an open that only
   // reads goes ahead without one.
-  bool writableFolder = folderWritable(file);
+  const bool writableFolder = folderWritable(file);
+  if (Status s = lookAt(file, !readOnly, writableFolder, look); !s.ok()) return s;
+  if (look)
+    if (Status s = lookAtShape(file, schema); !s.ok()) return s;
   if (Status s = lock_.acquire(lock, accessMode, writableFolder, wait);
       !s.ok() && !(readOnly && !writableFolder && s.code != err::FileLocked))
     return s;
