@@ -1,10 +1,11 @@
 // The open checks over damaged data files: a CUSTOMERS.db made by the driver,
 // changed at the places the input names (three bytes a change: where, two
 // bytes, and the new byte; a first byte of 255 also cuts the file there).
-// Whatever the open answers, nothing crashes or hangs; a file answered 2 or 47
-// is left byte for byte with nothing made beside it; an open file reads to
-// its end in every order both ways; a file whose keys must be rebuilt is
-// rebuilt, and then opens (or is found to hold what it may not).
+// Whatever the open answers, with or without the side file an earlier open
+// leaves, nothing crashes or hangs; a file answered 2 or 47 is left byte for
+// byte with nothing made beside it; an open file reads to its end in every
+// order both ways; a file whose keys must be rebuilt is rebuilt, and then
+// opens (or is found to hold what it may not).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   clearFolder();
   std::ofstream("CUSTOMERS.db", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // An input of an odd length finds the side file an earlier open left: the
+  // open then checks the file on its own connection, with no look first.
+  if (size % 2 == 1) std::ofstream("CUSTOMERS.db.lock");
   std::map<std::string, std::string> before = folderContents();
   Customers file(customersFileDesc());
   rt::Status s = file.open();

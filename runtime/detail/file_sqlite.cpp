@@ -159,19 +159,6 @@ Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
 std::string lockPath(const std::string& dbPath) { return dbPath + ".lock"; }
 
 Status configureConnection(sqlite3* db, bool readOnly) {
-  Status s = connectionSettings(db);
-  return s.ok() ? walJournal(db, readOnly) : s;
-}
-
-Status connectionSettings(sqlite3* db) {
-  int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  // Reads through a memory map: on a large file, records read in key order
-  // come from all over it, and the map spares a system call per page.
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  return fromSqlite(db, rc);
-}
-
-Status walJournal(sqlite3* db, bool readOnly) {
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
   std::string mode;
@@ -187,7 +174,11 @@ Status walJournal(sqlite3* db, bool readOnly) {
     rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fromSqlite(db, rc);
   }
-  return Status::success();
+  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  // Reads through a memory map: on a large file, records read in key order
+  // come from all over it, and the map spares a system call per page.
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  return fromSqlite(db, rc);
 }
 
 SqliteEngine::SqliteEngine(const FileDesc& d) : FileEngine(d), schema(d), layout_(d) {}
@@ -237,13 +228,12 @@ Status SqliteEngine::open(int accessMode) {
     // tried again after a yield (patiently).
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 0);
-    // The connection's own settings come first (they change nothing in the
-    // file), so the checks read through the memory map too; the checks come
-    // before the journal: a file we refuse is not switched to ours.
+    // The checks come first: a file we refuse is not switched to our
+    // journal, and the few pages they read cost less read one by one than
+    // mapped into memory.
     s = patiently([&] {
-      Status c = connectionSettings(db_);
-      if (c.ok()) c = checkFile(db_, schema, [&] { return lock_.keysMarkedInvalid(); });
-      if (c.ok()) c = walJournal(db_, readOnly);
+      Status c = checkFile(db_, schema, [&] { return lock_.keysMarkedInvalid(); });
+      if (c.ok()) c = configureConnection(db_, readOnly);
       busy_ = (sqlite3_errcode(db_) & 0xFF) == SQLITE_BUSY;
       return c;
     });

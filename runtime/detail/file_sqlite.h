@@ -114,10 +114,5 @@ Status rebuildKeys(const Schema& schema, const std::string& path);
 // A connection's settings: WAL journal and full syncs, so a commit survives a
 // crash; reads through a memory map.
 Status configureConnection(sqlite3* db, bool readOnly);
-// Its two parts: the connection's own (full syncs, the memory map), which
-// change nothing in the file, and the switch of the file to the WAL journal
-// (left alone where the connection only reads).
-Status connectionSettings(sqlite3* db);
-Status walJournal(sqlite3* db, bool readOnly);
 
 }  // namespace rt::detail
