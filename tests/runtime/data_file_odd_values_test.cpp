@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -191,6 +192,31 @@ TEST_P(OddValues, WrongTypesAndOutOfRangeNumbersAreReportedAndEveryReadEnds) {
     EXPECT_EQ(file.put().code, rt::err::NoRecord);
     file.close();
     EXPECT_EQ(folder.query("CUSTOMERS", std::string("SELECT count(*) FROM CUSTOMERS WHERE ") + c.change), "1");
+  }
+}
+
+// Values at the very ends of what their fields hold are theirs: read exactly,
+// in every order (a decimal of 6 bytes holds 11 digits, a byte 0 to 255).
+TEST_P(OddValues, ValuesAtTheEndsOfTheirFieldsRangesAreReadExactly) {
+  ASSERT_TRUE(folder.exec("CUSTOMERS",
+                          "INSERT INTO customers (customerid, company, contact, address, city, state, zip, phone, fax, "
+                          "faxrcpt) VALUES (2147483647, 'Acme', 'Ann', '', '', 'CA', '12345', 99999999999, "
+                          "-99999999999, 255), (-2147483648, 'Zeta', 'Bob', '', '', 'NY', '', -99999999999, 0, 0)"));
+  ASSERT_TRUE(file.open().ok());
+  for (const char* key : {"", CUS_PRI_CUSTOMERID, CUS_BYCOMPANY}) {
+    ASSERT_TRUE(file.setOrder(key).ok());
+    std::vector<std::string> seen;
+    while (file.next().ok()) {
+      const CustomersRecord& r = file.buffer();
+      seen.push_back(std::to_string(r.CUSTOMERID) + " " + r.STATE.trimmed() + " " + r.ZIP.trimmed() + " " +
+                     std::to_string(r.PHONE.value) + " " + std::to_string(r.FAX.value) + " " +
+                     std::to_string(r.FAXRCPT));
+    }
+    EXPECT_EQ(rt::lastError().code, rt::err::NoRecord) << key;
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"-2147483648 NY  -99999999999 0 0",
+                                              "2147483647 CA 12345 99999999999 -99999999999 255"}))
+        << key;
   }
 }
 
