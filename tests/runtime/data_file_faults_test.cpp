@@ -224,6 +224,45 @@ TEST(DataFileFaults, ADamagedKeyIs46AndRebuildingKeepsEveryRecordAndItsPlace) {
   EXPECT_EQ(n, 3000);
 }
 
+// A file of our shape that another program wrote in words of its own (other
+// letter case and spacing, no quotes, no defaults, an index of its own beside
+// ours) opens and reads in its keys' orders, the first time and again with
+// the side file standing; a key of another definition written so is 46.
+TEST(DataFileFaults, OurShapeWrittenInOtherWordsOpensAndAKeyOfAnotherDefinitionIs46) {
+  for (const char* stateKey : {"state", "city"}) {
+    SCOPED_TRACE(stateKey);
+    DataFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open("CUSTOMERS.db", &db);
+    const std::string sql =
+        "create table CUSTOMERS (customerid integer not null, company text collate nocase not null, contact text "
+        "collate nocase not null, address text not null, city text not null, state text collate nocase not null, zip "
+        "text not null, phone integer not null, fax integer not null, faxrcpt integer not null);"
+        "create unique index CUS_PRI_CUSTOMERID on CUSTOMERS(customerid);"
+        "create index CUS_BYCOMPANY on customers (company); create index CUS_BYCONTACT on CUSTOMERS(contact);"
+        "create index CUS_BYSTATE on CUSTOMERS(" + std::string(stateKey) + "); create index BYZIP on CUSTOMERS(zip);"
+        "insert into CUSTOMERS values (2, 'b', 'Ann', '', '', 'NY', '', 0, 0, 0), (1, 'A', 'Bob', '', '', 'CA', '', 0, "
+        "0, 0)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (int open = 0; open < 2; ++open) {
+      Customers file(customersFileDesc());
+      if (std::string(stateKey) == "city") {
+        EXPECT_EQ(file.open().code, rt::err::KeysInvalid);
+        continue;
+      }
+      ASSERT_TRUE(file.open().ok()) << rt::lastError().text;
+      ASSERT_TRUE(file.setOrder(CUS_BYCOMPANY).ok());
+      ASSERT_TRUE(file.next().ok());
+      EXPECT_EQ(file.buffer().CUSTOMERID, 1);
+      ASSERT_TRUE(file.setOrder(CUS_BYSTATE).ok());
+      ASSERT_TRUE(file.previous().ok());
+      EXPECT_EQ(file.buffer().CUSTOMERID, 2);
+      file.close();
+    }
+  }
+}
+
 // Damage the open check cannot see (a leaf in the middle of an index), met by
 // a read, is remembered for the file: every later open, of any station,
 // answers 46 until the keys are rebuilt.
