@@ -58,13 +58,16 @@ void ListEngine::notePageRead(const rt::DataFile::ReadStamp& before) {
 }
 
 // A refresh locates the highlighted record again and reads the page from it
-// (the record on the top row) and the thumb's ends. When nobody committed to
-// the file since they were read (the highlighted record just read again is
-// what tells), the page already starts at that record and fills the list,
-// that read could only bring back what the list shows.
+// (the record on the top row; the records before it too when the order ends
+// first) and the thumb's ends. When nobody committed to the file since they
+// were read (the highlighted record just read again is what tells) and the
+// list is as high as then, that read could only bring back what the list
+// shows when the page starts at that record and fills the list, or holds the
+// whole order (a page shorter than the list: its reads met both ends).
 bool ListEngine::pageStillCurrent() {
-  return page_.HighlightRow == 1 && page_.PageRows == ListRows(page_) && pageListRows_ == page_.PageRows &&
-         page_.instance.file().readStamp().same(pageStamp_);
+  const int shown = ListRows(page_);
+  const bool sameRows = page_.PageRows < shown || (page_.PageRows == shown && page_.HighlightRow == 1);
+  return shown == pageListRows_ && sameRows && page_.instance.file().readStamp().same(pageStamp_);
 }
 
 void ListEngine::refresh() {

@@ -151,6 +151,37 @@ TEST_P(LiveBrowse, BackToTheBrowseThePageShowsWhatWasWrittenMeanwhile) {
   EXPECT_EQ(SelectedId(), 2);
 }
 
+// A page shorter than the list holds the whole file: the same holds for it,
+// wherever its highlight is.
+TEST_P(LiveBrowse, BackToABrowseOfAFewRecordsItShowsWhatWasWrittenMeanwhile) {
+  Start(NumberedCustomers(5));
+  driver().selectRow("?BROWSE:1", 3);
+  auto gainFocus = [this] {
+    driver().window()->post(rt::event::GainFocus);
+    driver().settle();
+  };
+  gainFocus();
+  EXPECT_EQ(ListIds(), Range(1, 5));
+  EXPECT_EQ(SelectedId(), 3);
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              f.buffer() = Customer(6, "Company 006");
+              f.add();
+            }),
+            0);
+  gainFocus();
+  EXPECT_EQ(ListIds(), Range(1, 6));
+  EXPECT_EQ(SelectedId(), 3);
+
+  CUSTOMERS.buffer().CUSTOMERID = 5;
+  ASSERT_TRUE(CUSTOMERS.setOrderAt(CUS_PRI_CUSTOMERID).ok());
+  ASSERT_TRUE(CUSTOMERS.next().ok());
+  ASSERT_TRUE(CUSTOMERS.remove().ok());
+  gainFocus();
+  EXPECT_EQ(ListIds(), (std::vector<Long>{1, 2, 3, 4, 6}));
+  EXPECT_EQ(SelectedId(), 3);
+}
+
 // The thumb's stops of an order are made again from its ends once anybody
 // wrote the file: back on the tab, the thumb places the highlighted record
 // among the ends as they are now.
