@@ -260,6 +260,11 @@ void PgConnection::turnEnded() {
   }
 }
 
+std::uint64_t PgConnection::snapshotFor(int thread) const {
+  const bool joins = reading_ && !ending_ && readThread_ == thread && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  return joins ? snapshot_ : 0;
+}
+
 const char* PgConnection::endOfReads() const {
   return PQtransactionStatus(conn_) == PQTRANS_INERROR ? "ROLLBACK" : "COMMIT";
 }

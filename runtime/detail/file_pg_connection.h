@@ -127,8 +127,9 @@ class PgConnection {
   // does another thread's read; reads outside any runtime thread, and within
   // a transaction of ours, have none of their own.
   bool inReadTransaction() const { return reading_; }
-  // Which read transaction it is: rows read in one stay exact while it lasts.
-  std::uint64_t snapshot() const { return snapshot_; }
+  // The read transaction whose reads `thread` joins now, 0 when there is
+  // none (its reads would begin one): rows read in one stay exact while it lasts.
+  std::uint64_t snapshotFor(int thread) const;
   // Times a thread waited for the server's answers, program-wide: one per
   // round trip (for tests and benchmarks).
   static std::uint64_t roundTrips();

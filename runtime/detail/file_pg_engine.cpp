@@ -145,13 +145,15 @@ void PgEngine::bindPage(PgParams& params, const PageRequest& q) const {
 
 bool PgEngine::readFromStart(int order, bool backward) const {
   std::size_t at = static_cast<std::size_t>(order + 1) * 2 + (backward ? 1 : 0);
-  return conn_.inReadTransaction() && startsSnapshot_ == conn_.snapshot() && at < starts_.size() && starts_[at];
+  const std::uint64_t now = conn_.snapshotFor(currentThread());
+  return now != 0 && startsSnapshot_ == now && at < starts_.size() && starts_[at];
 }
 
 void PgEngine::noteFromStart(int order, bool backward) {
-  if (!conn_.inReadTransaction()) return;
-  if (startsSnapshot_ != conn_.snapshot()) starts_.assign(2 * (desc.keys.size() + 1), 0);
-  startsSnapshot_ = conn_.snapshot();
+  const std::uint64_t now = conn_.snapshotFor(currentThread());
+  if (now == 0) return;
+  if (startsSnapshot_ != now) starts_.assign(2 * (desc.keys.size() + 1), 0);
+  startsSnapshot_ = now;
   starts_[static_cast<std::size_t>(order + 1) * 2 + (backward ? 1 : 0)] = 1;
 }
 
@@ -170,8 +172,8 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   // comes in the same round trip, and stays exact until the snapshot ends.
   const bool end = q.fromStart && limit == 1;
   Status s;
-  if (end && otherEnd_.order == q.order && otherEnd_.backward == q.backward && conn_.inReadTransaction() &&
-      otherEnd_.snapshot == conn_.snapshot()) {
+  if (end && otherEnd_.order == q.order && otherEnd_.backward == q.backward &&
+      otherEnd_.snapshot == conn_.snapshotFor(currentThread()) && otherEnd_.snapshot != 0) {
     r = otherEnd_.rows.release();
     otherEnd_.order = NoOrder;
   } else if (end && currentThread() != 0 && !inTransaction() && !readFromStart(q.order, !q.backward)) {
@@ -183,10 +185,10 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
     const std::string otherSql = conn_.isPrepared(otherId) ? std::string() : schema.page(q.order, other.backward, kind, 1);
     PgResult otherRows;
     s = conn_.readBoth({id, sql, types, params_, r}, {otherId, otherSql, types, otherParams, otherRows});
-    if (s.ok() && conn_.inReadTransaction()) {
+    if (s.ok() && conn_.snapshotFor(currentThread()) != 0) {
       otherEnd_.order = q.order;
       otherEnd_.backward = other.backward;
-      otherEnd_.snapshot = conn_.snapshot();
+      otherEnd_.snapshot = conn_.snapshotFor(currentThread());
       otherEnd_.rows = otherRows.release();
     }
   } else {
