@@ -168,15 +168,16 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   int id = pageId(q.order, q.backward, kind, limit);
   const std::string sql = conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit);
   const std::vector<unsigned> types = schema.pageTypes(q.order);
-  // The thumb reads both ends of an order: in one snapshot the other end
-  // comes in the same round trip, and stays exact until the snapshot ends.
+  // The thumb reads both ends of an order: in one snapshot a read from one
+  // start brings the other end in the same round trip, exact until the
+  // snapshot ends (an end not asked for costs the server one index step).
   const bool end = q.fromStart && limit == 1;
   Status s;
   if (end && otherEnd_.order == q.order && otherEnd_.backward == q.backward &&
       otherEnd_.snapshot == conn_.snapshotFor(currentThread()) && otherEnd_.snapshot != 0) {
     r = otherEnd_.rows.release();
     otherEnd_.order = NoOrder;
-  } else if (end && currentThread() != 0 && !inTransaction() && !readFromStart(q.order, !q.backward)) {
+  } else if (q.fromStart && currentThread() != 0 && !inTransaction() && !readFromStart(q.order, !q.backward)) {
     PageRequest other = q;
     other.backward = !q.backward;
     PgParams otherParams;

@@ -178,7 +178,8 @@ TEST_F(ServerReads, AConnectionLostBeforeTheTurnsEndIsTheNextCommandsAnswer) {
 }
 
 // The ends of an order as the thumb reads them, last first, each one record
-// from the start: their companies and the round trips they took.
+// from the start: their companies and the round trips they took (in a turn,
+// another station adds a first record in between).
 Customers* endsFile = nullptr;
 
 std::string endsOf(const char* key) {
@@ -197,10 +198,30 @@ std::string endsOf(const char* key) {
   return ends;
 }
 
+// A page from the start, then the last record, as a browse opens.
+std::string pageAndLast(const char* key) {
+  rt::View view(*endsFile);
+  view.open();
+  std::uint64_t before = PgConnection::roundTrips();
+  view.expect(2);
+  view.setOrder(key);
+  view.next();
+  std::string seenThere = endsFile->buffer().COMPANY.trimmed();
+  view.next();
+  seenThere += " " + endsFile->buffer().COMPANY.trimmed();
+  view.setOrder(key);
+  view.previous();
+  seenThere += " " + endsFile->buffer().COMPANY.trimmed();
+  seen.trips.push_back(PgConnection::roundTrips() - before);
+  return seenThere;
+}
+
 void readTheEnds() {
   seen.texts.push_back(endsOf(CUS_BYCOMPANY));
   awaitNextTurn();
   seen.texts.push_back(endsOf(CUS_PRI_CUSTOMERID));
+  awaitNextTurn();
+  seen.texts.push_back(pageAndLast(CUS_BYCOMPANY));
 }
 
 TEST_F(ServerReads, BothEndsOfAnOrderComeInOneRoundTripFromOneSnapshot) {
@@ -214,9 +235,10 @@ TEST_F(ServerReads, BothEndsOfAnOrderComeInOneRoundTripFromOneSnapshot) {
   endsFile = &file;
   firstTurn(readTheEnds);
   nextTurn();
+  nextTurn();
   // What another station adds between the two reads shows in neither.
-  EXPECT_EQ(seen.texts, (std::vector<std::string>{"Zed Bee", "Bee Mid"}));
-  EXPECT_EQ(seen.trips, (std::vector<std::uint64_t>{1, 1}));
+  EXPECT_EQ(seen.texts, (std::vector<std::string>{"Zed Bee", "Bee Mid", "Bee Mid Zed"}));
+  EXPECT_EQ(seen.trips, (std::vector<std::uint64_t>{1, 1, 1}));
   // Outside the threads each end is a read of its own, and sees the other station.
   seen.trips.clear();
   EXPECT_EQ(endsOf(CUS_BYCOMPANY), "Zed Aa");
