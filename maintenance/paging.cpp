@@ -103,7 +103,7 @@ PagingState::PagingState(const PagingInstance& row)
       const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(keyFieldIndex.back())];
       table.numeric = f.type != rt::FieldType::String;
       table.width = static_cast<std::size_t>(f.size);
-      table.texts.assign(table.width * table.number.size(), ' ');
+      if (table.width > ThumbTable::blanks().size()) table.texts.assign(table.width * table.number.size(), ' ');
     }
     ThumbStops.push_back(std::move(table));
   }

@@ -14,6 +14,7 @@
 // recipient chooser) keeps for the life of its window; what differs between
 // its users is a PagingInstance row.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -62,17 +63,28 @@ enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart, From
 enum class LocateMode : Byte { None, ByValue, ByPosition };
 
 // The 100 key values of one order's thumb, of the key field's type. The
-// string stops lie one after the other in one text, each as wide as the field.
+// string stops lie one after the other in one text, each as wide as the field;
+// until they are first set every stop is blank, and the text takes no memory.
 struct ThumbTable {
   bool numeric = false;
   std::size_t width = 0;
   std::string texts;
   std::array<Long, 100> number{};
   // String stop i (from 0), and setting it padded or cut to the width.
-  std::string_view text(std::size_t i) const { return std::string_view(texts).substr(i * width, width); }
+  std::string_view text(std::size_t i) const {
+    if (texts.empty()) return blanks().substr(0, width);
+    return std::string_view(texts).substr(i * width, width);
+  }
   void setText(std::size_t i, std::string_view stop) {
-    std::string& t = texts;
-    for (std::size_t k = 0; k < width; ++k) t[i * width + k] = k < stop.size() ? stop[k] : ' ';
+    if (texts.empty()) texts.assign(width * number.size(), ' ');
+    const std::size_t n = std::min(width, stop.size());
+    texts.replace(i * width, n, stop.substr(0, n));
+    texts.replace(i * width + n, width - n, width - n, ' ');
+  }
+  // Blank stops of keys up to this wide take no memory before they are set.
+  static std::string_view blanks() {
+    static const std::string spaces(4096, ' ');
+    return spaces;
   }
 };
 

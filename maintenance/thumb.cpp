@@ -54,16 +54,16 @@ void BuildThumbStops(PagingState& page) {
 
 namespace {
 
-// Strings compare byte by byte, as unsigned characters.
-bool atLeast(std::string_view stop, std::string_view value) {
-  return !std::lexicographical_compare(stop.begin(), stop.end(), value.begin(), value.end(), [](char a, char b) {
-    return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-  });
-}
-
-std::string upperCased(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Whether the stop comes at or after the value upper-cased: byte by byte, as
+// unsigned characters.
+bool atLeastUpperCased(std::string_view stop, std::string_view value) {
+  const std::size_t n = std::min(stop.size(), value.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto a = static_cast<unsigned char>(stop[k]);
+    const auto b = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(value[k])));
+    if (a != b) return a > b;
+  }
+  return stop.size() >= value.size();
 }
 
 }  // namespace
@@ -72,13 +72,14 @@ void ComputeThumbPos(PagingState& page) {
   rt::FieldRef key = KeyField(page);
   if (!key.bound()) return;
   const ThumbTable& stops = ActiveStops(page);
-  std::string value =
-      key.type == rt::FieldType::String ? upperCased(std::string(static_cast<const char*>(key.at), key.size)) : "";
+  const std::string_view value = key.type == rt::FieldType::String
+                                     ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
+                                     : std::string_view();
   const auto number = stops.numeric ? key.number() : 0;
   int found = 0;
   for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
     bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= number
-                                 : atLeast(stops.text(static_cast<std::size_t>(i - 1)), value);
+                                 : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
     if (reached) found = i;
   }
   // No stop qualifies: past the last one, which the list shows at the bottom.
