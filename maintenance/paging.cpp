@@ -14,11 +14,25 @@
 
 namespace {
 
-std::vector<int> fieldIndexes(const PagingInstance& instance) {
-  std::vector<int> out;
+// The instance's names resolved, the first time only: a name the file does
+// not have halts here, before anything is kept, so a later window halts too.
+const PagingNames& resolvedNames(const PagingInstance& instance) {
+  if (instance.names.resolved) return instance.names;
+  const rt::FileDesc& desc = instance.file().desc();
+  assert(!instance.orders.empty() && "a paged file has at least one order");
+  PagingNames names;
+  names.viewFields.reserve(instance.viewFields.size());
   for (const std::string& name : instance.viewFields)
-    out.push_back(FieldIndexOf(instance.file().desc(), instance.table, name));
-  return out;
+    names.viewFields.push_back(FieldIndexOf(desc, instance.table, name));
+  names.keyFields.reserve(instance.orders.size());
+  for (const PagingOrder& order : instance.orders) {
+    assert((*order.key == '\0') == (order.keyField == nullptr) && "only the physical order has no key field");
+    if (*order.key) KeyOf(desc, instance.table, order.key);
+    names.keyFields.push_back(order.keyField ? FieldIndexOf(desc, instance.table, order.keyField) : -1);
+  }
+  names.resolved = true;
+  instance.names = std::move(names);
+  return instance.names;
 }
 
 bool forward(const PagingState& page) { return page.ReadDirection == direction::Forward; }
@@ -90,22 +104,18 @@ PagingState::PagingState(const PagingInstance& row)
              if (column < 1 || column > static_cast<int>(viewFieldIndex.size())) return {};
              return instance.file().desc().field(r.record.data(), viewFieldIndex[static_cast<std::size_t>(column - 1)]);
            }),
-      viewFieldIndex(fieldIndexes(row)) {
+      viewFieldIndex(resolvedNames(row).viewFields),
+      keyFieldIndex(row.names.keyFields) {
   const rt::FileDesc& desc = row.file().desc();
-  assert(!row.orders.empty() && "a paged file has at least one order");
-  ThumbStops.reserve(row.orders.size());
-  for (const PagingOrder& order : row.orders) {
-    assert((*order.key == '\0') == (order.keyField == nullptr) && "only the physical order has no key field");
-    if (*order.key) KeyOf(desc, row.table, order.key);
-    keyFieldIndex.push_back(order.keyField ? FieldIndexOf(desc, row.table, order.keyField) : -1);
-    ThumbTable table;
-    if (order.keyField) {
-      const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(keyFieldIndex.back())];
-      table.numeric = f.type != rt::FieldType::String;
-      table.width = static_cast<std::size_t>(f.size);
-      if (table.width > ThumbTable::blanks().size()) table.texts.assign(table.width * table.number.size(), ' ');
-    }
-    ThumbStops.push_back(std::move(table));
+  // The stops themselves are made when an order's stops are first built.
+  ThumbStops.resize(row.orders.size());
+  for (std::size_t i = 0; i < ThumbStops.size(); ++i) {
+    if (keyFieldIndex[i] < 0) continue;
+    ThumbTable& table = ThumbStops[i];
+    const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(keyFieldIndex[i])];
+    table.numeric = f.type != rt::FieldType::String;
+    table.width = static_cast<std::size_t>(f.size);
+    if (table.width > ThumbTable::blanks().size()) table.texts.assign(table.width * ThumbTable::Stops, ' ');
   }
   ThumbStopsRead.resize(ThumbStops.size());
 }

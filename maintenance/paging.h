@@ -15,7 +15,6 @@
 // its users is a PagingInstance row.
 #pragma once
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,13 +36,22 @@ struct PagingOrder {
   const char* keyField;
 };
 
-// Its names (fields, keys) are resolved when a PagingState is made from it; a
-// name the file does not have stops the program (common/table_names.h).
+// The instance's names as places in the file's record, resolved once.
+struct PagingNames {
+  bool resolved = false;
+  std::vector<int> viewFields;            // the columns' fields in the record
+  std::vector<int> keyFields;             // each order's key field in the record; -1: none
+};
+
+// Its names (fields, keys) are resolved when the first PagingState is made
+// from it, and kept with it for every later one; a name the file does not
+// have stops the program then (common/table_names.h).
 struct PagingInstance {
   const char* table;                      // names the instance in a halt text: "VIEWCUSTOMERS"
   const FileRow* fileRow;                 // the paged file
   std::vector<std::string> viewFields;    // the list's columns, in order
   std::vector<PagingOrder> orders;
+  mutable PagingNames names{};            // filled by the first PagingState
   rt::DataFile& file() const { return fileRow->file; }
 };
 
@@ -63,23 +71,31 @@ enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart, From
 enum class LocateMode : Byte { None, ByValue, ByPosition };
 
 // The 100 key values of one order's thumb, of the key field's type. The
-// string stops lie one after the other in one text, each as wide as the field;
-// until they are first set every stop is blank, and the text takes no memory.
+// string stops lie one after the other in one text, each as wide as the field.
+// Until its stops are first set, every stop of a table is blank (or 0) and it
+// holds no memory for them: a window uses the tables of the orders it shows.
 struct ThumbTable {
+  static constexpr std::size_t Stops = 100;
   bool numeric = false;
   std::size_t width = 0;
-  std::string texts;
-  std::array<Long, 100> number{};
+  std::string texts;                      // empty: every stop blank
+  std::vector<Long> numbers;              // empty: every stop 0
   // String stop i (from 0), and setting it padded or cut to the width.
   std::string_view text(std::size_t i) const {
     if (texts.empty()) return blanks().substr(0, width);
     return std::string_view(texts).substr(i * width, width);
   }
   void setText(std::size_t i, std::string_view stop) {
-    if (texts.empty()) texts.assign(width * number.size(), ' ');
+    if (texts.empty()) texts.assign(width * Stops, ' ');
     const std::size_t n = std::min(width, stop.size());
     texts.replace(i * width, n, stop.substr(0, n));
     texts.replace(i * width + n, width - n, width - n, ' ');
+  }
+  // Number stop i (from 0), and setting it.
+  Long number(std::size_t i) const { return numbers.empty() ? 0 : numbers[i]; }
+  void setNumber(std::size_t i, Long stop) {
+    if (numbers.empty()) numbers.assign(Stops, 0);
+    numbers[i] = stop;
   }
   // Blank stops of keys up to this wide take no memory before they are set.
   static std::string_view blanks() {
@@ -106,8 +122,8 @@ struct PagingState {
   rt::View view;
   rt::Queue<PageRow> PageQueue;
   rt::QueueList<PageRow> rows;            // PageQueue as the list's source
-  std::vector<int> viewFieldIndex;        // the columns' fields in the record
-  std::vector<int> keyFieldIndex;         // each order's key field in the record; -1: none
+  const std::vector<int>& viewFieldIndex; // the columns' fields in the record (instance.names)
+  const std::vector<int>& keyFieldIndex;  // each order's key field in the record; -1: none
   rt::Window* window = nullptr;
   PagingControls controls;
 

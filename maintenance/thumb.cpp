@@ -8,6 +8,8 @@
 #include "maintenance/paging.h"
 #include "maintenance/thumb_stops.h"
 
+static_assert(ThumbTable::Stops == ThumbStopCount);
+
 namespace {
 
 // Reads the first (forward) or last record of the order into the buffer;
@@ -41,11 +43,11 @@ void BuildThumbStops(PagingState& page) {
   ThumbTable& stops = ActiveStops(page);
   if (numeric) {
     NumberStopsInit(static_cast<double>(key.number()), static_cast<double>(highNumber));
-    for (Long& stop : stops.number) stop = static_cast<Long>(NextNumberStop());
+    for (std::size_t i = 0; i < ThumbTable::Stops; ++i) stops.setNumber(i, static_cast<Long>(NextNumberStop()));
   } else {
     std::string lowText(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size));
     StringStopsInit(lowText, highText, key.size);
-    for (std::size_t i = 0; i < stops.number.size(); ++i) stops.setText(i, NextStringStop());
+    for (std::size_t i = 0; i < ThumbTable::Stops; ++i) stops.setText(i, NextStringStop());
   }
   // Both ends read in one snapshot: the stops stand for the file as it was then.
   const rt::DataFile::ReadStamp after = file.readStamp();
@@ -78,7 +80,7 @@ void ComputeThumbPos(PagingState& page) {
   const auto number = stops.numeric ? key.number() : 0;
   int found = 0;
   for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
-    bool reached = stops.numeric ? stops.number[static_cast<std::size_t>(i - 1)] >= number
+    bool reached = stops.numeric ? stops.number(static_cast<std::size_t>(i - 1)) >= number
                                  : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
     if (reached) found = i;
   }
@@ -100,7 +102,7 @@ void HandleThumbDrag(PagingState& page) {
   rt::FieldRef key = KeyField(page);
   if (!key.bound()) return;
   if (stops.numeric)
-    key.setNumber(stops.number[static_cast<std::size_t>(p - 1)]);
+    key.setNumber(stops.number(static_cast<std::size_t>(p - 1)));
   else
     key.setText(stops.text(static_cast<std::size_t>(p - 1)));
   page.Locate = LocateMode::ByValue;

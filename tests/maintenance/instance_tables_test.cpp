@@ -75,4 +75,16 @@ TEST(InstanceTables, AMisspeltNameStopsTheProgramNamingTableAndName) {
   }
 }
 
+// The names are resolved once per instance and kept; one that halted is not
+// kept, so every window made from that instance halts the same way.
+TEST(InstanceTables, AnInstanceThatHaltedHaltsAgainWhenUsedAgain) {
+  static const PagingInstance bad = CustomersList({"CUSTOMERID", "COMPANYY"}, {1, CUS_BYCOMPANY, "COMPANY"});
+  for (int use = 1; use <= 2; ++use) {
+    Halt h = Loading([] { PagingState page(bad); });
+    EXPECT_EQ(h.text, "VIEWCUSTOMERS names the field COMPANYY, which CUSTOMERS does not have.") << use;
+    EXPECT_FALSE(h.windowShown) << use;
+  }
+  EXPECT_FALSE(bad.names.resolved);
+}
+
 }  // namespace

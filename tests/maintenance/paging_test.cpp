@@ -227,9 +227,9 @@ TEST_F(Paging, ThumbStopsAndThumbPositionInTheNumericOrder) {
   Open(NumberedCustomers(100));
   BuildThumbStops(page);
   const ThumbTable& stops = page.ThumbStops[3];
-  EXPECT_EQ(stops.number[0], 1);
-  EXPECT_EQ(stops.number[36], 37);
-  EXPECT_EQ(stops.number[99], 100);
+  EXPECT_EQ(stops.number(0), 1);
+  EXPECT_EQ(stops.number(36), 37);
+  EXPECT_EQ(stops.number(99), 100);
   struct Case {
     Long id;
     int thumb;
