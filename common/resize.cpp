@@ -54,6 +54,8 @@ Axis resolve(int place, int length, int windowNow, int windowRecorded, int r, bo
 
 void CaptureLayout(ResizeRecord& record, rt::Window& window, int /*ruleSet: only the rules by kind exist*/) {
   record.Controls = std::make_unique<std::vector<ResizeControlEntry>>();
+  if (window.lastControl() >= window.firstControl())
+    record.Controls->reserve(static_cast<std::size_t>(window.lastControl() - window.firstControl() + 1));
   rt::Rect at = window.geometry();
   record.RecordedX = record.LastX = static_cast<std::int16_t>(at.x);
   record.RecordedY = record.LastY = static_cast<std::int16_t>(at.y);

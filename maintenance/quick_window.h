@@ -4,6 +4,7 @@
 // carrying the standard help action.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/window.h"
 
@@ -24,6 +25,23 @@ inline rt::ControlDef QuickButton(const char* equate, const char* text, rt::Rect
 
 inline rt::ControlDef QuickHelpButton(rt::Rect at) {
   rt::ControlDef help = QuickButton("?HELP", "Help", at);
+  help.action = rt::StdAction::Help;
+  return help;
+}
+
+// The same, made in place at the end of `controls`.
+inline rt::ControlDef& AddQuickButton(std::vector<rt::ControlDef>& controls, const char* equate, const char* text,
+                                      rt::Rect at) {
+  rt::ControlDef& d = controls.emplace_back();
+  d.kind = rt::Kind::Button;
+  d.equate = equate;
+  d.text = text;
+  d.at = at;
+  return d;
+}
+
+inline rt::ControlDef& AddQuickHelpButton(std::vector<rt::ControlDef>& controls, rt::Rect at) {
+  rt::ControlDef& help = AddQuickButton(controls, "?HELP", "Help", at);
   help.action = rt::StdAction::Help;
   return help;
 }

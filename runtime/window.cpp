@@ -136,7 +136,9 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
     }
   };
   loadMenu(def_.menu, 0);
+  // The controls' definitions move into the controls themselves.
   load(def_.controls, 0, false);
+  def_.controls.clear();
 }
 
 Window::~Window() { close(); }
@@ -146,7 +148,7 @@ void Window::load(std::vector<ControlDef>& defs, int parent, bool) {
     Control& c = controls_.emplace_back();
     c.number = nextNumber_++;
     c.parent = parent;
-    copyWithoutChildren(d, c.def);
+    std::vector<ControlDef> children = std::move(d.children);
     c.text = d.text;
     c.at = d.at;
     c.enabled = !d.disabled;
@@ -157,8 +159,9 @@ void Window::load(std::vector<ControlDef>& defs, int parent, bool) {
     c.high = d.high;
     c.use = d.use;
     c.from = d.from;
-    if (d.kind == Kind::Sheet && !d.children.empty()) c.selected = 1;
-    load(d.children, c.number, false);
+    if (d.kind == Kind::Sheet && !children.empty()) c.selected = 1;
+    c.def = std::move(d);
+    load(children, c.number, false);
   }
 }
 

@@ -308,7 +308,8 @@ class Window {
   // The rows a list can show, from its height.
   int visibleRows(int number) const;
 
-  // Window properties.
+  // Window properties. The definition keeps the window's own and its menu's;
+  // each control's definition is its Control::def.
   const WindowDef& definition() const { return def_; }
   const std::string& structure() const { return def_.structure; }
   const std::string& title() const { return title_; }
@@ -349,7 +350,8 @@ class Window {
 
  private:
   struct Pending { int event; int field; };
-  // Loads defs (of def_) as controls; each control's definition is its own, without its children.
+  // Loads defs (of def_) as controls, moving each definition into its control
+  // (without its children, which are controls of their own).
   void load(std::vector<ControlDef>& defs, int parent, bool menu);
   bool dataControl(const Control& c) const;
   std::string_view withinLimit(int number, std::string_view text) const;
