@@ -136,6 +136,7 @@ Window::Window(WindowDef definition) : def_(std::move(definition)) {
     }
   };
   loadMenu(def_.menu, 0);
+  firstLoaded_ = controls_.size();
   // The controls' definitions move into the controls themselves.
   load(def_.controls, 0, false);
   def_.controls.clear();
@@ -333,6 +334,7 @@ void Window::alert(int number, int code) {
   if (number == 0) {
     windowAlerts_.push_back(code);
   } else if (Control* c = control(number)) {
+    if (c->alerts.empty()) c->alerts.reserve(4);   // a procedure alerts a few keys at once
     c->alerts.push_back(code);
   }
 }
@@ -385,6 +387,12 @@ int Window::number(std::string_view equate) const {
 
 Control* Window::control(int number) {
   if (number == 0) return nullptr;
+  // The controls loaded with the window lie in number order after the menu's
+  // entries, unless some were destroyed since; numbers are unique.
+  if (number > 0) {
+    const std::size_t i = firstLoaded_ + static_cast<std::size_t>(number - 1);
+    if (i < controls_.size() && controls_[i].number == number) return &controls_[i];
+  }
   for (auto& c : controls_)
     if (c.number == number) return &c;
   return nullptr;
@@ -448,13 +456,11 @@ Rect Window::imageSize(int number) {
 }
 
 int Window::visibleRows(int number) const {
-  for (const auto& c : controls_) {
-    if (c.number != number) continue;
-    constexpr int RowHeight = 9, HeaderHeight = 10;
-    int header = c.text.find('~') != std::string::npos ? HeaderHeight : 0;
-    return std::max(1, (c.at.h - header) / RowHeight);
-  }
-  return 0;
+  const Control* c = control(number);
+  if (!c) return 0;
+  constexpr int RowHeight = 9, HeaderHeight = 10;
+  int header = c->text.find('~') != std::string::npos ? HeaderHeight : 0;
+  return std::max(1, (c->at.h - header) / RowHeight);
 }
 
 void Window::setTitle(std::string_view title) {

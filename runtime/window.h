@@ -368,6 +368,7 @@ class Window {
 
   WindowDef def_;
   std::vector<Control> controls_;
+  std::size_t firstLoaded_ = 0;   // where control 1 was loaded: after the menu's entries
   std::deque<Pending> queue_;
   std::vector<std::string> status_;
   std::string title_;
