@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "browse_support.h"
 #include "runtime/change_watch.h"
@@ -41,6 +43,19 @@ class LiveBrowse : public CustomersBrowseTest, public ::testing::WithParamInterf
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
   }
   std::string Company(int row) { return List().from->cell(row, 2).text(); }
+  // The browses told of a change another station has committed. A server
+  // sends its notification after the commit, on its own time: the first look
+  // may come before it arrives, so a look that finds nothing is made again for
+  // a while.
+  int ToldOfCommittedChange() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int told = driver().checkFileChanges();
+    while (told == 0 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      told = driver().checkFileChanges();
+    }
+    return told;
+  }
 };
 
 TEST_P(LiveBrowse, AnotherStationsInsertChangeAndDeleteShowWithTheHighlightKept) {
@@ -54,7 +69,7 @@ TEST_P(LiveBrowse, AnotherStationsInsertChangeAndDeleteShowWithTheHighlightKept)
               f.add();
             }),
             0);
-  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(ToldOfCommittedChange(), 1);
   EXPECT_EQ(ListIds(), Range(1, 6));
   EXPECT_EQ(SelectedId(), 3);
 
@@ -64,7 +79,7 @@ TEST_P(LiveBrowse, AnotherStationsInsertChangeAndDeleteShowWithTheHighlightKept)
               f.put();
             }),
             0);
-  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(ToldOfCommittedChange(), 1);
   EXPECT_EQ(Company(3), "Bob Roe Supplies");
   EXPECT_EQ(SelectedId(), 3);
 
@@ -73,7 +88,7 @@ TEST_P(LiveBrowse, AnotherStationsInsertChangeAndDeleteShowWithTheHighlightKept)
               f.remove();
             }),
             0);
-  EXPECT_EQ(driver().checkFileChanges(), 1);
+  EXPECT_EQ(ToldOfCommittedChange(), 1);
   EXPECT_EQ(ListIds(), (std::vector<Long>{1, 2, 4, 5, 6}));
   EXPECT_EQ(SelectedId(), 4);   // the record that followed the deleted one
   EXPECT_EQ(driver().checkFileChanges(), 0);
@@ -97,7 +112,7 @@ TEST_P(LiveBrowse, OwnWritesAreNotToldAgainAndAnOpenFormIsNotChangedUnderTheUser
               f.put();
             }),
             0);
-  driver().checkFileChanges();
+  ToldOfCommittedChange();
   EXPECT_EQ(Title(), "Changing a Customers Record");
   EXPECT_EQ(driver().shown("?CUS:CONTACT"), "Zoe");   // the form is left as the user has it
   driver().press("?CANCEL");
