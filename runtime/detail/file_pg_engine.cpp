@@ -168,16 +168,18 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   int id = pageId(q.order, q.backward, kind, limit);
   const std::string sql = conn_.isPrepared(id) ? std::string() : schema.page(q.order, q.backward, kind, limit);
   const std::vector<unsigned> types = schema.pageTypes(q.order);
-  // The thumb reads both ends of an order: in one snapshot a read from one
-  // start brings the other end in the same round trip, exact until the
-  // snapshot ends (an end not asked for costs the server one index step).
+  // The thumb reads both ends of an order: in one snapshot one end, or a
+  // page from the first record on (a browse opening), brings the other end in
+  // the same round trip, exact until the snapshot ends (one not asked for
+  // costs the server an index step and a record).
   const bool end = q.fromStart && limit == 1;
   Status s;
   if (end && otherEnd_.order == q.order && otherEnd_.backward == q.backward &&
       otherEnd_.snapshot == conn_.snapshotFor(currentThread()) && otherEnd_.snapshot != 0) {
     r = otherEnd_.rows.release();
     otherEnd_.order = NoOrder;
-  } else if (q.fromStart && currentThread() != 0 && !inTransaction() && !readFromStart(q.order, !q.backward)) {
+  } else if ((end || (q.fromStart && !q.backward)) && currentThread() != 0 && !inTransaction() &&
+             !readFromStart(q.order, !q.backward)) {
     PageRequest other = q;
     other.backward = !q.backward;
     PgParams otherParams;
