@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -38,6 +39,10 @@
 #include <vector>
 
 namespace zbench {
+
+// Written at the start and at the end of every timed operation, so that a
+// memory trace of a run (bench/cold_lines) can tell the operations apart.
+inline volatile char operationMarks[128];
 
 constexpr int Repetitions = 5;
 constexpr int PacedOperations = 32;                              // timed operations per repetition
@@ -80,8 +85,10 @@ class Pace {
   void start() {
     if (paced_) std::this_thread::sleep_for(PaceGap);
     begun_ = std::chrono::steady_clock::now();
+    operationMarks[0] = 1;
   }
   void stop(benchmark::State& state) {
+    operationMarks[64] = 1;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun_).count();
     state.SetIterationTime(seconds);
     if (paced_) times_.push_back(seconds);
@@ -170,6 +177,8 @@ inline Figures runWithRatioLines(int argc, char** argv) {
   args.insert(args.begin() + 1, interleave.data());
   argc = static_cast<int>(args.size());
   argv = args.data();
+  if (std::getenv("ZENTIL_BENCH_MARKS"))   // for bench/cold_lines
+    std::fprintf(stderr, "operation marks at %p\n", static_cast<void*>(const_cast<char*>(&operationMarks[0])));
   benchmark::Initialize(&argc, argv);
   SecondsCollector collector;
   collector.SetOutputStream(&std::cerr);
