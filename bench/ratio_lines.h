@@ -44,7 +44,7 @@ namespace zbench {
 // memory trace of a run (bench/cold_lines) can tell the operations apart.
 inline volatile char operationMarks[128];
 
-constexpr int Repetitions = 5;
+constexpr int Repetitions = 9;   // the median of nine holds still where five moved by a fifth from run to run
 constexpr int PacedOperations = 32;                              // timed operations per repetition
 constexpr auto PaceGap = std::chrono::milliseconds(15);          // read-ahead rows are fresh for 10 ms
 
@@ -171,7 +171,7 @@ inline void printScales(const Figures& figures, const std::vector<std::string>& 
 inline Figures runWithRatioLines(int argc, char** argv) {
   // The repetitions of every benchmark are run in a random order among all
   // the others', so a stretch of load on the machine falls on ours and raw
-  // alike instead of on one side's five repetitions.
+  // alike instead of on one side's repetitions.
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
