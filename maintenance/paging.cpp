@@ -82,7 +82,19 @@ void joinRows(PagingState& page, int shown) {
   }
   const int rows = page.PageQueue.count();
   const int over = std::max(0, rows + static_cast<int>(in.size()) - static_cast<int>(keep));
-  if (forward(page)) {
+  if (over == rows) {
+    // The whole page leaves (a page down or up, a page from an end): the
+    // lists trade places rather than move their rows, so no row passes
+    // through memory the read did not touch already.
+    if (!forward(page)) std::reverse(in.begin(), in.end());
+    page.PageQueue.swap(in);
+    if (spare.empty()) {
+      spare.swap(in);
+    } else {
+      spare.insert(spare.end(), std::make_move_iterator(in.begin()), std::make_move_iterator(in.end()));
+      in.clear();
+    }
+  } else if (forward(page)) {
     page.PageQueue.takeOut(1, over, spare);
     page.PageQueue.moveIn(page.PageQueue.count() + 1, in);
   } else {

@@ -72,6 +72,11 @@ class Queue {
     from.clear();
     return report(Status::success());
   }
+  // Exchanges the entries with those of `other`, the memory of both kept.
+  Status swap(std::vector<T>& other) {
+    entries_.swap(other);
+    return report(Status::success());
+  }
   void clear() {
     entries_.clear();
     report(Status::success());

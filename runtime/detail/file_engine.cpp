@@ -16,14 +16,19 @@ namespace rt::detail {
 void PageRows::reserve(std::size_t rows) {
   capacity = rows;
   count = 0;
-  // Images are zeroed when the batch grows; loading never touches the gaps
-  // between fields, so they stay zero for comparisons.
+  // The memory only grows, zeroed when it does: a read writes what each row
+  // uses, so a smaller batch after a larger one writes nothing beyond its own
+  // rows (zeroing or shrinking would touch memory no read then looks at).
+  // Loading never touches the gaps between fields of the images, so they
+  // stay zero for comparisons.
   if (images.size() < size * capacity) images.resize(size * capacity);
-  rowids.resize(capacity);
-  keyNumbers.resize(capacity);
-  keyEnds.resize(capacity);
-  flags.resize(capacity);
-  keyReals.resize(capacity);
+  if (rowids.size() < capacity) {
+    rowids.resize(capacity);
+    keyNumbers.resize(capacity);
+    keyEnds.resize(capacity);
+    flags.resize(capacity);
+    keyReals.resize(capacity);
+  }
   keyTexts.clear();
 }
 

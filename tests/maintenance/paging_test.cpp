@@ -150,6 +150,17 @@ TEST_F(Paging, AWholePageDownKeepsTheRowAndShowsTheRecordAPageFurther) {
   Scroll(rt::event::PageDown);
   EXPECT_EQ(PageIds(page), Range(6, 10));
   EXPECT_EQ(HighlightedId(), 7);
+  // And a whole page back, then on again: the rows in order each time.
+  Scroll(rt::event::PageDown);
+  Scroll(rt::event::PageUp);
+  EXPECT_EQ(PageIds(page), Range(6, 10));
+  EXPECT_EQ(HighlightedId(), 7);
+  Scroll(rt::event::PageUp);
+  EXPECT_EQ(PageIds(page), Range(1, 5));
+  Scroll(rt::event::PageDown);
+  Scroll(rt::event::PageDown);
+  EXPECT_EQ(PageIds(page), Range(11, 15));
+  EXPECT_EQ(HighlightedId(), 12);
 }
 
 TEST_F(Paging, LocatingByValue) {
