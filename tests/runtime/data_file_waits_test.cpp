@@ -82,6 +82,14 @@ void runWhileWaiting(rt::headless::Driver& ui) {
 }
 
 // Another station: holds CUSTOMERS with everyone else denied until let go.
+// Three products, open in number order for the reader window.
+void OpenForTheReader(Products& products) {
+  FillFile(products, {Product(1, "Apples"), Product(2, "Bread"), Product(3, "Cheese")});
+  ASSERT_TRUE(products.open().ok());
+  ASSERT_TRUE(products.setOrder(PRO_PRI_PRODUCTSID).ok());
+  reader = testsupport::Reader{&products};
+}
+
 int holdCustomersAlone(OtherStation& self) {
   Customers mine(customersFileDesc());
   if (!mine.open(rt::access::ReadWrite | rt::access::DenyAll).ok()) return 1;
@@ -93,14 +101,7 @@ struct Waits : ::testing::TestWithParam<Store> {
   void SetUp() override {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
     ASSERT_TRUE(customers.create().ok());
-    ASSERT_TRUE(products.create().ok());
-    ASSERT_TRUE(products.open().ok());
-    for (auto [id, name] : {std::pair{1, "Apples"}, {2, "Bread"}, {3, "Cheese"}}) {
-      products.buffer() = Product(id, name);
-      ASSERT_TRUE(products.add().ok());
-    }
-    ASSERT_TRUE(products.setOrder(PRO_PRI_PRODUCTSID).ok());
-    reader = testsupport::Reader{&products};
+    ASSERT_NO_FATAL_FAILURE(OpenForTheReader(products));
     waiter = Waiter{&customers};
   }
   DataFolder folder{GetParam()};
@@ -291,14 +292,7 @@ TEST(WaitsOnScreen, AnotherWindowTakesClicksAndRepaintsWhileAnOpenWaits) {
 // other window goes on meanwhile.
 struct ServerWaits : ::testing::Test {
   void SetUp() override {
-    ASSERT_TRUE(products.create().ok());
-    ASSERT_TRUE(products.open().ok());
-    for (auto [id, name] : {std::pair{1, "Apples"}, {2, "Bread"}, {3, "Cheese"}}) {
-      products.buffer() = Product(id, name);
-      ASSERT_TRUE(products.add().ok());
-    }
-    ASSERT_TRUE(products.setOrder(PRO_PRI_PRODUCTSID).ok());
-    reader = testsupport::Reader{&products};
+    ASSERT_NO_FATAL_FAILURE(OpenForTheReader(products));
     waiter = Waiter{&customers};
     waiter.work = [](Customers& f) { return f.open(); };
     const char* before = std::getenv("ZENTIL_DATABASE");
