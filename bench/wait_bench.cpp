@@ -76,8 +76,8 @@ void otherThreadTurn(benchmark::State& state, bool waits) {
 
 void BM_OtherThreadTurnOurs(benchmark::State& state) { otherThreadTurn(state, true); }
 void BM_OtherThreadTurnRaw(benchmark::State& state) { otherThreadTurn(state, false); }
-BENCHMARK(BM_OtherThreadTurnOurs)->Name("yielded_wait_other_thread_turn/ours")->MinTime(1.0);
-BENCHMARK(BM_OtherThreadTurnRaw)->Name("yielded_wait_other_thread_turn/raw")->MinTime(1.0);
+BENCHMARK(BM_OtherThreadTurnOurs)->Name("yielded_wait_other_thread_turn/ours")->MinTime(0.2)->Repetitions(zbench::Repetitions);
+BENCHMARK(BM_OtherThreadTurnRaw)->Name("yielded_wait_other_thread_turn/raw")->MinTime(0.2)->Repetitions(zbench::Repetitions);
 
 }  // namespace
 

@@ -117,7 +117,9 @@ Waited waitFor(const std::function<bool()>& ready, WaitClock::time_point deadlin
     if (ready()) return how = Waited::Ready, true;
     auto now = WaitClock::now();
     if (now >= deadline) return how = Waited::TimedOut, true;
-    e.lookAgain = std::min(deadline, now + recheck);
+    // Looked at earlier on another thread's turn: the next timed look stays
+    // where it was, so whoever serves the waits need not move its timer.
+    if (now >= e.lookAgain) e.lookAgain = std::min(deadline, now + recheck);
     return false;
   });
   return how;
@@ -131,10 +133,15 @@ bool anyWaitsBesides(const std::function<bool(int thread)>& held) {
   return false;
 }
 
-std::vector<WaitingSocket> waitingSockets() {
-  std::vector<WaitingSocket> out;
+void waitingSockets(std::vector<WaitingSocket>& out) {
+  out.clear();
   for (const Entry* e : entries())
     if (e->fd >= 0) out.push_back({e->fd, e->events});
+}
+
+std::vector<WaitingSocket> waitingSockets() {
+  std::vector<WaitingSocket> out;
+  waitingSockets(out);
   return out;
 }
 

@@ -54,6 +54,7 @@ bool anyWaits();
 // Whether a thread for which `held(thread)` is false is in a yielded wait.
 bool anyWaitsBesides(const std::function<bool(int thread)>& held);
 std::vector<WaitingSocket> waitingSockets();
+void waitingSockets(std::vector<WaitingSocket>& out);   // the same into a list kept by the caller
 // The earliest time at which a wait may be over without any socket; NoDeadline
 // when every wait is for a socket without a deadline.
 WaitClock::time_point nextWaitTime();

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 
 #include "runtime/wait.h"
 
@@ -17,15 +16,9 @@ WaitWatcher::WaitWatcher(std::function<void()> wake) : wake_(std::move(wake)) {
 
 WaitWatcher::~WaitWatcher() { stop(); }
 
-void WaitWatcher::arm() {
-  using Key = std::pair<int, QSocketNotifier::Type>;
-  std::set<Key> wanted;
-  for (const WaitingSocket& s : waitingSockets()) {
-    if (s.events & socket_wait::Readable) wanted.insert({s.fd, QSocketNotifier::Read});
-    if (s.events & socket_wait::Writable) wanted.insert({s.fd, QSocketNotifier::Write});
-  }
+void WaitWatcher::watchWanted() {
   for (auto it = notifiers_.begin(); it != notifiers_.end();) {
-    if (wanted.count(it->first)) {
+    if (std::binary_search(wanted_.begin(), wanted_.end(), it->first)) {
       ++it;
       continue;
     }
@@ -34,17 +27,37 @@ void WaitWatcher::arm() {
     it->second->deleteLater();
     it = notifiers_.erase(it);
   }
-  for (const Key& k : wanted) {
+  for (const Key& k : wanted_) {
     if (notifiers_.count(k)) continue;
     auto* n = new QSocketNotifier(k.first, k.second, &context_);
     QObject::connect(n, &QSocketNotifier::activated, &context_, [this] { wake_(); });
     notifiers_[k] = n;
   }
+}
+
+void WaitWatcher::arm() {
+  waitingSockets(sockets_);
+  wanted_.clear();
+  for (const WaitingSocket& s : sockets_) {
+    if (s.events & socket_wait::Readable) wanted_.push_back({s.fd, QSocketNotifier::Read});
+    if (s.events & socket_wait::Writable) wanted_.push_back({s.fd, QSocketNotifier::Write});
+  }
+  std::sort(wanted_.begin(), wanted_.end());
+  wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+  // Most turns wait on the sockets the last one did.
+  const bool same = wanted_.size() == notifiers_.size() &&
+                    std::equal(wanted_.begin(), wanted_.end(), notifiers_.begin(),
+                               [](const Key& k, const auto& entry) { return k == entry.first; });
+  if (!same) watchWanted();
   const WaitClock::time_point next = nextWaitTime();
   if (next == NoDeadline) {
     timer_.stop();
     return;
   }
+  // Most turns leave the earliest wait where it was: restarting the timer
+  // would take it out of the event loop and put it back for nothing.
+  if (timer_.isActive() && next == armedFor_) return;
+  armedFor_ = next;
   auto left = std::chrono::ceil<std::chrono::milliseconds>(next - WaitClock::now()).count();
   timer_.start(static_cast<int>(std::clamp<long long>(left, 0, 1 << 30)));
 }

@@ -6,10 +6,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include "runtime/wait.h"
 
 namespace rt::qt {
 
@@ -26,10 +30,16 @@ class WaitWatcher {
   void stop();
 
  private:
+  using Key = std::pair<int, QSocketNotifier::Type>;
+  void watchWanted();   // notifiers for the wanted sockets, no others
+
   std::function<void()> wake_;
   QObject context_;
   QTimer timer_;
-  std::map<std::pair<int, QSocketNotifier::Type>, QSocketNotifier*> notifiers_;
+  WaitClock::time_point armedFor_{};   // the wait the running timer is for
+  std::map<Key, QSocketNotifier*> notifiers_;
+  std::vector<WaitingSocket> sockets_;   // kept between turns, as is wanted_, so a turn allocates nothing
+  std::vector<Key> wanted_;
 };
 
 }  // namespace rt::qt
