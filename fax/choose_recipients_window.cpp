@@ -6,6 +6,12 @@
 using rt::ControlDef;
 using rt::Kind;
 
+// GCC 12 at -O2 and above warns that the braced list's unset font names may be
+// read uninitialized; they are default-constructed like every other member.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 rt::WindowDef ChooseRecipientsWindowDefinition(rt::ListSource& customers, rt::ListSource& recipients) {
   rt::WindowDef w = CentredWindow("CHOOSERCPT$WINDOW", "Select Recipients", 367, 160);
   const rt::Font heading{"MS Sans Serif", 14, true};
