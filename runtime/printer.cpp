@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+#include "runtime/detail/aside.h"
 #include "runtime/detail/printer_pdf.h"
 
 namespace rt {
@@ -26,12 +28,17 @@ std::optional<std::string>& current() {
   return name;
 }
 
+// The print server is asked aside (runtime/detail/aside.h): a slow or stuck
+// server holds up only the window that asked.
 std::string cupsDefault() {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) return {};
-  std::string name = dest->name ? dest->name : "";
-  cupsFreeDests(1, dest);
-  return name;
+  auto name = std::make_shared<std::string>();
+  detail::runAside([name] {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return;
+    if (dest->name) *name = dest->name;
+    cupsFreeDests(1, dest);
+  });
+  return *name;
 }
 
 Status osError(int code, const std::string& what) {
@@ -74,13 +81,26 @@ Status printToCups(const std::string& device, const PageFiles& pages,
   if (fd < 0) return osError(errno, "Cannot create a spool file in " + path);
   ::close(fd);
   Status s = writePagesPdf(pages, title, path);
-  if (s.ok()) {
-    const std::string t(title);
-    int id = cupsPrintFile(device.c_str(), path.c_str(), t.c_str(), 0, nullptr);
-    if (id > 0) job.cupsJob = id;
-    else s = Status::driver(static_cast<int>(cupsLastError()), cupsLastErrorString());
+  if (!s.ok()) {
+    std::remove(path.c_str());
+    return s;
   }
-  std::remove(path.c_str());
+  struct Sent {
+    int id = 0;
+    int error = 0;
+    std::string text;
+  };
+  auto sent = std::make_shared<Sent>();
+  detail::runAside([sent, device, path, t = std::string(title)] {
+    sent->id = cupsPrintFile(device.c_str(), path.c_str(), t.c_str(), 0, nullptr);
+    if (sent->id <= 0) {
+      sent->error = static_cast<int>(cupsLastError());
+      sent->text = cupsLastErrorString();
+    }
+    std::remove(path.c_str());
+  });
+  if (sent->id > 0) job.cupsJob = sent->id;
+  else s = Status::driver(sent->error, sent->text);
   return s;
 }
 
@@ -99,11 +119,13 @@ void setPrinterName(std::string_view device) { current() = std::string(device); 
 
 bool printerQueueExists(std::string_view device) {
   if (device.empty()) return false;
-  const std::string name(device);
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
-  if (!dest) return false;
-  cupsFreeDests(1, dest);
-  return true;
+  auto found = std::make_shared<bool>(false);
+  detail::runAside([found, name = std::string(device)] {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    *found = dest != nullptr;
+    if (dest) cupsFreeDests(1, dest);
+  });
+  return *found;
 }
 
 std::string printedFolder(std::string_view device) {

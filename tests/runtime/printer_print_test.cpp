@@ -1,7 +1,11 @@
 // The printer: its device name, jobs written as new PDF files under
 // printed/<device>/ when CUPS has no such queue, errors before anything is
-// sent, and a real CUPS queue (started by scripts/services.d/cups.sh).
+// sent, a real CUPS queue (started by scripts/services.d/cups.sh), and a print
+// server that does not answer holding up only the thread that asked it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,8 +13,10 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/headless/driver.h"
 #include "runtime/printer.h"
 #include "runtime/report.h"
+#include "runtime/threads.h"
 #include "tests/runtime/report_support.h"
 
 namespace {
@@ -151,6 +157,99 @@ TEST_F(Printer, ReportPrintedToTheCupsQueueComesOutAsItsPdf) {
   EXPECT_EQ(report_test::pdfPages(pdf), 3);
   const std::string text = report_test::pdfText(pdf);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(count(text, "Queued " + std::to_string(i) + "\n"), 1);
+}
+
+// A print server that takes connections and never answers, until it goes.
+class SilentServer {
+ public:
+  SilentServer() : path_(std::filesystem::absolute("silent-cups.sock").string()) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    path_.copy(at.sun_path, sizeof at.sun_path - 1);
+    ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd_, 8) == 0;
+  }
+  ~SilentServer() { leave(); }
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+  // Closing the socket drops the connections it never took.
+  void leave() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    std::filesystem::remove(path_);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+struct Asking {
+  bool done = false, found = true, stop = false;
+  int otherTurns = 0;
+};
+Asking asking;
+bool poke = false;
+
+void otherWindow() {
+  while (!asking.stop) {
+    rt::waitUntil([] { return poke || asking.stop; });
+    poke = false;
+    ++asking.otherTurns;
+  }
+}
+
+TEST_F(Printer, AServerThatDoesNotAnswerHoldsUpOnlyTheThreadThatAskedIt) {
+  SilentServer server;
+  ASSERT_TRUE(server.ok());
+  setenv("CUPS_SERVER", server.path().c_str(), 1);
+  asking = Asking{};
+  rt::headless::Driver ui;
+  ui.holdWaits(true);
+  ui.start([] {
+    rt::start(otherWindow, 25000);
+    asking.found = rt::printerQueueExists("ZentilNowhere");
+    asking.done = true;
+    asking.stop = true;
+    rt::waitUntil([] { return rt::threadCount() == 1; });
+  });
+  for (int i = 0; i < 5; ++i) {
+    poke = true;
+    rt::wakeThreads();
+    ui.settle();
+  }
+  EXPECT_EQ(asking.otherTurns, 5);
+  EXPECT_FALSE(asking.done);
+  server.leave();
+  ui.holdWaits(false);
+  for (int i = 0; i < 100 && !asking.done; ++i) ui.settle();
+  EXPECT_TRUE(asking.done);
+  EXPECT_FALSE(asking.found);
+  EXPECT_TRUE(ui.ended());
+}
+
+rt::Status threadStatus;
+rt::PrintJob threadJob;
+bool threadFound = false;
+std::vector<std::string> threadPages;
+std::string threadQueue;
+
+TEST_F(Printer, FromARuntimeThreadAJobStillReachesTheCupsQueue) {
+  const char* queue = std::getenv("ZENTIL_TEST_PRINTER");
+  if (!queue) GTEST_SKIP() << "no test CUPS queue (scripts/services.d/cups.sh did not start cupsd)";
+  threadQueue = queue;
+  threadPages = makePages(2, "Aside");
+  threadJob = rt::PrintJob{};
+  rt::headless::Driver ui;
+  ui.start([] {
+    threadFound = rt::printerQueueExists(threadQueue);
+    threadStatus = rt::printPagesTo(threadQueue, threadPages, "aside test", &threadJob);
+  });
+  EXPECT_TRUE(ui.ended());
+  EXPECT_TRUE(threadFound);
+  ASSERT_TRUE(threadStatus.ok()) << threadStatus.driverCode << " " << threadStatus.driverText;
+  EXPECT_GT(threadJob.cupsJob, 0);
 }
 
 }  // namespace
