@@ -126,16 +126,18 @@ class DataFile {
   bool duplicate(std::string_view key = {});
   Status count(std::int64_t& records);
   // Moves whenever another process or station commits to the open file, never
-  // for this program's own writes through it; reads no record. 0 when closed.
+  // for this program's own writes through it; reads no record. On SQLite,
+  // within a runtime thread's turn, as of the turn's first read (the oldest
+  // state its screen may show). 0 when closed.
   std::uint64_t changesElsewhere();
   // What the open file held as of the calling thread's reads: stamps that
   // are the same() tell that nobody, this program included, committed to the
   // file between the reads they were taken after. Taking one reads nothing;
-  // it begins the thread's read stretch as a read would (SQLite: its read
-  // transaction), and the reads that follow share one snapshot while the
-  // stretch stays (0: they do not). A stamp is known once a read of its
-  // stretch took the snapshot; a store that could only tell by asking its
-  // server gives stamps that are never known.
+  // it begins the thread's read stretch as a read would, and the reads that
+  // follow share one snapshot while the stretch stays (0: they do not). A
+  // stamp is known once a read of its stretch took the snapshot; a store
+  // that could only tell by asking its server gives stamps that are never
+  // known.
   struct ReadStamp {
     bool known = false;
     std::uint64_t writes = 0;    // this program's writes, opens and closes

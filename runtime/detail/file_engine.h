@@ -98,11 +98,12 @@ class FileEngine {
   virtual std::uint64_t changesElsewhere() { return 0; }
   // Begins the calling thread's read stretch as a read would (the reads of a
   // turn sharing one snapshot of the file): `stretch` moves whenever a new one
-  // began, 0 when the reads do not share a snapshot now. True once a read of
-  // the stretch took its snapshot, with `version`, which moves whenever that
-  // snapshot differs from an earlier one's (anybody's commit in between, this
-  // connection's own included). False too when the store cannot tell without
-  // asking a server.
+  // began (on SQLite also within a turn, when a read after one that kept no
+  // snapshot found the file changed), 0 when the reads do not share a
+  // snapshot now. True once a read of the stretch took its snapshot, with
+  // `version`, which moves whenever that snapshot differs from an earlier
+  // one's (anybody's commit in between, this connection's own included).
+  // False too when the store cannot tell without asking a server.
   virtual bool readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
     (void)version;
     stretch = 0;

@@ -257,6 +257,7 @@ void SqliteEngine::close() {
     sqlite3_close_v2(db_);
   }
   db_ = nullptr;
+  elsewhereKnown_ = false;
   lock_.release();
   closed();
 }
@@ -278,25 +279,65 @@ void SqliteEngine::finalizeAll() {
 
 void SqliteEngine::readTogether() {
   if (reading_ || !db_ || inTransaction() || rt::currentThread() == 0 || !sqlite3_get_autocommit(db_)) return;
-  sqlite3_stmt* st = prepared(beginRead_, "BEGIN DEFERRED");
-  if (!st) return;
-  int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  if (rc != SQLITE_DONE) return;   // each read then has its own transaction, as outside a thread
+  // Nothing is run yet: the first read's own transaction may be the stretch's.
   reading_ = true;
-  ++stretches_;
+  stretch_ = ++stretches_;
+  versionKnown_ = false;
   reading().push_back(this);
+}
+
+sqlite3_stmt* SqliteEngine::forRead(sqlite3_stmt* st) {
+  if (st != held_ || !st) return st;
+  // BEGIN while the statement is under way keeps its read transaction, the
+  // snapshot with it, once the statement is reset.
+  held_ = nullptr;
+  sqlite3_stmt* begin = prepared(beginRead_, "BEGIN DEFERRED");
+  begun_ = begin && sqlite3_step(begin) == SQLITE_DONE;
+  if (begin) sqlite3_reset(begin);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  // Should the begin fail, the next read takes a snapshot of its own, and
+  // compares it with the one just let go.
+  return st;
+}
+
+bool SqliteEngine::afterRead(sqlite3_stmt* st, int rc) {
+  if (!reading_ || held_ || begun_) return false;
+  // The read took a snapshot of its own: the pager's counter moved if and
+  // only if it found the file changed since this connection's last one.
+  unsigned int version = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
+    stretch_ = ++stretches_;   // no telling: no two reads claim one state
+    versionKnown_ = false;
+    return false;
+  }
+  if (!versionKnown_)
+    firstVersion_ = version;
+  else if (version != version_)
+    stretch_ = ++stretches_;   // the earlier reads saw another state: begin anew from this one
+  version_ = version;
+  versionKnown_ = true;
+  // A statement with rows to come keeps its read transaction while it is left
+  // so. It is only ever reset after this, never stepped again: values bound
+  // to it that are gone by then are not looked at.
+  if (rc != SQLITE_ROW) return false;
+  held_ = st;
+  return true;
 }
 
 void SqliteEngine::endReads() {
   if (!reading_) return;
-  // A statement still under way (its wait for a lock gave up the turn) keeps
-  // the transaction until the next turn ends.
-  for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
-    if (sqlite3_stmt_busy(st)) return;
   reading_ = false;
+  versionKnown_ = false;
   std::vector<SqliteEngine*>& open = reading();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  if (held_) {
+    sqlite3_reset(held_);
+    sqlite3_clear_bindings(held_);
+    held_ = nullptr;
+  }
+  if (!begun_) return;
+  begun_ = false;
   sqlite3_stmt* st = prepared(endRead_, "COMMIT");
   int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
   if (st) sqlite3_reset(st);
@@ -304,25 +345,34 @@ void SqliteEngine::endReads() {
   if (rc != SQLITE_DONE) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// PRAGMA data_version leaves out our own commits; the pager's counter, read
+// without a statement, counts them too, and as of the connection's last
+// snapshot. Within a stretch whose snapshot is taken, the counter at the
+// turn's first snapshot tells, so a watch made then starts from the oldest
+// state its screen may show.
 std::uint64_t SqliteEngine::changesElsewhere() {
-  sqlite3_stmt* st = prepared(dataVersion_, "PRAGMA data_version");
+  if (reading_ && versionKnown_ && elsewhereKnown_) return firstVersion_ + elsewhereOffset_;
+  readTogether();
+  sqlite3_stmt* st = forRead(prepared(dataVersion_, "PRAGMA data_version"));
   if (!st) return 0;
-  const std::uint64_t version = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::uint64_t>(sqlite3_column_int64(st, 0)) : 0;
-  sqlite3_reset(st);
-  return version;
+  const int rc = sqlite3_step(st);
+  const auto pragma = static_cast<unsigned int>(rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0);
+  unsigned int pager = 0;
+  elsewhereKnown_ = rc == SQLITE_ROW && sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &pager) == SQLITE_OK;
+  elsewhereOffset_ = pragma - pager;
+  if (!afterRead(st, rc)) sqlite3_reset(st);
+  if (rc != SQLITE_ROW) return 0;
+  return reading_ && versionKnown_ && elsewhereKnown_ ? firstVersion_ + elsewhereOffset_ : pragma;
 }
 
-// The pager's data version moves when a read transaction takes its snapshot
-// of a file another connection changed, and at this connection's own writes;
-// until the stretch's first read has taken the snapshot it is the last one's.
+// The pager's data version moves when a read takes its snapshot of a file
+// another connection changed, and at this connection's own writes. Until
+// the stretch's first read it is the last stretch's.
 bool SqliteEngine::readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
   readTogether();
-  stretch = reading_ ? stretches_ : 0;
-  unsigned int pager = 0;
-  if (!reading_ || sqlite3_txn_state(db_, "main") < SQLITE_TXN_READ ||
-      sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &pager) != SQLITE_OK)
-    return false;
-  version = pager;
+  stretch = reading_ ? stretch_ : 0;
+  if (!reading_ || !versionKnown_) return false;
+  version = version_;
   return true;
 }
 
@@ -355,7 +405,7 @@ Status SqliteEngine::result(int rc) {
 bool SqliteEngine::statementUnderWay() const {
   if (!db_) return false;
   for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
-    if (sqlite3_stmt_busy(st)) return true;
+    if (st != held_ && sqlite3_stmt_busy(st)) return true;
   return false;
 }
 
@@ -383,10 +433,12 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
     }
     ++rows.count;
   }
-  if (rows.full()) rc = SQLITE_DONE;
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  // Stopped at a row, the statement may keep the stretch's snapshot.
+  if (!afterRead(st, rc)) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
@@ -415,7 +467,7 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
     std::size_t limit = rows.capacity - rows.count;
     if (r.limit < limit) limit = r.limit;
     if (r.order < 0) {
-      sqlite3_stmt* st = page(r.order, r.backward, false);
+      sqlite3_stmt* st = forRead(page(r.order, r.backward, false));
       if (!st) return result(sqlite3_errcode(db_));
       sqlite3_bind_int64(st, 2, rowid);
       rc = append(st, r.order, limit, rows);
@@ -431,7 +483,7 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
       // One seek in every case: from a value, from a place among the records
       // of its value (the row value of key and rowid, Schema::page), or from
       // beyond the value.
-      sqlite3_stmt* st = wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same);
+      sqlite3_stmt* st = forRead(wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same));
       if (!st) return result(sqlite3_errcode(db_));
       bindBound(st);
       if (same && !wholeValue) sqlite3_bind_int64(st, 2, rowid);
@@ -444,12 +496,12 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
 Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   return patiently([&]() -> Status {
     readTogether();
-    sqlite3_stmt* st = byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid());
+    sqlite3_stmt* st = forRead(byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid()));
     if (!st) return result(sqlite3_errcode(db_));
     sqlite3_bind_int64(st, 1, rowid);
     int rc = sqlite3_step(st);
     bool exact = rc == SQLITE_ROW && loadRow(st, layout_, image);
-    sqlite3_reset(st);
+    if (!afterRead(st, rc)) sqlite3_reset(st);
     if (rc == SQLITE_ROW) return exact ? Status::success() : failure(err::InvalidFile);
     if (rc == SQLITE_DONE) return failure(err::NoRecord);
     return result(rc);
@@ -459,6 +511,7 @@ Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
 Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
   return patiently([&]() -> Status {
     endReads();
+    wrote();
     sqlite3_stmt* st = prepared(insert_, schema.insert());
     if (!st) return result(sqlite3_errcode(db_));
     bindRecord(st, desc, record);
@@ -474,6 +527,7 @@ Status SqliteEngine::insert(const void* record, std::int64_t& rowid) {
 Status SqliteEngine::update(const void* record, std::int64_t rowid) {
   return patiently([&]() -> Status {
     endReads();
+    wrote();
     sqlite3_stmt* st = prepared(update_, schema.update());
     if (!st) return result(sqlite3_errcode(db_));
     bindRecord(st, desc, record);
@@ -489,6 +543,7 @@ Status SqliteEngine::update(const void* record, std::int64_t rowid) {
 Status SqliteEngine::remove(std::int64_t rowid) {
   return patiently([&]() -> Status {
     endReads();
+    wrote();
     sqlite3_stmt* st = prepared(remove_, schema.remove());
     if (!st) return result(sqlite3_errcode(db_));
     sqlite3_bind_int64(st, 1, rowid);
@@ -519,11 +574,11 @@ Status SqliteEngine::count(std::int64_t& records) {
   return patiently([&]() -> Status {
     readTogether();
     records = 0;
-    sqlite3_stmt* st = prepared(count_, schema.countAll());
+    sqlite3_stmt* st = forRead(prepared(count_, schema.countAll()));
     if (!st) return result(sqlite3_errcode(db_));
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) records = sqlite3_column_int64(st, 0);
-    sqlite3_reset(st);
+    if (!afterRead(st, rc)) sqlite3_reset(st);
     return rc == SQLITE_ROW ? Status::success() : result(rc);
   });
 }
@@ -536,6 +591,7 @@ Status SqliteEngine::startTransaction(int timeoutMs) {
 }
 
 Status SqliteEngine::endTransaction(bool commit) {
+  wrote();
   if (!commit) return exec("ROLLBACK");
   Status s = patiently([&] { return exec("COMMIT"); });
   if (!s.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -48,13 +48,24 @@ class SqliteEngine : public FileEngine {
 
  public:
   // The reads of one stretch of a runtime thread's work (a screen, a report's
-  // cycle) share one read transaction: it begins at the first read and ends
-  // when the thread's turn ends, before a write or a transaction, and when
-  // the file closes. Reads outside any runtime thread each have their own.
+  // cycle) share one snapshot of the file: the first read's, kept while its
+  // statement is left under way, or, once another read needs that statement,
+  // by a transaction begun around it. A first read that ran to its end keeps
+  // none; a later read takes a new one, and when that finds the file changed
+  // the stretch begins anew from it (readSnapshot tells). It all ends when
+  // the thread's turn ends, before a write or a transaction, and when the
+  // file closes. Reads outside any runtime thread each have their own.
   void endReads();
 
  private:
   void readTogether();
+  // The stretch's read about to use `st`: when `st` keeps the stretch's
+  // snapshot, a transaction takes the snapshot over first.
+  sqlite3_stmt* forRead(sqlite3_stmt* st);
+  // After the stretch's read stepped `st` to `rc`: whether `st` is left under
+  // way to keep the snapshot (else the caller resets it). A read that took
+  // a snapshot of its own compares its data version with the stretch's.
+  bool afterRead(sqlite3_stmt* st, int rc);
   // Statements are prepared on first use and kept while the file is open.
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
@@ -66,7 +77,8 @@ class SqliteEngine : public FileEngine {
   // Runs `attempt` again while another connection keeps the file busy, until
   // `giveUp`, the runtime thread yielding between tries; never while a
   // statement of this connection is under way (another thread's turn could
-  // then step into it), so every statement is reset before an attempt ends.
+  // then step into it), so every statement is reset before an attempt ends
+  // (the one keeping a stretch's snapshot is reset when the turn ends).
   template <class Attempt>
   Status patiently(const Attempt& attempt, WaitClock::time_point giveUp);
   template <class Attempt>
@@ -75,6 +87,9 @@ class SqliteEngine : public FileEngine {
   Status exec(const char* sql);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
+  // A write of ours: PRAGMA data_version no longer differs from the pager's
+  // counter by what it did before.
+  void wrote() { elsewhereKnown_ = false; }
   void finalizeAll();
 
   const RowLayout layout_;
@@ -91,9 +106,20 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* count_ = nullptr;
   sqlite3_stmt* beginRead_ = nullptr;
   sqlite3_stmt* endRead_ = nullptr;
-  bool reading_ = false;                    // a read transaction of ours is open
-  std::uint64_t stretches_ = 0;             // read transactions begun
   sqlite3_stmt* dataVersion_ = nullptr;
+  bool reading_ = false;                    // a stretch of reads is under way
+  std::uint64_t stretch_ = 0;               // its number (stretches begun)
+  std::uint64_t stretches_ = 0;
+  sqlite3_stmt* held_ = nullptr;            // left under way: it keeps the snapshot
+  bool begun_ = false;                      // a transaction of ours keeps it
+  // The pager's data version after the stretch's last snapshot was taken,
+  // and after the first one since the stretch began (at the turn's first read).
+  bool versionKnown_ = false;
+  unsigned int version_ = 0, firstVersion_ = 0;
+  // PRAGMA data_version minus the pager's counter: our own commits, which
+  // move the counter and not the pragma. Learnt at each pragma read.
+  bool elsewhereKnown_ = false;
+  unsigned int elsewhereOffset_ = 0;
 };
 
 // What can be told of the file at `path` before it is opened, touching
