@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "runtime/detail/file_errors.h"
+#include "runtime/detail/file_pg_hosts.h"
 #include "runtime/threads.h"
 #include "runtime/wait.h"
 
@@ -189,8 +190,12 @@ void PgParams::text(const char* data, std::size_t length) {
 Status PgConnection::open(const std::string& conninfo, int lockWaitSeconds) {
   close();
   conninfo_ = conninfo;
-  const char* keys[] = {"dbname", "client_encoding", "fallback_application_name", nullptr};
-  const char* values[] = {conninfo.c_str(), "UTF8", "zentil", nullptr};
+  PgHostList hosts;
+  if (Status looked = resolvePgHosts(conninfo, hosts); !looked.ok()) return looked;
+  // Empty values change nothing: what the string and the environment say stands.
+  const char* keys[] = {"dbname", "host", "hostaddr", "port", "client_encoding", "fallback_application_name", nullptr};
+  const char* values[] = {conninfo.c_str(), hosts.host.c_str(), hosts.hostaddr.c_str(), hosts.port.c_str(),
+                          "UTF8", "zentil", nullptr};
   // Connecting without blocking: each step waits for the socket by yielding,
   // and a server that never answers ends the attempt at the connect timeout.
   pg_conn* c = PQconnectStartParams(keys, values, 1);

@@ -1,10 +1,11 @@
 // The server store's own faults and plans: every paging statement's plan,
-// what the server refuses (90 with its state), and no password in any
-// message. The faults both stores share are in data_file_faults_test.cpp.
+// what the server refuses (90 with its state), no password in any message,
+// and server names looked up before libpq connects. The faults both stores share are in data_file_faults_test.cpp.
 #include <gtest/gtest.h>
 
 #include "data_folder.h"
 #include "runtime/detail/file_pg_connection.h"
+#include "runtime/detail/file_pg_hosts.h"
 #include "runtime/detail/file_pg_schema.h"
 
 namespace {
@@ -107,6 +108,55 @@ TEST_F(ServerFaults, AWrongPasswordIsRefusedWithoutShowingIt) {
   EXPECT_EQ(s.code, rt::err::DriverError);
   EXPECT_NE(s.driverText.find("password authentication failed"), std::string::npos) << s.driverText;
   EXPECT_EQ(s.driverText.find("Wrong-Sesame-77"), std::string::npos) << s.driverText;
+}
+
+TEST(ServerHosts, EachNameBecomesOneEntryForEachOfItsAddresses) {
+  const std::map<std::string, std::vector<std::string>> found = {
+      {"db.example", {"2001:db8::5", "192.0.2.5"}}, {"b.example", {"192.0.2.6"}}, {"gone.example", {}}};
+  struct Case {
+    const char *host, *port, *wantHost, *wantAddr, *wantPort;
+  } cases[] = {
+      {"db.example", "5432", "db.example,db.example", "2001:db8::5,192.0.2.5", ""},
+      {"db.example,/run/pg,192.0.2.9", "", "db.example,db.example,/run/pg,192.0.2.9", "2001:db8::5,192.0.2.5,,", ""},
+      {"b.example,db.example", "1,2", "b.example,db.example,db.example", "192.0.2.6,2001:db8::5,192.0.2.5", "1,2,2"},
+      {"gone.example,b.example", "7", "b.example", "192.0.2.6", ""},
+      {"gone.example", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    rt::detail::PgHostList out = rt::detail::expandPgHosts(c.host, c.port, found);
+    EXPECT_EQ(out.host, c.wantHost) << c.host;
+    EXPECT_EQ(out.hostaddr, c.wantAddr) << c.host;
+    EXPECT_EQ(out.port, c.wantPort) << c.host;
+  }
+}
+
+// The test server listens on 127.0.0.1: named "localhost", it is looked up
+// first; a name nothing knows is refused before any connection, by name.
+TEST_F(ServerFaults, AServerIsReachedByItsNameAndAnUnknownNameIsRefusedByName) {
+  std::string server = std::getenv("ZENTIL_TEST_PG");
+  const std::string numeric = "host=127.0.0.1";
+  ASSERT_NE(server.find(numeric), std::string::npos);
+  const std::string kept = std::getenv("ZENTIL_DATABASE");
+  struct Case {
+    const char* host;
+    bool opens;
+  } cases[] = {{"host=localhost", true}, {"host=no-such-server.invalid", false}};
+  for (const Case& c : cases) {
+    std::string named = server;
+    named.replace(named.find(numeric), numeric.size(), c.host);
+    setenv("ZENTIL_DATABASE", named.c_str(), 1);
+    Customers file(customersFileDesc());
+    rt::Status s = file.open();
+    if (s.code == rt::err::FileMissing) s = file.create();
+    setenv("ZENTIL_DATABASE", kept.c_str(), 1);
+    if (c.opens) {
+      EXPECT_TRUE(s.ok()) << s.driverText;
+    } else {
+      EXPECT_EQ(s.code, rt::err::DriverError);
+      EXPECT_NE(s.driverText.find("no-such-server.invalid"), std::string::npos) << s.driverText;
+      EXPECT_EQ(s.driverText.find("password"), std::string::npos) << s.driverText;
+    }
+  }
 }
 
 }  // namespace
