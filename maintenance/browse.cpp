@@ -17,8 +17,9 @@ struct BrowseState {
   BrowseState(const BrowseInstance& row, ProcedureWords entry)
       : instance(row),
         page(row.paging),
-        window(BrowseWindow(row, &page.rows, entry.ThisRequest == request::Select)) {
+        window(BrowseWindow(row, entry.ThisRequest == request::Select)) {
     proc.words = entry;
+    window.control(browse::List)->from = &page.rows;
     page.attach(window, {browse::List, browse::Change, browse::Delete});
     assert(hasOrder(row, row.primaryOrder) && "the primary order is one of the paged orders");
     for ([[maybe_unused]] const BrowseTab& tab : row.tabs)

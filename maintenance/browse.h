@@ -4,6 +4,7 @@
 // chosen record back in the file's record buffer. One engine serves every
 // browse; a BrowseInstance row holds what differs between them.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "maintenance/paging.h"
@@ -31,6 +32,9 @@ struct BrowseInstance {
   rt::Procedure updateForm;
   const char* listFormat;
   BrowseLayout at;
+  // The window's definition, built when the first window of each mode needs
+  // it and shared by every later one (BrowseWindow).
+  mutable std::shared_ptr<const rt::WindowDef> browseWindow{}, selectWindow{};
 };
 
 // Control numbers, the same for every browse window.
@@ -38,7 +42,9 @@ namespace browse {
 constexpr int List = 1, Select = 2, Insert = 3, Change = 4, Delete = 5, Sheet = 6;
 }
 
-rt::WindowDef BrowseWindow(const BrowseInstance& instance, rt::ListSource* rows, bool selectMode);
+// The definition of the instance's window in browse or select mode. The
+// list's rows are each window's own: its control's `from` is set on it.
+const std::shared_ptr<const rt::WindowDef>& BrowseWindow(const BrowseInstance& instance, bool selectMode);
 
 // Runs one browse window until it closes (the body of VIEWCUSTOMERS and
 // VIEWPRODUCTS).

@@ -1,7 +1,7 @@
 // The browse window's definition, built from the instance row: the list,
 // the command buttons, the sheet with one tab per sort order, Close and Help.
-// Each control is made in its place, never copied: the window is defined anew
-// on every open.
+// The definition is built once per instance and mode and shared by every
+// window opened from it.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-void addList(std::vector<rt::ControlDef>& controls, const BrowseInstance& instance, rt::ListSource* rows) {
+void addList(std::vector<rt::ControlDef>& controls, const BrowseInstance& instance) {
   rt::ControlDef& d = controls.emplace_back();
   d.kind = rt::Kind::List;
   d.equate = "?BROWSE:1";
@@ -19,7 +19,6 @@ void addList(std::vector<rt::ControlDef>& controls, const BrowseInstance& instan
   d.message = "Browsing Records";
   d.name = instance.paging.fileRow->name;   // "Customers"
   d.vscroll = true;
-  d.from = rows;
 }
 
 void addSheet(std::vector<rt::ControlDef>& controls, const BrowseInstance& instance) {
@@ -39,15 +38,13 @@ void addSheet(std::vector<rt::ControlDef>& controls, const BrowseInstance& insta
   }
 }
 
-}  // namespace
-
-rt::WindowDef BrowseWindow(const BrowseInstance& instance, rt::ListSource* rows, bool selectMode) {
+rt::WindowDef defineWindow(const BrowseInstance& instance, bool selectMode) {
   rt::WindowDef w = QuickWindow(instance.procedure, instance.title, instance.width, instance.height,
                                 instance.helpContext);
 
   std::vector<rt::ControlDef>& c = w.controls;
   c.reserve(8);
-  addList(c, instance, rows);
+  addList(c, instance);
   rt::ControlDef& select = AddQuickButton(c, "?SELECT:2", "&Select", instance.at.select);
   select.hidden = select.disabled = !selectMode;
   select.isDefault = selectMode;
@@ -58,4 +55,12 @@ rt::WindowDef BrowseWindow(const BrowseInstance& instance, rt::ListSource* rows,
   AddQuickButton(c, "?CLOSE", "Close", instance.at.close);
   AddQuickHelpButton(c, instance.at.help);
   return w;
+}
+
+}  // namespace
+
+const std::shared_ptr<const rt::WindowDef>& BrowseWindow(const BrowseInstance& instance, bool selectMode) {
+  std::shared_ptr<const rt::WindowDef>& kept = selectMode ? instance.selectWindow : instance.browseWindow;
+  if (!kept) kept = std::make_shared<const rt::WindowDef>(defineWindow(instance, selectMode));
+  return kept;
 }

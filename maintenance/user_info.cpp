@@ -229,7 +229,7 @@ void RecallFromDitto(FormState& f, int number) {
   }
   f.window.display(number);
   // A recalled check box governs its dependents as a click would.
-  if (c->def.kind == rt::Kind::Check) ApplyCheckBox(f, number);
+  if (c->def->kind == rt::Kind::Check) ApplyCheckBox(f, number);
 }
 
 void Prepare(FormState& f) {

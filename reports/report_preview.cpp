@@ -191,7 +191,7 @@ void StartPreview(Preview& p) {
   } else {
     const int current = p.number("?CURRENTPAGE");
     p.window.setRange(current, 1, p.s.TotalPages);
-    p.window.control(current)->def.message = "Enter a page number from 1 to " + std::to_string(p.s.TotalPages);
+    p.window.setMessage(current, "Enter a page number from 1 to " + std::to_string(p.s.TotalPages));
   }
   SetZoom(p, ZoomNoZoom);
   RefreshPreview(p);
@@ -213,8 +213,8 @@ void ZoomPopup(Preview& p) {
 // A value typed outside a spin box's range becomes the nearest bound.
 void CorrectRejectedSpin(Preview& p, int number) {
   rt::Control* c = p.window.control(number);
-  if (!c || c->def.kind != rt::Kind::Spin || !c->use.bound()) return;
-  const auto typed = rt::parseNumber(c->def.picture, c->shown);
+  if (!c || c->def->kind != rt::Kind::Spin || !c->use.bound()) return;
+  const auto typed = rt::parseNumber(c->def->picture, c->shown);
   if (typed && *typed > c->high) c->use.setNumber(c->high);
   else if (typed && *typed < c->low) c->use.setNumber(c->low);
   RefreshPreview(p);

@@ -43,14 +43,14 @@ constexpr int FirstInternalNumber = -1001;
 // A spin box takes only values within its range; text that is no number is
 // left to its picture.
 bool inRange(const Control& c) {
-  std::optional<std::int64_t> v = parseNumber(c.def.picture.empty() ? "n10" : c.def.picture, c.shown);
+  std::optional<std::int64_t> v = parseNumber(c.def->picture.empty() ? "n10" : c.def->picture, c.shown);
   return !v || (*v >= c.low && *v <= c.high);
 }
 
 // A number typed outside a spin box's range is not taken as typed: the box and
 // its variable go to the nearest bound (the event is still the rejection).
 void toNearestBound(Control& c) {
-  const std::string picture = c.def.picture.empty() ? "n10" : c.def.picture;
+  const std::string picture = c.def->picture.empty() ? "n10" : c.def->picture;
   std::optional<std::int64_t> v = parseNumber(picture, c.shown);
   if (!v) return;
   c.use.setNumber(*v > c.high ? c.high : c.low);
@@ -68,6 +68,21 @@ Rect pageInDialogUnits(const std::string& path) {
     return static_cast<int>((pixelsTimes8 + 500LL * pixelsPerUnitTimes8) / (1000LL * pixelsPerUnitTimes8));
   };
   return {0, 0, units(page.width, 12), units(page.height, 13)};
+}
+
+// A control starts as its definition says.
+void takeDefinition(Control& c, const ControlDef& d) {
+  c.def = &d;
+  c.text = d.text;
+  c.at = d.at;
+  c.enabled = !d.disabled;
+  c.hidden = d.hidden;
+  c.vscroll = d.vscroll;
+  c.hscroll = d.hscroll;
+  c.low = d.low;
+  c.high = d.high;
+  c.use = d.use;
+  c.from = d.from;
 }
 
 // Definitions in a tree, children included: the controls loading makes.
@@ -100,70 +115,60 @@ Cursor cursor() { return pointer; }
 
 const std::vector<Window*>& openWindows() { return windows; }
 
-namespace {
+Window::Window(WindowDef definition) : Window(std::make_shared<const WindowDef>(std::move(definition))) {}
 
-// A control's own definition: its children are controls of their own, so
-// copying them with it (at every level of a sheet's tabs) would be wasted.
-void copyWithoutChildren(ControlDef& from, ControlDef& to) {
-  std::vector<ControlDef> children = std::move(from.children);
-  to = from;
-  from.children = std::move(children);
-}
-
-}  // namespace
-
-Window::Window(WindowDef definition) : def_(std::move(definition)) {
-  title_ = def_.title;
-  at_ = def_.at;
-  timer_ = def_.timer;
-  status_.resize(std::max<std::size_t>(def_.statusZones.size(), 1));
-  nextMenuNumber_ = -1;
+Window::Window(std::shared_ptr<const WindowDef> definition) : def_(std::move(definition)) {
+  title_ = def_->title;
+  at_ = def_->at;
+  timer_ = def_->timer;
+  status_.resize(std::max<std::size_t>(def_->statusZones.size(), 1));
   // Each control is made in its place: no control moves while loading.
-  controls_.reserve(definitionCount(def_.menu) + definitionCount(def_.controls));
-  int internal = FirstInternalNumber;
+  controls_.reserve(definitionCount(def_->menu) + definitionCount(def_->controls));
   // Menu entries: those with an equate are numbered -1, -2, ... in order.
-  std::function<void(std::vector<ControlDef>&, int)> loadMenu = [&](std::vector<ControlDef>& defs, int parent) {
-    for (auto& d : defs) {
-      Control& c = controls_.emplace_back();
-      c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
-      c.parent = parent;
-      copyWithoutChildren(d, c.def);
-      c.text = d.text;
-      c.enabled = !d.disabled;
-      c.hidden = d.hidden;
-      c.use = d.use;   // a check item's mark
-      loadMenu(d.children, c.number);
-    }
-  };
-  loadMenu(def_.menu, 0);
+  int internal = FirstInternalNumber;
+  loadMenu(def_->menu, 0, internal);
   firstLoaded_ = controls_.size();
-  // The controls' definitions move into the controls themselves.
-  load(def_.controls, 0, false);
-  def_.controls.clear();
+  load(def_->controls, 0);
 }
 
 Window::~Window() { close(); }
 
-void Window::load(std::vector<ControlDef>& defs, int parent, bool) {
-  for (auto& d : defs) {
+void Window::loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal) {
+  for (const ControlDef& d : defs) {
+    Control& c = controls_.emplace_back();
+    c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
+    c.parent = parent;
+    c.def = &d;
+    c.text = d.text;
+    c.enabled = !d.disabled;
+    c.hidden = d.hidden;
+    c.use = d.use;   // a check item's mark
+    loadMenu(d.children, c.number, internal);
+  }
+}
+
+void Window::load(const std::vector<ControlDef>& defs, int parent) {
+  for (const ControlDef& d : defs) {
     Control& c = controls_.emplace_back();
     c.number = nextNumber_++;
     c.parent = parent;
-    std::vector<ControlDef> children = std::move(d.children);
-    c.text = d.text;
-    c.at = d.at;
-    c.enabled = !d.disabled;
-    c.hidden = d.hidden;
-    c.vscroll = d.vscroll;
-    c.hscroll = d.hscroll;
-    c.low = d.low;
-    c.high = d.high;
-    c.use = d.use;
-    c.from = d.from;
-    if (d.kind == Kind::Sheet && !children.empty()) c.selected = 1;
-    c.def = std::move(d);
-    load(children, c.number, false);
+    takeDefinition(c, d);
+    if (d.kind == Kind::Sheet && !d.children.empty()) c.selected = 1;
+    load(d.children, c.number);
   }
+}
+
+void Window::setMessage(int number, std::string_view message) {
+  Control* c = control(number);
+  if (!c) return;
+  // A shared definition stays as defined: the control gets one of its own.
+  auto own = std::find_if(ownDefs_.begin(), ownDefs_.end(), [&](const ControlDef& d) { return &d == c->def; });
+  if (own == ownDefs_.end()) {
+    own = ownDefs_.insert(ownDefs_.end(), *c->def);
+    own->children.clear();
+    c->def = &*own;
+  }
+  own->message = message;
 }
 
 void Window::open() {
@@ -174,15 +179,15 @@ void Window::open() {
   windows.push_back(this);
   for (const auto& c : controls_) {
     if (c.number > 0 && !c.hidden && c.enabled &&
-        (c.def.kind == Kind::Entry || c.def.kind == Kind::List || c.def.kind == Kind::Button ||
-         c.def.kind == Kind::Check || c.def.kind == Kind::Spin || c.def.kind == Kind::Text)) {
+        (c.def->kind == Kind::Entry || c.def->kind == Kind::List || c.def->kind == Kind::Button ||
+         c.def->kind == Kind::Check || c.def->kind == Kind::Spin || c.def->kind == Kind::Text)) {
       focus_ = c.number;
       break;
     }
   }
-  for (auto& c : controls_) c.shown = c.use.bound() ? format(c.def.picture, c.use) : c.shown;
+  for (auto& c : controls_) c.shown = c.use.bound() ? format(c.def->picture, c.use) : c.shown;
   for (auto& c : controls_)
-    if (c.def.kind == Kind::Check && c.use.bound()) c.checked = c.use.number() != 0;
+    if (c.def->kind == Kind::Check && c.use.bound()) c.checked = c.use.number() != 0;
   current->windowOpened(*this);
   post(event::OpenWindow);
   post(event::GainFocus);
@@ -236,7 +241,7 @@ bool Window::accept() {
 
 bool Window::dataControl(const Control& c) const {
   if (c.number <= 0 || c.hidden || !c.enabled) return false;
-  switch (c.def.kind) {
+  switch (c.def->kind) {
     case Kind::Entry: case Kind::Text: case Kind::Check: case Kind::Radio: case Kind::Spin: case Kind::Combo:
       return true;
     default:
@@ -251,19 +256,19 @@ void Window::deliver(Pending p) {
   if (p.event != event::Accepted) return;
   Control* c = control(p.field);
   if (!c || !c->use.bound()) return;
-  switch (c->def.kind) {
+  switch (c->def->kind) {
     case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
-      if (c->def.kind == Kind::Spin && !inRange(*c)) {
+      if (c->def->kind == Kind::Spin && !inRange(*c)) {
         toNearestBound(*c);
         changed(c->number);
         event_ = event::Rejected;
         return;
       }
-      if (!take(c->def.picture, c->shown, c->use)) {
+      if (!take(c->def->picture, c->shown, c->use)) {
         event_ = event::Rejected;
         return;
       }
-      c->shown = format(c->def.picture, c->use);
+      c->shown = format(c->def->picture, c->use);
       changed(c->number);
       break;
     case Kind::Check:
@@ -297,10 +302,10 @@ void Window::display(int number) {
   for (auto& c : controls_) {
     if (number != 0 && c.number != number) continue;
     if (c.use.bound()) {
-      if (c.def.kind == Kind::Check)
+      if (c.def->kind == Kind::Check)
         c.checked = c.use.number() != 0;
       else
-        c.shown = format(c.def.picture, c.use);
+        c.shown = format(c.def->picture, c.use);
     }
     changed(c.number);
   }
@@ -310,11 +315,11 @@ void Window::update(int number) {
   for (auto& c : controls_) {
     if (number != 0 && c.number != number) continue;
     if (!c.use.bound()) continue;
-    if (c.def.kind == Kind::Check)
+    if (c.def->kind == Kind::Check)
       c.use.setNumber(c.checked ? 1 : 0);
-    else if (c.def.kind == Kind::Entry || c.def.kind == Kind::Text || c.def.kind == Kind::Spin ||
-             c.def.kind == Kind::Combo)
-      take(c.def.picture, c.shown, c.use);
+    else if (c.def->kind == Kind::Entry || c.def->kind == Kind::Text || c.def->kind == Kind::Spin ||
+             c.def->kind == Kind::Combo)
+      take(c.def->picture, c.shown, c.use);
   }
 }
 
@@ -325,7 +330,7 @@ void Window::select(int number) {
   }
   Control* c = control(number);
   if (!c) return;
-  if (c->def.kind == Kind::Prompt && control(number + 1)) number = number + 1;
+  if (c->def->kind == Kind::Prompt && control(number + 1)) number = number + 1;
   focus_ = number;
   if (open_) current->focusChanged(*this, number);
 }
@@ -349,18 +354,8 @@ bool Window::create(int number, ControlDef d) {
   Control c;
   c.number = number;
   d.children.clear();
-  c.def = d;
-  c.text = d.text;
-  c.at = d.at;
-  c.enabled = !d.disabled;
-  c.hidden = d.hidden;
-  c.vscroll = d.vscroll;
-  c.hscroll = d.hscroll;
-  c.low = d.low;
-  c.high = d.high;
-  c.use = d.use;
-  c.from = d.from;
-  if (c.use.bound()) c.shown = format(c.def.picture, c.use);
+  takeDefinition(c, ownDefs_.emplace_back(std::move(d)));
+  if (c.use.bound()) c.shown = format(c.def->picture, c.use);
   controls_.push_back(std::move(c));
   changed(number);
   return true;
@@ -370,7 +365,10 @@ void Window::destroy(int first, int last) {
   if (last < first) last = first;
   std::vector<int> gone;
   for (const auto& c : controls_)
-    if (c.number >= first && c.number <= last) gone.push_back(c.number);
+    if (c.number >= first && c.number <= last) {
+      gone.push_back(c.number);
+      ownDefs_.remove_if([&](const ControlDef& d) { return &d == c.def; });
+    }
   if (gone.empty()) return;
   controls_.erase(std::remove_if(controls_.begin(), controls_.end(),
                                  [&](const Control& c) { return c.number >= first && c.number <= last; }),
@@ -381,7 +379,7 @@ void Window::destroy(int first, int last) {
 
 int Window::number(std::string_view equate) const {
   for (const auto& c : controls_)
-    if (c.number > FirstInternalNumber && c.def.equate == equate && !equate.empty()) return c.number;
+    if (c.number > FirstInternalNumber && c.def->equate == equate && !equate.empty()) return c.number;
   return 0;
 }
 
@@ -513,8 +511,8 @@ void Window::userEdit(int number, std::string_view text) {
 
 std::size_t Window::textLimit(int number) const {
   const Control* c = control(number);
-  if (!c || c->def.kind != Kind::Entry) return 0;
-  const Picture pic = Picture::parse(c->def.picture);
+  if (!c || c->def->kind != Kind::Entry) return 0;
+  const Picture pic = Picture::parse(c->def->picture);
   if (pic.kind != Picture::Kind::Text) return 0;
   std::size_t limit = static_cast<std::size_t>(pic.width);
   if (c->use.bound() && c->use.type == FieldType::String && c->use.size > 0)
@@ -525,10 +523,10 @@ std::size_t Window::textLimit(int number) const {
 void Window::explainRefusedInput(int number) {
   const Control* c = control(number);
   if (!c || !c->use.bound()) return;
-  std::string hint = inputHint(c->def.picture, c->use);
+  std::string hint = inputHint(c->def->picture, c->use);
   if (hint.empty()) return;
   const Control* prompt = control(number - 1);
-  if (prompt && prompt->def.kind == Kind::Prompt) {
+  if (prompt && prompt->def->kind == Kind::Prompt) {
     std::string name = withoutAccessMark(prompt->text);
     while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
     if (!name.empty()) hint = name + ": " + hint;
@@ -539,11 +537,11 @@ void Window::explainRefusedInput(int number) {
 void Window::userAccept(int number) {
   Control* c = control(number);
   if (!c || !c->enabled) return;
-  if (c->def.action == StdAction::Close) {
+  if (c->def->action == StdAction::Close) {
     userClose();
     return;
   }
-  if (c->def.action != StdAction::None) current->standardAction(*this, c->def.action);
+  if (c->def->action != StdAction::None) current->standardAction(*this, c->def->action);
   post(event::Accepted, number);
 }
 
@@ -558,7 +556,7 @@ void Window::userSelect(int number, int row) {
   Control* c = control(number);
   if (!c) return;
   c->selected = row;
-  if (c->def.kind == Kind::Sheet) post(event::TabChanging, number);
+  if (c->def->kind == Kind::Sheet) post(event::TabChanging, number);
   post(event::NewSelection, number);
 }
 
@@ -571,7 +569,7 @@ void Window::userKey(int number, int code, std::string_view character) {
     post(event::AlertKey, number);
     return;
   }
-  if (!c || c->def.kind != Kind::List) return;
+  if (!c || c->def->kind != Kind::List) return;
   switch (code) {
     case key::Up: post(event::ScrollUp, number); return;
     case key::Down: post(event::ScrollDown, number); return;
@@ -590,13 +588,13 @@ void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number)
 
 void Window::userSpin(int number, int steps) {
   Control* c = control(number);
-  if (!c || c->def.kind != Kind::Spin || !c->enabled) return;
-  const std::string picture = c->def.picture.empty() ? "n10" : c->def.picture;
+  if (!c || c->def->kind != Kind::Spin || !c->enabled) return;
+  const std::string picture = c->def->picture.empty() ? "n10" : c->def->picture;
   const std::int64_t now = parseNumber(picture, c->shown).value_or(c->use.bound() ? c->use.number() : c->low);
-  const std::int64_t next = std::clamp<std::int64_t>(now + static_cast<std::int64_t>(steps) * std::max(1, c->def.step),
+  const std::int64_t next = std::clamp<std::int64_t>(now + static_cast<std::int64_t>(steps) * std::max(1, c->def->step),
                                                      c->low, std::max(c->low, c->high));
   if (c->use.bound()) c->use.setNumber(next);
-  c->shown = c->use.bound() ? format(c->def.picture, c->use) : std::to_string(next);
+  c->shown = c->use.bound() ? format(c->def->picture, c->use) : std::to_string(next);
   changed(number);
   post(event::NewSelection, number);
 }
@@ -650,14 +648,14 @@ bool closeOtherWindows(const Window& keep) {
 
 std::string accessibleName(const Window& window, const Control& control) {
   if (!control.name.empty()) return control.name;
-  if (!control.def.name.empty()) return control.def.name;
+  if (!control.def->name.empty()) return control.def->name;
   auto saysSomething = [](const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalnum(ch) != 0; });
   };
-  switch (control.def.kind) {
+  switch (control.def->kind) {
     case Kind::Button: case Kind::MenuItem: case Kind::Menu: case Kind::Check: case Kind::Radio:
     case Kind::Tab: case Kind::Prompt:
-      if (!control.text.empty() && (saysSomething(control.text) || control.def.tip.empty()))
+      if (!control.text.empty() && (saysSomething(control.text) || control.def->tip.empty()))
         return withoutAccessMark(control.text);
       break;
     default:
@@ -666,15 +664,15 @@ std::string accessibleName(const Window& window, const Control& control) {
   // An entry is named by its prompt: the one with its equate and ":PROMPT", or the prompt before it.
   const auto& all = window.controls();
   for (const auto& c : all)
-    if (c.def.kind == Kind::Prompt && !control.def.equate.empty() && c.def.equate == control.def.equate + ":PROMPT")
+    if (c.def->kind == Kind::Prompt && !control.def->equate.empty() && c.def->equate == control.def->equate + ":PROMPT")
       return withoutAccessMark(c.text);
   for (std::size_t i = 1; i < all.size(); ++i)
-    if (all[i].number == control.number && all[i - 1].def.kind == Kind::Prompt && control.number > 0)
+    if (all[i].number == control.number && all[i - 1].def->kind == Kind::Prompt && control.number > 0)
       return withoutAccessMark(all[i - 1].text);
-  if (!control.def.tip.empty()) return control.def.tip;
-  if (!control.def.message.empty()) return control.def.message;
+  if (!control.def->tip.empty()) return control.def->tip;
+  if (!control.def->message.empty()) return control.def->message;
   if (!control.text.empty()) return withoutAccessMark(control.text);
-  std::string name = control.def.equate;
+  std::string name = control.def->equate;
   if (!name.empty() && name[0] == '?') name.erase(0, 1);
   return name;
 }

@@ -13,6 +13,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -174,7 +175,9 @@ struct WindowDef {
 struct Control {
   int number = 0;             // >0 window controls in order, <0 menu entries
   int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
-  ControlDef def;             // as loaded
+  // As loaded: a definition of the window's, which every window made from the
+  // same shared definition reads (its children are controls of their own).
+  const ControlDef* def = nullptr;
   std::string text;           // caption now shown
   Rect at;                    // geometry now
   bool enabled = true;
@@ -228,6 +231,10 @@ Presenter& presenter();
 class Window {
  public:
   explicit Window(WindowDef definition);
+  // A window made from a definition that windows of one kind share (a
+  // browse's, built once per browse): its controls read their definitions
+  // there, nothing of it is copied.
+  explicit Window(std::shared_ptr<const WindowDef> definition);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -308,10 +315,13 @@ class Window {
   // The rows a list can show, from its height.
   int visibleRows(int number) const;
 
-  // Window properties. The definition keeps the window's own and its menu's;
-  // each control's definition is its Control::def.
-  const WindowDef& definition() const { return def_; }
-  const std::string& structure() const { return def_.structure; }
+  // The status-bar hint of a control from now on (its definition's message).
+  void setMessage(int number, std::string_view message);
+
+  // Window properties. The definition holds the window's own, its menu's and
+  // its controls' as defined; each control's definition is its Control::def.
+  const WindowDef& definition() const { return *def_; }
+  const std::string& structure() const { return def_->structure; }
   const std::string& title() const { return title_; }
   void setTitle(std::string_view title);
   Rect geometry() const { return at_; }
@@ -350,9 +360,9 @@ class Window {
 
  private:
   struct Pending { int event; int field; };
-  // Loads defs (of def_) as controls, moving each definition into its control
-  // (without its children, which are controls of their own).
-  void load(std::vector<ControlDef>& defs, int parent, bool menu);
+  // Loads defs (of def_) as controls, each pointing at its definition.
+  void load(const std::vector<ControlDef>& defs, int parent);
+  void loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal);
   bool dataControl(const Control& c) const;
   std::string_view withinLimit(int number, std::string_view text) const;
   void deliver(Pending p);
@@ -366,7 +376,10 @@ class Window {
     }
   }
 
-  WindowDef def_;
+  std::shared_ptr<const WindowDef> def_;
+  // The definitions of controls created while the window runs, and of those
+  // whose definition changed since loading; a list keeps them in place.
+  std::list<ControlDef> ownDefs_;
   std::vector<Control> controls_;
   std::size_t firstLoaded_ = 0;   // where control 1 was loaded: after the menu's entries
   std::deque<Pending> queue_;

@@ -170,7 +170,7 @@ Control& Driver::control(std::string_view equate) { return *window()->control(ne
 
 std::string Driver::shown(std::string_view equate) {
   Control& c = control(equate);
-  return c.use.bound() || c.def.kind == Kind::Entry ? c.shown : c.text;
+  return c.use.bound() || c.def->kind == Kind::Entry ? c.shown : c.text;
 }
 
 bool Driver::hasDialog() const { return !pendingDialogs().empty(); }

@@ -16,7 +16,7 @@ bool hiddenWithParents(Window& window, const Control& c) {
   for (int p = c.parent, guard = 0; p > 0 && guard < 64; ++guard) {
     const Control* parent = window.control(p);
     if (!parent) break;
-    if (parent->def.kind == Kind::Group && parent->hidden) return true;
+    if (parent->def->kind == Kind::Group && parent->hidden) return true;
     p = parent->parent;
   }
   return false;
@@ -27,7 +27,7 @@ bool enabledWithParents(Window& window, const Control& c) {
   for (int p = c.parent, guard = 0; p > 0 && guard < 64; ++guard) {
     const Control* parent = window.control(p);
     if (!parent) break;
-    if (parent->def.kind == Kind::Group && !parent->enabled) return false;
+    if (parent->def->kind == Kind::Group && !parent->enabled) return false;
     p = parent->parent;
   }
   return true;
@@ -36,7 +36,7 @@ bool enabledWithParents(Window& window, const Control& c) {
 }  // namespace
 
 ControlView::ControlView(WindowView& owner, const Control& control)
-    : owner_(owner), number_(control.number), kind_(control.def.kind) {}
+    : owner_(owner), number_(control.number), kind_(control.def->kind) {}
 
 ControlView::~ControlView() = default;
 
@@ -46,7 +46,7 @@ void ControlView::refresh(const Control& control) {
   Window& window = owner_.window();
   w->setEnabled(enabledWithParents(window, control));
 
-  const QString tip = QString::fromStdString(control.def.tip);
+  const QString tip = QString::fromStdString(control.def->tip);
   QString name = QString::fromStdString(accessibleName(window, control));
   if (name.isEmpty()) name = tip;
   w->setToolTip(tip);
@@ -57,7 +57,7 @@ void ControlView::refresh(const Control& control) {
     f->setAccessibleDescription(tip);
     f->setAccessibleName(name);
   }
-  if (!control.def.message.empty()) w->setStatusTip(QString::fromStdString(control.def.message));
+  if (!control.def->message.empty()) w->setStatusTip(QString::fromStdString(control.def->message));
 
   owner_.place(*this, control);
   w->setVisible(!hiddenWithParents(window, control));
@@ -68,7 +68,7 @@ QSize ControlView::defaultSize(const Control&) const { return widget()->sizeHint
 namespace {
 
 std::unique_ptr<ControlView> makeViewOfKind(WindowView& owner, const Control& control, QWidget* container) {
-  switch (control.def.kind) {
+  switch (control.def->kind) {
     case Kind::Button: return makeButtonView(owner, control, container);
     case Kind::Check: case Kind::Radio: return makeCheckView(owner, control, container);
     case Kind::Prompt: return makePromptView(owner, control, container);
@@ -95,7 +95,7 @@ std::unique_ptr<ControlView> makeViewOfKind(WindowView& owner, const Control& co
 std::unique_ptr<ControlView> makeControlView(WindowView& owner, const Control& control,
                                              QWidget* container) {
   std::unique_ptr<ControlView> view = makeViewOfKind(owner, control, container);
-  const Font& own = control.def.font;
+  const Font& own = control.def->font;
   if (view && (!own.name.empty() || own.points > 0 || own.bold))
     view->widget()->setFont(controlFont(own, owner.font()));
   return view;

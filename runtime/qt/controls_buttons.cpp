@@ -15,8 +15,8 @@ class ButtonView : public ControlView {
   ButtonView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), button_(new QPushButton(container)) {
     button_->setAutoDefault(false);
-    button_->setDefault(c.def.isDefault);
-    if (!c.def.icon.empty()) button_->setIcon(buttonIcon(c.def.icon));
+    button_->setDefault(c.def->isDefault);
+    if (!c.def->icon.empty()) button_->setIcon(buttonIcon(c.def->icon));
     const int n = number_;
     QObject::connect(button_, &QPushButton::clicked, button_, [this, n] {
       // Pressed without the focus leaving an entry (a screen reader's or
@@ -37,7 +37,7 @@ class ButtonView : public ControlView {
   void show(const Control& c) override {
     const QString text = QString::fromStdString(c.text);
     if (button_->text() != text) button_->setText(text);
-    button_->setDefault(c.def.isDefault);
+    button_->setDefault(c.def->isDefault);
   }
 
  private:
@@ -50,7 +50,7 @@ class CheckView : public ControlView {
  public:
   CheckView(WindowView& owner, const Control& c, QWidget* container) : ControlView(owner, c) {
     const int n = number_;
-    if (c.def.kind == Kind::Radio) {
+    if (c.def->kind == Kind::Radio) {
       auto* radio = new QRadioButton(container);
       radio->setAutoExclusive(false);
       box_ = radio;

@@ -25,7 +25,7 @@ namespace {
 class FrameView : public ControlView {
  public:
   FrameView(WindowView& owner, const Control& c, QWidget* container) : ControlView(owner, c) {
-    switch (c.def.kind) {
+    switch (c.def->kind) {
       case Kind::Group:
         if (!c.text.empty()) {
           group_ = new QGroupBox(container);
@@ -45,9 +45,9 @@ class FrameView : public ControlView {
         auto* f = new QFrame(container);
         f->setFrameStyle(QFrame::Box | QFrame::Plain);
         QPalette colours = f->palette();
-        if (c.def.color >= 0) colours.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.def.color)));
-        if (c.def.fill >= 0) {
-          colours.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(c.def.fill)));
+        if (c.def->color >= 0) colours.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(c.def->color)));
+        if (c.def->fill >= 0) {
+          colours.setColor(QPalette::Window, QColor::fromRgb(static_cast<QRgb>(c.def->fill)));
           f->setAutoFillBackground(true);
         }
         f->setPalette(colours);
@@ -165,7 +165,7 @@ class ImageWidget : public QWidget {
 class ImageView : public ControlView {
  public:
   ImageView(WindowView& owner, const Control& c, QWidget* container) : ControlView(owner, c) {
-    if (c.def.vscroll || c.def.hscroll) {
+    if (c.def->vscroll || c.def->hscroll) {
       scroll_ = new QScrollArea(container);
       scroll_->setFocusPolicy(Qt::NoFocus);
       image_ = new ImageWidget(scroll_);
@@ -191,8 +191,8 @@ class ImageView : public ControlView {
  protected:
   void show(const Control& c) override {
     image_->setFile(QString::fromStdString(c.use.bound() && !c.shown.empty() ? c.shown : c.text));
-    image_->setFill(c.def.fill);
-    image_->setCursor(c.def.cursor == Cursor::Point ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    image_->setFill(c.def->fill);
+    image_->setCursor(c.def->cursor == Cursor::Point ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!scroll_) return;
     scroll_->setVerticalScrollBarPolicy(c.vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll_->setHorizontalScrollBarPolicy(c.hscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -50,7 +50,7 @@ class TabView : public ControlView {
   void refresh(const Control& c) override {
     show(c);
     page_->setAccessibleName(QString::fromStdString(withoutAccessMark(c.text)));
-    page_->setAccessibleDescription(QString::fromStdString(c.def.tip));
+    page_->setAccessibleDescription(QString::fromStdString(c.def->tip));
   }
 
  protected:
@@ -61,7 +61,7 @@ class TabView : public ControlView {
     if (index < 0) return;
     const QString text = QString::fromStdString(c.text);
     if (tabs->tabText(index) != text) tabs->setTabText(index, text);
-    tabs->setTabToolTip(index, QString::fromStdString(c.def.tip));
+    tabs->setTabToolTip(index, QString::fromStdString(c.def->tip));
     tabs->setTabVisible(index, !c.hidden);
     tabs->setTabEnabled(index, c.enabled);
   }

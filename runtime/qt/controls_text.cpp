@@ -31,7 +31,7 @@ class PromptView : public ControlView {
   PromptView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), label_(new QLabel(container)) {
     label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft) | Qt::AlignTop);
+    label_->setAlignment(alignmentOf(c.def->align, Qt::AlignLeft) | Qt::AlignTop);
   }
   QWidget* widget() const override { return label_; }
   QWidget* focusTarget() const override { return nullptr; }
@@ -42,7 +42,7 @@ class PromptView : public ControlView {
   void show(const Control& c) override {
     ControlView* next = nullptr;
     constexpr std::string_view kSuffix = ":PROMPT";
-    const std::string& equate = c.def.equate;
+    const std::string& equate = c.def->equate;
     if (equate.size() > kSuffix.size() && equate.ends_with(kSuffix))
       next = owner_.controlView(owner_.window().number(equate.substr(0, equate.size() - kSuffix.size())));
     if (!next) next = owner_.controlView(number_ + 1);
@@ -61,7 +61,7 @@ class StringView : public ControlView {
   StringView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), label_(new QLabel(container)) {
     label_->setTextFormat(Qt::PlainText);
-    label_->setAlignment(alignmentOf(c.def.align, Qt::AlignLeft) | Qt::AlignTop);
+    label_->setAlignment(alignmentOf(c.def->align, Qt::AlignLeft) | Qt::AlignTop);
   }
   QWidget* widget() const override { return label_; }
   QWidget* focusTarget() const override { return nullptr; }
@@ -90,10 +90,10 @@ class EntryView : public ControlView, public Committing {
  public:
   EntryView(WindowView& owner, const Control& c, QWidget* container)
       : ControlView(owner, c), edit_(new QLineEdit(container)) {
-    Picture pic = Picture::parse(c.def.picture);
+    Picture pic = Picture::parse(c.def->picture);
     isNumber_ = pic.kind == Picture::Kind::Number;
     limit_ = owner.window().textLimit(c.number);
-    edit_->setAlignment(alignmentOf(c.def.align, isNumber_ ? Qt::AlignRight : Qt::AlignLeft));
+    edit_->setAlignment(alignmentOf(c.def->align, isNumber_ ? Qt::AlignRight : Qt::AlignLeft));
     const int n = number_;
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this, n](const QString& edited) {
       // Typing into a full entry stops with the warning beep; a paste that is
@@ -132,7 +132,7 @@ class EntryView : public ControlView, public Committing {
   // three, such as a state, at the width of capitals, a short number at the
   // width of digits) inside the box's frame, margins and cursor.
   QSize defaultSize(const Control& c) const override {
-    Picture pic = Picture::parse(c.def.picture);
+    Picture pic = Picture::parse(c.def->picture);
     const int chars = pic.width > 0 ? std::min(pic.width, 40) : 20;
     int text = owner_.units().x(4 * chars);
     if (chars <= 5) {
@@ -162,7 +162,7 @@ class EntryView : public ControlView, public Committing {
       dirty_ = false;
     }
     before_ = edit_->text();
-    edit_->setReadOnly(c.def.readOnly);
+    edit_->setReadOnly(c.def->readOnly);
   }
 
  private:
@@ -207,7 +207,7 @@ class TextView : public ControlView, public Committing {
       edit_->setPlainText(text);
       dirty_ = false;
     }
-    edit_->setReadOnly(c.def.readOnly);
+    edit_->setReadOnly(c.def->readOnly);
   }
 
  private:

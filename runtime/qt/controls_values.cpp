@@ -67,7 +67,7 @@ class SpinArrowsStyle : public QProxyStyle {
 
 // The largest number the picture's positions hold ("n4": 9999).
 int typableMaximum(const Control& c) {
-  const Picture pic = Picture::parse(c.def.picture);
+  const Picture pic = Picture::parse(c.def->picture);
   int digits = pic.kind == Picture::Kind::Number && pic.width > 0 ? std::min(pic.width, 9) : 9;
   int most = 1;
   while (digits-- > 0) most *= 10;
@@ -80,7 +80,7 @@ class SpinView : public ControlView, public Committing {
       : ControlView(owner, c), spin_(new ArrowSpinBox(container)), style_(new SpinArrowsStyle) {
     style_->setParent(spin_);
     spin_->setKeyboardTracking(false);   // a value is taken when typing ends
-    spin_->setSingleStep(std::max(1, c.def.step));
+    spin_->setSingleStep(std::max(1, c.def->step));
     spin_->setAlignment(Qt::AlignRight);
     const int n = number_;
     QObject::connect(spin_, &QSpinBox::valueChanged, spin_, [this, n](int value) {
@@ -116,7 +116,7 @@ class SpinView : public ControlView, public Committing {
     if (spin_->minimum() != low || spin_->maximum() != high) spin_->setRange(low, high);
     const int value = std::clamp(shownNumber(c), spin_->low, spin_->high);
     if (spin_->value() != value) spin_->setValue(value);
-    spin_->setReadOnly(c.def.readOnly);
+    spin_->setReadOnly(c.def->readOnly);
   }
 
  private:

@@ -304,7 +304,7 @@ class ListView : public ControlView {
     table_->setHorizontalHeader(new ListHeader(model_, owner_.units(), table_));
     table_->setModel(&model_);
     table_->setItemDelegate(new ListDelegate(model_, owner_.units(), table_));
-    table_->setFont(controlFont(c.def.font, owner_.font()));
+    table_->setFont(controlFont(c.def->font, owner_.font()));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -167,7 +167,7 @@ void WindowView::buildHost() {
   // The tool bar holds the controls marked for it, placed as in the window.
   int toolW = 0, toolH = 0;
   for (const Control& c : window_.controls()) {
-    if (c.number <= 0 || !c.def.toolbar) continue;
+    if (c.number <= 0 || !c.def->toolbar) continue;
     toolW = std::max(toolW, c.at.x + std::max(c.at.w, 10));
     toolH = std::max(toolH, c.at.y + std::max(c.at.h, 10));
   }
@@ -255,11 +255,11 @@ void WindowView::orderControls() {
 }
 
 QWidget* WindowView::containerFor(const Control& c) {
-  if (c.def.toolbar && toolCanvas_) return toolCanvas_;
+  if (c.def->toolbar && toolCanvas_) return toolCanvas_;
   for (int p = c.parent, guard = 0; p > 0 && guard < 64; ++guard) {
     const Control* parent = window_.control(p);
     if (!parent) break;
-    if (parent->def.kind == Kind::Tab) {
+    if (parent->def->kind == Kind::Tab) {
       if (ControlView* tab = controlView(p)) return tab->widget();
       break;
     }
@@ -497,7 +497,7 @@ void WindowView::commitEntry(int number) {
 
 bool WindowView::pressDefaultButton() {
   for (const Control& c : window_.controls()) {
-    if (c.def.kind != Kind::Button || !c.def.isDefault || !c.enabled || c.hidden) continue;
+    if (c.def->kind != Kind::Button || !c.def->isDefault || !c.enabled || c.hidden) continue;
     const int n = c.number;
     return report([n](Window& w) { w.userAccept(n); });
   }
@@ -515,7 +515,7 @@ bool WindowView::handleKey(int number, QKeyEvent& e) {
     report([number, code, ch](Window& w) { w.userKey(number, code, ch); });
     return true;
   }
-  const Kind kind = c ? c->def.kind : Kind::None;
+  const Kind kind = c ? c->def->kind : Kind::None;
   if (code == key::Enter) {
     if (kind == Kind::Text) return false;
     if (kind == Kind::Button) {
@@ -542,7 +542,7 @@ bool WindowView::handleKey(int number, QKeyEvent& e) {
 // its close box; what either does then is the procedure's.
 void WindowView::pressEscape() {
   for (const Control& c : window_.controls()) {
-    if (c.def.kind != Kind::Button || !c.enabled || c.hidden) continue;
+    if (c.def->kind != Kind::Button || !c.enabled || c.hidden) continue;
     if (withoutAccessMark(c.text) != "Cancel") continue;
     if (ControlView* v = controlView(c.number); !v || !v->widget()->isVisibleTo(topWidget())) continue;
     const int n = c.number;
@@ -567,7 +567,7 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       break;
     case QEvent::FocusIn:
       if (const int n = numberOf(object)) {
-        if (const Control* c = window_.control(n)) showHint(QString::fromStdString(c->def.message));
+        if (const Control* c = window_.control(n)) showHint(QString::fromStdString(c->def->message));
         if (window_.focus() != n) report([n](Window& w) { w.userFocus(n); });
       }
       break;

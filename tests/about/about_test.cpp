@@ -82,7 +82,7 @@ TEST_F(About, TheWindowListsTheTextInAFixedPitchFontWithACloseButton) {
   EXPECT_TRUE(w->definition().centered);
   EXPECT_EQ(list().number, 1);
   EXPECT_EQ(list().at, (rt::Rect{8, 4, 324, 168}));
-  EXPECT_EQ(list().def.font, (rt::Font{"FixedSys", 9}));
+  EXPECT_EQ(list().def->font, (rt::Font{"FixedSys", 9}));
   EXPECT_TRUE(list().vscroll);
   EXPECT_EQ(w->focus(), 1);
   rt::Control* close = w->control("?CLOSE");

@@ -46,7 +46,7 @@ TEST(Main, OpensTheFrameWithItsWholeMenu) {
     SCOPED_TRACE(item.equate);
     ASSERT_EQ(frame->number(item.equate), item.number);
     EXPECT_EQ(frame->control(item.number)->text, item.text);
-    EXPECT_EQ(frame->control(item.number)->def.message, item.message);
+    EXPECT_EQ(frame->control(item.number)->def->message, item.message);
   }
 }
 

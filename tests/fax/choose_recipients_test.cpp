@@ -116,8 +116,8 @@ TEST_F(Chooser, TheSameCustomerThreeTimesAndALongCompanyCutTo35) {
 TEST_F(Chooser, InsertSpaceAndEnterCopyTheHighlightedCustomerAndEnterOnTheRecipientsIsOk) {
   open({FaxCustomer(1, "Acme", "Ann", 5551112222), FaxCustomer(2, "Bolt", "Bo", 5553334444),
         FaxCustomer(3, "Cole", "Cy", 5555556666)});
-  EXPECT_EQ(ui.control("?LIST").def.tip, CustomerListTip);
-  EXPECT_EQ(ui.control("?LIST2").def.tip, RecipientListTip);
+  EXPECT_EQ(ui.control("?LIST").def->tip, CustomerListTip);
+  EXPECT_EQ(ui.control("?LIST2").def->tip, RecipientListTip);
   struct Press {
     int row, code;
     const char* character;

@@ -7,6 +7,8 @@
 #include "app/main_frame.h"
 #include "app/procedures.h"
 #include "browse_support.h"
+#include "maintenance/browse.h"
+#include "runtime/threads.h"
 
 namespace {
 
@@ -251,7 +253,7 @@ TEST_F(Browse, SelectModeOpensAtTheCallersRecordAndHandsBackTheChosenOne) {
   FillCustomers(NumberedCustomers(30));
   driver().start(ChooseACustomer);
   EXPECT_FALSE(driver().control("?SELECT:2").hidden);
-  EXPECT_TRUE(driver().control("?SELECT:2").def.isDefault);
+  EXPECT_TRUE(driver().control("?SELECT:2").def->isDefault);
   EXPECT_EQ(ListIds().front(), 7);
   EXPECT_EQ(SelectedId(), 7);
   driver().doubleClick("?BROWSE:1", 3);
@@ -267,6 +269,34 @@ TEST_F(Browse, SelectModeOnAnEmptyFileReturnsWithNoRecord) {
   EXPECT_TRUE(driver().ended());
   EXPECT_EQ(chosenResponse, response::Completed);
   EXPECT_EQ(chosenId, 0);
+}
+
+// Two windows of one browse at once, one in select mode: they share the
+// instance's window definitions, never their rows or their controls' state.
+void BrowseAndChooseAtOnce() {
+  rt::start(ChooseACustomer, ProcedureStackBytes);
+  VIEWCUSTOMERS();
+}
+
+TEST_F(Browse, TwoWindowsOfOneBrowseEachKeepTheirOwnRows) {
+  FillCustomers(NumberedCustomers(30));
+  driver().start(BrowseAndChooseAtOnce);
+  ASSERT_EQ(rt::openWindows().size(), 2u);
+  rt::Window* plain = rt::openWindows()[0];
+  rt::Window* chooser = rt::openWindows()[1];
+  if (!plain->control(browse::Select)->hidden) std::swap(plain, chooser);
+  ASSERT_TRUE(plain->control(browse::Select)->hidden);
+  ASSERT_FALSE(chooser->control(browse::Select)->hidden);
+  EXPECT_FALSE(plain->control(browse::Select)->def->isDefault);
+  EXPECT_TRUE(chooser->control(browse::Select)->def->isDefault);
+  auto firstId = [](rt::Window* w) { return w->control(browse::List)->from->cell(1, 1).number(); };
+  EXPECT_EQ(firstId(plain), 1);
+  EXPECT_EQ(firstId(chooser), 7);
+  plain->userScroll(browse::List, rt::event::PageDown);
+  driver().settle();
+  EXPECT_EQ(firstId(plain), 13);
+  EXPECT_EQ(firstId(chooser), 7);
+  EXPECT_NE(plain->control(browse::List)->from, chooser->control(browse::List)->from);
 }
 
 TEST_F(Browse, TheFrameStartsBothBrowses) {

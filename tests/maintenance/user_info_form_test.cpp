@@ -58,21 +58,21 @@ TEST_F(UserInfoTest, EveryControlIsAtItsPlaceAndNumber) {
     SCOPED_TRACE(row.equate);
     ASSERT_EQ(w->number(row.equate), row.number);
     const rt::Control& c = *w->control(row.number);
-    EXPECT_EQ(c.def.kind, row.kind);
+    EXPECT_EQ(c.def->kind, row.kind);
     EXPECT_EQ(c.text, row.text);
     EXPECT_EQ(c.at, row.at);
-    EXPECT_EQ(c.def.picture, row.picture);
+    EXPECT_EQ(c.def->picture, row.picture);
     EXPECT_EQ(c.parent, row.parent);
     EXPECT_EQ(c.use.bound(), row.kind == Kind::Entry || row.kind == Kind::Check);
     // Sheet, tabs and check boxes carry a tip: the presenter's accessible description.
     if (row.kind == Kind::Sheet || row.kind == Kind::Tab || row.kind == Kind::Check) {
-      EXPECT_FALSE(c.def.tip.empty());
+      EXPECT_FALSE(c.def->tip.empty());
     }
   }
-  EXPECT_EQ(w->control("?CON:SELCOVERPAGE")->def.tip, "checked = use coverpage");
-  EXPECT_EQ(w->control("?CON:SELTEXTMESSAGE")->def.tip, "checked = prompt for text message when sending");
-  EXPECT_EQ(w->control("?CON:HIGHRES")->def.tip, "checked = high res");
-  EXPECT_EQ(w->control("?CON:SHOWSENDSCREEN")->def.tip, "checked = show winfax send screen ");
+  EXPECT_EQ(w->control("?CON:SELCOVERPAGE")->def->tip, "checked = use coverpage");
+  EXPECT_EQ(w->control("?CON:SELTEXTMESSAGE")->def->tip, "checked = prompt for text message when sending");
+  EXPECT_EQ(w->control("?CON:HIGHRES")->def->tip, "checked = high res");
+  EXPECT_EQ(w->control("?CON:SHOWSENDSCREEN")->def->tip, "checked = show winfax send screen ");
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?CON:COMPANYCITY")), "Company City:");
   // Every prompt, check box and button has a letter of its own; "..." says what it chooses.
   EXPECT_EQ(testsupport::sharedAccessLetters(*w), std::vector<std::string>{});

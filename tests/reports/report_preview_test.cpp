@@ -80,8 +80,8 @@ TEST_F(Preview, OnePageShowsOneThumbnailWithPagingSwitchedOff) {
   const rt::Rect slot = ThumbnailSlot(ThumbnailSizeFor(400, 280, 1, 1, double(PageH) / PageW), 1, 0);
   EXPECT_EQ(control(FirstThumbnail)->at, slot);
   EXPECT_EQ(control(FirstBox)->at, slot);
-  EXPECT_EQ(control(FirstBox)->def.kind, rt::Kind::Box);
-  EXPECT_EQ(control(FirstThumbnail)->def.cursor, rt::Cursor::Point);
+  EXPECT_EQ(control(FirstBox)->def->kind, rt::Kind::Box);
+  EXPECT_EQ(control(FirstThumbnail)->def->cursor, rt::Cursor::Point);
   EXPECT_EQ(control(FirstThumbnail)->alerts, std::vector<int>{rt::key::MouseLeft});
   EXPECT_EQ(control(100), nullptr);   // the measuring picture is gone
   ui().press("?EXIT");
@@ -90,7 +90,7 @@ TEST_F(Preview, OnePageShowsOneThumbnailWithPagingSwitchedOff) {
 TEST_F(Preview, SevenPagesOnATwoByTwoGridPageByWholeGrids) {
   Open(7);
   EXPECT_EQ(control(number("?CURRENTPAGE"))->high, 7);
-  EXPECT_EQ(control(number("?CURRENTPAGE"))->def.message, "Enter a page number from 1 to 7");
+  EXPECT_EQ(control(number("?CURRENTPAGE"))->def->message, "Enter a page number from 1 to 7");
   Arrows("?PAGESACROSS", 1);
   Arrows("?PAGESDOWN", 1);
   ASSERT_EQ(Slots(), 4);

@@ -2,6 +2,7 @@
 // in completed, rejected input, vetoed closes, alert keys, timers and focus.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,37 @@ TEST_F(WindowEvents, ControlsAreNamedForScreenReaders) {
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?NAME")), "Name:");
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?OK")), "OK");
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?FLAG")), "Flag");
+}
+
+// Windows made from one shared definition read it without copying, and what
+// one of them changes (a hint, a created control, its state) is its own.
+TEST(SharedWindowDefinition, WindowsOfOneDefinitionShareItAndChangeOnlyTheirOwn) {
+  rt::WindowDef def = formDefinition();
+  def.controls[4].message = "Saves the form";
+  def.controls.push_back({.kind = rt::Kind::Sheet, .equate = "?SHEET",
+                          .children = {{.kind = rt::Kind::Tab, .text = "One"}, {.kind = rt::Kind::Tab, .text = "Two"}}});
+  const auto shared = std::make_shared<const rt::WindowDef>(std::move(def));
+  rt::Window first(shared), second(shared);
+  const int ok = first.number("?OK"), sheet = first.number("?SHEET");
+  EXPECT_EQ(first.control(ok)->def, &shared->controls[4]);
+  EXPECT_EQ(second.control(ok)->def, first.control(ok)->def);
+  EXPECT_EQ(first.control(sheet + 2)->text, "Two");
+  EXPECT_EQ(first.control(sheet)->selected, 1);
+
+  first.setMessage(ok, "Saves the form now");
+  first.setText(ok, "Save");
+  EXPECT_EQ(first.control(ok)->def->message, "Saves the form now");
+  EXPECT_EQ(first.control(ok)->def->equate, "?OK");
+  EXPECT_EQ(second.control(ok)->def->message, "Saves the form");
+  EXPECT_EQ(shared->controls[4].message, "Saves the form");
+  EXPECT_EQ(second.control(ok)->text, "OK");
+
+  ASSERT_TRUE(first.create(50, {.kind = rt::Kind::Button, .equate = "?MORE", .text = "More"}));
+  EXPECT_EQ(first.control(first.number("?MORE"))->def->text, "More");
+  EXPECT_EQ(second.number("?MORE"), 0);
+  first.destroy(50);
+  EXPECT_EQ(first.number("?MORE"), 0);
+  EXPECT_EQ(shared->controls.size(), 7u);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ inline char accessLetter(const std::string& text) {
 inline std::vector<std::string> sharedAccessLetters(const rt::Window& window) {
   std::map<char, std::vector<std::string>> by;
   for (const rt::Control& c : window.controls()) {
-    const bool topMenu = c.def.kind == rt::Kind::Menu && c.parent == 0;
-    const bool windowControl = c.number > 0 && (c.def.kind == rt::Kind::Prompt || c.def.kind == rt::Kind::Button ||
-                                                c.def.kind == rt::Kind::Check || c.def.kind == rt::Kind::Radio ||
-                                                c.def.kind == rt::Kind::Tab);
+    const bool topMenu = c.def->kind == rt::Kind::Menu && c.parent == 0;
+    const bool windowControl = c.number > 0 && (c.def->kind == rt::Kind::Prompt || c.def->kind == rt::Kind::Button ||
+                                                c.def->kind == rt::Kind::Check || c.def->kind == rt::Kind::Radio ||
+                                                c.def->kind == rt::Kind::Tab);
     if (!topMenu && !windowControl) continue;
     if (const char letter = accessLetter(c.text)) by[letter].push_back(c.text);
   }
