@@ -34,6 +34,8 @@ bool ChangeWatch::check() {
   return true;
 }
 
+bool anyChangeWatches() { return !watches().empty(); }
+
 int checkFileChanges() {
   // Posting an event runs no thread, so no watch comes or goes meanwhile.
   int told = 0;

@@ -38,5 +38,7 @@ class ChangeWatch {
 // For presenters and drivers: looks at every watched file once (nothing to do
 // while no watch lives). Returns how many windows were told.
 int checkFileChanges();
+// Whether any watch lives: while none does, nobody need look.
+bool anyChangeWatches();
 
 }  // namespace rt

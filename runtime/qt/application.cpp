@@ -47,6 +47,8 @@ void uninstall() {
   installed().reset();
 }
 
+bool looksAtLiveLists() { return installed() && installed()->looksAtLiveLists(); }
+
 int runApplication(int argc, char** argv, Procedure main) {
   std::unique_ptr<QApplication> own;
   if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);

@@ -21,6 +21,10 @@ int runApplication(int argc, char** argv, Procedure main);
 void install();
 void uninstall();
 
+// Whether the presenter looks at the files of live lists now (only while a
+// list that shows one lives).
+bool looksAtLiveLists();
+
 // What the frame's "Print Setup" command runs; nothing until set.
 void setPrintSetupHandler(std::function<void()> handler);
 

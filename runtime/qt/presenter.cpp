@@ -45,7 +45,6 @@ QtPresenter::QtPresenter() : router_(std::make_unique<AccessLetterRouter>(*this)
   QObject::connect(changeChecks_, &QTimer::timeout, &context_, [this] {
     if (!shuttingDown_ && !programEnded()) checkFileChanges();
   });
-  changeChecks_->start();
   installAccessibility();
 }
 
@@ -224,6 +223,13 @@ void QtPresenter::runTurn() {
   scheduled_ = false;
   if (shuttingDown_) return;
   if (runThreads()) lastRun_.restart();
+  // Files are looked at only while a live list shows one: an idle program
+  // is not woken four times a second for nothing.
+  if (anyChangeWatches() && !programEnded()) {
+    if (!changeChecks_->isActive()) changeChecks_->start();
+  } else {
+    changeChecks_->stop();
+  }
   // The waits begun or ended in this turn: what wakes the threads next.
   if (programEnded())
     waits_.stop();
@@ -234,6 +240,8 @@ void QtPresenter::runTurn() {
     if (ended_) ended_();
   }
 }
+
+bool QtPresenter::looksAtLiveLists() const { return changeChecks_->isActive(); }
 
 bool QtPresenter::settled(qint64 quietMs) const { return !scheduled_ && lastRun_.elapsed() >= quietMs; }
 

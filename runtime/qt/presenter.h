@@ -66,6 +66,7 @@ class QtPresenter : public rt::Presenter {
   void setEndedHandler(std::function<void()> handler) { ended_ = std::move(handler); }
   // No turn is due and none ran for `quietMs`.
   bool settled(qint64 quietMs) const;
+  bool looksAtLiveLists() const;
   // Ends every view and dialog; the presenter then ignores the model.
   void shutdown();
 
@@ -98,7 +99,7 @@ class QtPresenter : public rt::Presenter {
   std::function<void()> ended_;
   bool endedReported_ = false;
   QElapsedTimer lastRun_;
-  // Looks at the files of live lists (runtime/change_watch.h).
+  // Looks at the files of live lists (runtime/change_watch.h), while any is shown.
   QTimer* changeChecks_ = nullptr;
   // Declared last: its wake calls reach the members above.
   WaitWatcher waits_{[this] { wake(); }};

@@ -229,17 +229,20 @@ TEST_P(LiveBrowse, BackOnATabTheThumbFollowsTheEndsAsTheyAreNow) {
 INSTANTIATE_TEST_SUITE_P(Stores, LiveBrowse, BothStores, StoreName);
 
 // Under the Qt presenter nobody calls anything: its own look at the file
-// brings another station's new customer into the list within a second.
+// brings another station's new customer into the list within a second. It
+// looks only while a live list is shown.
 TEST(LiveBrowseOnScreen, AnotherStationsCustomerAppearsWithinASecond) {
   DataFolder folder;
   InitializeGlobals();
   FillCustomers(NumberedCustomers(3));
   rt::qt::install();
+  EXPECT_FALSE(rt::qt::looksAtLiveLists());
   rt::beginProgram(VIEWCUSTOMERS);
   ASSERT_TRUE(testsupport::waitFor([] { return testsupport::modelWindow("Browse the Customers File") != nullptr; }));
   rt::Window* browse = testsupport::modelWindow("Browse the Customers File");
   auto rows = [browse] { return browse->control(browse->number("?BROWSE:1"))->from->rowCount(); };
   ASSERT_TRUE(testsupport::waitFor([&] { return rows() == 3; }));
+  EXPECT_TRUE(rt::qt::looksAtLiveLists());
   ASSERT_EQ(OtherStationDoes([](Customers& f) {
               f.buffer() = Customer(4, "Company 004");
               f.add();
