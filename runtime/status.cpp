@@ -11,11 +11,10 @@ namespace rt {
 namespace {
 
 // Success: no code and no text.
-bool clear(const Status& s) { return s.code == err::None && s.driverCode == 0 && s.text.empty() && s.driverText.empty(); }
+bool clear(const Status& s) { return detail::isSuccess(s); }
 
 struct ThreadErrors {
   std::unordered_map<ThreadId, Status> byThread;
-  int notClear = 0;   // how many of them hold something other than success
   ThreadId lastId = -1;
   Status* last = nullptr;
   bool cleanupRegistered = false;
@@ -37,7 +36,7 @@ Status& current() {
       if (ended == 0) return;
       auto it = all.byThread.find(ended);
       if (it == all.byThread.end()) return;
-      if (!clear(it->second)) --all.notClear;
+      if (!clear(it->second)) --detail::errorsNotClear;
       all.byThread.erase(it);
       all.lastId = -1;
       all.last = nullptr;
@@ -52,11 +51,7 @@ Status& current() {
 
 const Status& lastError() { return current(); }
 
-void setLastError(const Status& s) {
-  // Most operations succeed while every thread's last one succeeded too:
-  // nothing to write then, nor to look up.
-  ThreadErrors& e = errors();
-  if (e.notClear == 0 && clear(s)) return;
+void detail::storeLastError(const Status& s) {
   Status& c = current();
   const bool was = clear(c), now = clear(s);
   if (was && now) return;
@@ -64,12 +59,7 @@ void setLastError(const Status& s) {
   c.text.assign(s.text);
   c.driverCode = s.driverCode;
   c.driverText.assign(s.driverText);
-  e.notClear += (was ? 1 : 0) - (now ? 1 : 0);
-}
-
-const Status& report(const Status& s) {
-  setLastError(s);
-  return s;
+  detail::errorsNotClear += (was ? 1 : 0) - (now ? 1 : 0);
 }
 
 }  // namespace rt

@@ -36,9 +36,24 @@ struct Status {
 // The current error of the runtime on the calling runtime thread: the result of
 // the last file, queue, text-file or conversation operation made on it.
 const Status& lastError();
-void setLastError(const Status& s);
+namespace detail {
+// How many threads' current error is not success. While none is, setting a
+// success has nothing to write and nothing to look up.
+inline int errorsNotClear = 0;
+inline bool isSuccess(const Status& s) {
+  return s.code == err::None && s.driverCode == 0 && s.text.empty() && s.driverText.empty();
+}
+void storeLastError(const Status& s);
+}  // namespace detail
+inline void setLastError(const Status& s) {
+  if (detail::errorsNotClear == 0 && detail::isSuccess(s)) return;
+  detail::storeLastError(s);
+}
 // Sets the thread's current error to s and hands s back, so operations can end
 // with `return report(s);`.
-const Status& report(const Status& s);
+inline const Status& report(const Status& s) {
+  setLastError(s);
+  return s;
+}
 
 }  // namespace rt

@@ -60,7 +60,8 @@ struct Thread {
   Procedure procedure = nullptr;
   ctx::fiber fiber;        // the thread itself, while suspended
   ctx::fiber scheduler;    // where to go when the thread waits
-  std::function<bool()> ready;   // what it waits for; empty = runnable
+  ReadyTest ready = nullptr;        // what it waits for; none = runnable
+  const void* condition = nullptr;  // what ready() is asked about
   bool started = false;
   bool finished = false;
 };
@@ -74,9 +75,9 @@ struct Scheduler {
   bool ended = false;
   int exitCode = 0;
   bool inRun = false;
-  std::vector<ThreadId> round;   // the threads of one round of runThreads, kept for its memory
+  bool anyFinished = false;      // a finished thread waits to be removed
   std::vector<std::function<void(ThreadId)>> cleanups;
-  std::vector<std::function<void()>> turnEnds;
+  std::vector<TurnEndHook> turnEnds;
 };
 
 Scheduler& sched() {
@@ -102,8 +103,12 @@ void suspend() {
   self->scheduler = std::move(self->scheduler).resume();
 }
 
+bool always(const void*) { return true; }
+bool never(const void*) { return false; }
+
 void finish(Thread& t) {
   t.finished = true;
+  sched().anyFinished = true;
   for (auto& cleanup : sched().cleanups) cleanup(t.id);
   if (t.id == sched().mainThread && !sched().ended) {
     sched().ended = true;
@@ -114,6 +119,7 @@ void finish(Thread& t) {
 void resume(Thread& t) {
   Scheduler& s = sched();
   s.running = &t;
+  detail::runningThread = t.id;
   if (!t.started) {
     t.started = true;
     t.fiber = ctx::fiber(std::allocator_arg, PooledStack(),
@@ -126,9 +132,12 @@ void resume(Thread& t) {
   }
   t.fiber = std::move(t.fiber).resume();
   s.running = nullptr;
+  detail::runningThread = 0;
 }
 
 void removeFinished() {
+  if (!sched().anyFinished) return;
+  sched().anyFinished = false;
   auto& v = sched().threads;
   v.erase(std::remove_if(v.begin(), v.end(), [](const auto& t) { return t->finished; }), v.end());
 }
@@ -146,8 +155,6 @@ ThreadId start(Procedure procedure, int stackBytes) {
   return id;
 }
 
-ThreadId currentThread() { return sched().running ? sched().running->id : 0; }
-
 int requestedStackBytes(ThreadId thread) {
   Thread* t = find(thread);
   return t ? t->requested : 0;
@@ -164,17 +171,15 @@ int threadCount() {
   return n;
 }
 
-void waitUntil(const std::function<bool()>& ready) {
+void waitUntil(ReadyTest ready, const void* condition) {
   Thread* self = sched().running;
   if (!self) return;  // outside any thread nothing can wait
-  if (ready()) {
-    // Even a wait that is already over gives the others a turn first.
-    self->ready = [] { return true; };
-  } else {
-    self->ready = ready;
-  }
+  // Even a wait that is already over gives the others a turn first.
+  self->ready = ready(condition) ? always : ready;
+  self->condition = condition;
   suspend();
   self->ready = nullptr;
+  self->condition = nullptr;
 }
 
 void wakeThreads() { notifyPresenterWake(); }
@@ -187,17 +192,15 @@ bool runThreads() {
   bool progress = true;
   while (progress && !s.ended) {
     progress = false;
-    // Threads started during this round run in a later round.
-    std::vector<ThreadId>& ids = s.round;
-    ids.clear();
-    for (auto& t : s.threads) ids.push_back(t->id);
-    for (ThreadId id : ids) {
-      if (s.ended) break;
-      Thread* t = find(id);
-      if (!t || t->finished) continue;
-      if (t->started && t->ready && !t->ready()) continue;
-      resume(*t);
-      for (auto& hook : s.turnEnds) hook();
+    // Threads started during this round (added at the end) run in a later
+    // round; none is removed before the round ends.
+    const std::size_t inRound = s.threads.size();
+    for (std::size_t i = 0; i < inRound && i < s.threads.size() && !s.ended; ++i) {
+      Thread& t = *s.threads[i];
+      if (t.finished) continue;
+      if (t.started && t.ready && !t.ready(t.condition)) continue;
+      resume(t);
+      for (TurnEndHook hook : s.turnEnds) hook();
       progress = ranAny = true;
     }
     removeFinished();
@@ -220,7 +223,7 @@ void endProgram(int exitCode) {
   if (s.running) {
     // No thread runs again: this one waits for ever.
     Thread* self = s.running;
-    self->ready = [] { return false; };
+    self->ready = never;
     suspend();
   }
 }
@@ -237,8 +240,10 @@ void resetThreads() {
     if (!t->finished)
       for (auto& cleanup : s.cleanups) cleanup(t->id);
   old.clear();
-  for (auto& hook : s.turnEnds) hook();
+  s.anyFinished = false;
+  for (TurnEndHook hook : s.turnEnds) hook();
   s.running = nullptr;
+  detail::runningThread = 0;
   s.ended = false;
   s.exitCode = 0;
   s.mainThread = 0;
@@ -246,6 +251,6 @@ void resetThreads() {
 
 void onThreadEnd(std::function<void(ThreadId)> cleanup) { sched().cleanups.push_back(std::move(cleanup)); }
 
-void onTurnEnd(std::function<void()> hook) { sched().turnEnds.push_back(std::move(hook)); }
+void onTurnEnd(TurnEndHook hook) { sched().turnEnds.push_back(hook); }
 
 }  // namespace rt

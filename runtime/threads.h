@@ -16,15 +16,26 @@ using ThreadId = int;
 // large enough for C++ and Qt.
 ThreadId start(Procedure procedure, int stackBytes);
 
+namespace detail {
+inline ThreadId runningThread = 0;   // kept by the scheduler as it switches
+}
 // The runtime thread running now (0 outside any thread).
-ThreadId currentThread();
+inline ThreadId currentThread() { return detail::runningThread; }
 int requestedStackBytes(ThreadId thread);
 bool threadAlive(ThreadId thread);
 int threadCount();
 
-// Gives up the turn until `ready()` holds. Only runtime services call this;
-// outside a runtime thread it returns at once (runtime/wait.h blocks there).
-void waitUntil(const std::function<bool()>& ready);
+// Gives up the turn until `ready(condition)` holds. Only runtime services call
+// this; outside a runtime thread it returns at once (runtime/wait.h blocks
+// there). The condition lives on the waiting thread's stack meanwhile, so the
+// scheduler asks it with one plain call.
+using ReadyTest = bool (*)(const void* condition);
+void waitUntil(ReadyTest ready, const void* condition);
+// The same for any callable `ready()`.
+template <class Ready>
+void waitUntil(const Ready& ready) {
+  waitUntil([](const void* condition) { return (*static_cast<const Ready*>(condition))(); }, &ready);
+}
 
 // Called by the runtime when something a thread waits for may have happened.
 void wakeThreads();
@@ -55,6 +66,7 @@ void onThreadEnd(std::function<void(ThreadId)> cleanup);
 // Registers a function to run whenever a runtime thread's turn ends (it waits,
 // or it ends) and when the threads are discarded: services that hold something
 // for one stretch of a thread's work, and never while others run, let it go there.
-void onTurnEnd(std::function<void()> hook);
+using TurnEndHook = void (*)();
+void onTurnEnd(TurnEndHook hook);
 
 }  // namespace rt

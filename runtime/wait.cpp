@@ -127,9 +127,9 @@ Waited waitFor(const std::function<bool()>& ready, WaitClock::time_point deadlin
 
 bool anyWaits() { return !entries().empty(); }
 
-bool anyWaitsBesides(const std::function<bool(int thread)>& held) {
+bool anyWaitsBesides(int held) {
   for (const Entry* e : entries())
-    if (!held(e->thread)) return true;
+    if (held == 0 || e->thread != held) return true;
   return false;
 }
 

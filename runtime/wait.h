@@ -51,8 +51,8 @@ struct WaitingSocket {
   int events;
 };
 bool anyWaits();
-// Whether a thread for which `held(thread)` is false is in a yielded wait.
-bool anyWaitsBesides(const std::function<bool(int thread)>& held);
+// Whether a thread other than `held` is in a yielded wait (0: any thread).
+bool anyWaitsBesides(int held);
 std::vector<WaitingSocket> waitingSockets();
 void waitingSockets(std::vector<WaitingSocket>& out);   // the same into a list kept by the caller
 // The earliest time at which a wait may be over without any socket; NoDeadline

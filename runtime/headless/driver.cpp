@@ -31,9 +31,8 @@ void Driver::start(Procedure main) {
 
 void Driver::settle() {
   for (;;) {
-    while (runThreads()) {
-    }
-    if (holdWaits_ || ended() || !anyWaitsBesides([this](int t) { return t == heldThread_ && t != 0; })) return;
+    runThreads();   // runs rounds until none runs a thread
+    if (holdWaits_ || ended() || !anyWaitsBesides(heldThread_)) return;
     serveWaits();
   }
 }
@@ -68,13 +67,21 @@ Window* Driver::find(std::string_view name) {
 }
 
 Window* Driver::window() {
-  if (!using_.empty())
-    if (Window* w = find(using_)) return w;
+  if (!using_.empty()) {
+    if (!chosenKnown_) {
+      chosen_ = find(using_);
+      chosenKnown_ = true;
+    }
+    if (chosen_) return chosen_;
+  }
   const auto& all = openWindows();
   return all.empty() ? nullptr : all.back();
 }
 
-void Driver::use(std::string_view name) { using_ = name; }
+void Driver::use(std::string_view name) {
+  using_ = name;
+  chosenKnown_ = false;
+}
 
 std::vector<std::string> Driver::windowTitles() const {
   std::vector<std::string> titles;
@@ -202,8 +209,8 @@ void Driver::cancelFile() {
   settle();
 }
 
-void Driver::windowOpened(Window&) {}
-void Driver::windowClosed(Window&) {}
+void Driver::windowOpened(Window&) { chosenKnown_ = false; }
+void Driver::windowClosed(Window&) { chosenKnown_ = false; }
 
 void Driver::ask(PendingDialog& d) {
   if (d.kind == PendingDialog::Kind::Message) shown_.push_back(d.message);

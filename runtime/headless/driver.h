@@ -99,7 +99,7 @@ class Driver : public Presenter {
   // Presenter.
   void windowOpened(Window&) override;
   void windowClosed(Window&) override;
-  void windowChanged(Window&) override {}
+  void windowChanged(Window&) override { chosenKnown_ = false; }   // its title may be another now
   void controlChanged(Window&, int) override {}
   void focusChanged(Window&, int) override {}
   void standardAction(Window&, StdAction action) override { actions_.push_back(action); }
@@ -113,6 +113,10 @@ class Driver : public Presenter {
  private:
   int need(std::string_view equate);
   std::string using_;
+  // The open window use() names, found again only after a window opened,
+  // closed or changed (a user's input goes to a window already at hand).
+  Window* chosen_ = nullptr;
+  bool chosenKnown_ = false;
   std::string haltText_;
   std::vector<MessageBoxRequest> shown_;
   std::vector<StdAction> actions_;
