@@ -205,7 +205,7 @@ bool Window::accept() {
   if (!open_) return false;
   if (!vetoed_) {
     if (event_ == event::CloseWindow) {
-      queue_.push_front({event::CloseDown, 0});
+      queue_.pushFront({event::CloseDown, 0});
     } else if (event_ == event::CloseDown) {
       close();
       event_ = event::None;
@@ -227,9 +227,7 @@ bool Window::accept() {
       return true;
     }
     if (!queue_.empty()) {
-      Pending p = queue_.front();
-      queue_.pop_front();
-      deliver(p);
+      deliver(queue_.take());
       return true;
     }
     waiting_ = true;
@@ -280,11 +278,11 @@ void Window::deliver(Pending p) {
 }
 
 bool Window::queued(int ev) const {
-  return std::any_of(queue_.begin(), queue_.end(), [ev](const Pending& p) { return p.event == ev; });
+  return queue_.holds(ev);
 }
 
 void Window::post(int ev, int control) {
-  queue_.push_back({ev, control});
+  queue_.pushBack({ev, control});
   wakeThreads();
 }
 

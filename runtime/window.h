@@ -11,7 +11,6 @@
 // accept(). Presenters draw the model and feed user input through the user*()
 // calls, which queue events and wake the owning thread.
 #pragma once
-#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -173,8 +172,12 @@ struct WindowDef {
 
 // A control's state in the model.
 struct Control {
+  // First what every pass over the controls reads (a display, a lookup by
+  // number), so that it lies in the control's first bytes.
   int number = 0;             // >0 window controls in order, <0 menu entries
   int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
+  FieldRef use;
+  ListSource* from = nullptr;
   // As loaded: a definition of the window's, which every window made from the
   // same shared definition reads (its children are controls of their own).
   const ControlDef* def = nullptr;
@@ -194,8 +197,6 @@ struct Control {
   int low = 0, high = 100;    // spin, progress
   std::vector<int> alerts;    // alerted key codes
   std::string name;           // the accessible name set while the window runs; empty: the definition's
-  FieldRef use;
-  ListSource* from = nullptr;
 };
 
 class Window;
@@ -360,6 +361,42 @@ class Window {
 
  private:
   struct Pending { int event; int field; };
+  // The events waiting, oldest first. A few wait at a time and the queue
+  // empties at every pass, so its room is kept and reused in place.
+  class EventQueue {
+   public:
+    bool empty() const { return head_ == items_.size(); }
+    Pending take() {
+      Pending p = items_[head_++];
+      if (head_ == items_.size()) {
+        items_.clear();
+        head_ = 0;
+      }
+      return p;
+    }
+    void pushBack(Pending p) {
+      if (head_ > 32 && head_ * 2 > items_.size()) {   // never emptied for long: its taken room goes
+        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+      }
+      items_.push_back(p);
+    }
+    void pushFront(Pending p) {
+      if (head_ > 0)
+        items_[--head_] = p;
+      else
+        items_.insert(items_.begin(), p);
+    }
+    bool holds(int event) const {
+      for (std::size_t i = head_; i < items_.size(); ++i)
+        if (items_[i].event == event) return true;
+      return false;
+    }
+
+   private:
+    std::vector<Pending> items_;
+    std::size_t head_ = 0;
+  };
   // Loads defs (of def_) as controls, each pointing at its definition.
   void load(const std::vector<ControlDef>& defs, int parent);
   void loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal);
@@ -376,21 +413,13 @@ class Window {
     }
   }
 
-  std::shared_ptr<const WindowDef> def_;
-  // The definitions of controls created while the window runs, and of those
-  // whose definition changed since loading; a list keeps them in place.
-  std::list<ControlDef> ownDefs_;
+  // What every event's pass reads lies together at the start; the
+  // definitions, read when the window opens, last.
+  EventQueue queue_;
   std::vector<Control> controls_;
   std::size_t firstLoaded_ = 0;   // where control 1 was loaded: after the menu's entries
-  std::deque<Pending> queue_;
-  std::vector<std::string> status_;
-  std::string title_;
-  Rect at_;
-  int minW_ = 0, minH_ = 0;
   int event_ = event::None;
   int field_ = 0;
-  int focus_ = 0;
-  int timer_ = 0;
   bool timerPending_ = false;
   bool vetoed_ = false;
   bool open_ = false;
@@ -399,8 +428,18 @@ class Window {
   bool acceptAll_ = false;
   std::size_t acceptAllNext_ = 0;
   std::vector<int> windowAlerts_;
+  int focus_ = 0;
+  int timer_ = 0;
   ThreadId thread_ = 0;
   int nextNumber_ = 1, nextMenuNumber_ = -1;
+  std::vector<std::string> status_;
+  std::string title_;
+  Rect at_;
+  int minW_ = 0, minH_ = 0;
+  std::shared_ptr<const WindowDef> def_;
+  // The definitions of controls created while the window runs, and of those
+  // whose definition changed since loading; a list keeps them in place.
+  std::list<ControlDef> ownDefs_;
 };
 
 // Every open window, oldest first.
