@@ -80,12 +80,16 @@ struct ThumbTable {
   std::size_t width = 0;
   std::string texts;                      // empty: every stop blank
   std::vector<Long> numbers;              // empty: every stop 0
+  // Every stop at or after the one before it, so the stop of a value can be
+  // looked for by halves; set false by any change, true by markIfSorted().
+  bool sorted = true;
   // String stop i (from 0), and setting it padded or cut to the width.
   std::string_view text(std::size_t i) const {
     if (texts.empty()) return blanks().substr(0, width);
     return std::string_view(texts).substr(i * width, width);
   }
   void setText(std::size_t i, std::string_view stop) {
+    sorted = false;
     if (texts.empty()) texts.assign(width * Stops, ' ');
     const std::size_t n = std::min(width, stop.size());
     texts.replace(i * width, n, stop.substr(0, n));
@@ -94,8 +98,16 @@ struct ThumbTable {
   // Number stop i (from 0), and setting it.
   Long number(std::size_t i) const { return numbers.empty() ? 0 : numbers[i]; }
   void setNumber(std::size_t i, Long stop) {
+    sorted = false;
     if (numbers.empty()) numbers.assign(Stops, 0);
     numbers[i] = stop;
+  }
+  // String stops are compared byte by byte as unsigned characters; a stop
+  // string may leave out a letter (a zero digit), so they are not always in order.
+  void markIfSorted() {
+    sorted = true;
+    for (std::size_t i = 1; i < Stops && sorted; ++i)
+      sorted = numeric ? number(i - 1) <= number(i) : text(i - 1) <= text(i);
   }
   // Blank stops of keys up to this wide take no memory before they are set.
   static std::string_view blanks() {

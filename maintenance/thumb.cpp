@@ -49,6 +49,7 @@ void BuildThumbStops(PagingState& page) {
     StringStopsInit(lowText, highText, key.size);
     for (std::size_t i = 0; i < ThumbTable::Stops; ++i) stops.setText(i, NextStringStop());
   }
+  stops.markIfSorted();
   // Both ends read in one snapshot: the stops stand for the file as it was then.
   const rt::DataFile::ReadStamp after = file.readStamp();
   if (before.stretch != 0 && after.stretch == before.stretch) built = after;
@@ -78,11 +79,26 @@ void ComputeThumbPos(PagingState& page) {
                                      ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
                                      : std::string_view();
   const auto number = stops.numeric ? key.number() : 0;
+  auto reached = [&](int i) {
+    return stops.numeric ? stops.number(static_cast<std::size_t>(i - 1)) >= number
+                         : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
+  };
+  // The first stop the value reaches (0: none). Stops in order are looked for
+  // by halves, which reads a few of them instead of all up to it.
   int found = 0;
-  for (int i = 1; i <= ThumbStopCount && found == 0; ++i) {
-    bool reached = stops.numeric ? stops.number(static_cast<std::size_t>(i - 1)) >= number
-                                 : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
-    if (reached) found = i;
+  if (stops.sorted) {
+    int low = 1, high = ThumbStopCount + 1;
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (reached(middle))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    found = low <= ThumbStopCount ? low : 0;
+  } else {
+    for (int i = 1; i <= ThumbStopCount && found == 0; ++i)
+      if (reached(i)) found = i;
   }
   // No stop qualifies: past the last one, which the list shows at the bottom.
   page.ThumbPos = static_cast<Byte>(found == 1 ? 0 : found == 0 ? ThumbStopCount : found);

@@ -274,6 +274,50 @@ TEST_F(Paging, ThumbStopsOfAStringOrderAreUpperCaseInterpolations) {
   EXPECT_LT(page.ThumbPos, 60);
 }
 
+// The thumb stands at the first stop the value reaches, stops in order or
+// not (a string stop that leaves out a letter can sort before the one before
+// it), with runs of equal stops and values before, at and past the ends.
+TEST_F(Paging, TheThumbStandsAtTheFirstStopTheValueReaches) {
+  Open({Customer(1, "Adams")}, 1);
+  ThumbTable& numbers = page.ThumbStops[3];
+  ThumbTable& texts = page.ThumbStops[0];
+  for (std::size_t i = 0; i < ThumbTable::Stops; ++i) {
+    numbers.setNumber(i, static_cast<Long>(10 * (i / 10)));   // ten equal stops at a time
+    texts.setText(i, i < 60 ? "B" : "D");
+  }
+  texts.setText(30, "C");   // out of order: halving would pass it by
+  numbers.markIfSorted();
+  texts.markIfSorted();
+  ASSERT_TRUE(numbers.sorted);
+  ASSERT_FALSE(texts.sorted);
+  auto firstReached = [](auto reaches) {
+    for (std::size_t i = 0; i < ThumbTable::Stops; ++i)
+      if (reaches(i)) return i == 0 ? 0 : static_cast<int>(i) + 1;
+    return 100;
+  };
+  page.ActiveOrder = 4;
+  for (Long id : {-5L, 0L, 1L, 10L, 11L, 50L, 89L, 90L, 91L, 1000L}) {
+    SCOPED_TRACE(id);
+    CUSTOMERS.buffer().CUSTOMERID = id;
+    ComputeThumbPos(page);
+    EXPECT_EQ(page.ThumbPos, firstReached([&](std::size_t i) { return numbers.number(i) >= id; }));
+  }
+  page.ActiveOrder = 1;
+  const std::vector<std::pair<std::string, int>> cases = {{"a", 0}, {"b", 0}, {"c", 31}, {"cz", 61}, {"d", 61}, {"e", 100}};
+  for (const auto& [company, thumb] : cases) {
+    SCOPED_TRACE(company);
+    CUSTOMERS.buffer().COMPANY = company;
+    ComputeThumbPos(page);
+    EXPECT_EQ(page.ThumbPos, thumb);
+  }
+  texts.setText(30, "B");
+  texts.markIfSorted();
+  ASSERT_TRUE(texts.sorted);
+  CUSTOMERS.buffer().COMPANY = "c";
+  ComputeThumbPos(page);
+  EXPECT_EQ(page.ThumbPos, 61);
+}
+
 TEST_F(Paging, WhenEveryKeyIsEqualTheStopsHoldThatValue) {
   Open({Customer(5, "Acme", "Ann", "CA"), Customer(5 + 1, "Acme", "Ann", "CA")}, 3);
   BuildThumbStops(page);
