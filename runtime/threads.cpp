@@ -182,7 +182,11 @@ void waitUntil(ReadyTest ready, const void* condition) {
   self->condition = nullptr;
 }
 
-void wakeThreads() { notifyPresenterWake(); }
+// From inside a thread the presenter need not be told: the run under way
+// looks at every thread again after this one's turn.
+void wakeThreads() {
+  if (!sched().running) notifyPresenterWake();
+}
 
 bool runThreads() {
   Scheduler& s = sched();

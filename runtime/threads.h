@@ -38,6 +38,8 @@ void waitUntil(const Ready& ready) {
 }
 
 // Called by the runtime when something a thread waits for may have happened.
+// The presenter is told only from outside the threads: inside one, the run
+// under way looks at every thread again once its turn ends.
 void wakeThreads();
 
 // Runs every thread that can run, until all of them wait. Returns false when
