@@ -112,7 +112,6 @@ void CHOOSERCPT() {
   c.proc.words = EnterProcedure();
   c.proc.hold(CUSTOMERS);
   c.proc.open();
-  c.page.ProbeOnly = false;
   c.page.PageRows = 0;
   for (int code : CopyKeys) c.window.alert(c.list, code);
   c.window.alert(c.recipientList, rt::key::Enter);

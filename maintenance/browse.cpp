@@ -147,7 +147,6 @@ void Delete(BrowseState& b) {
 void Prepare(BrowseState& b) {
   b.proc.hold(b.file());
   b.proc.open(WindowProcedure::Sizing::Resizable);
-  b.page.ProbeOnly = false;
   b.page.PageRows = 0;
   if (b.selectMode()) {
     b.window.unhide(browse::Select);

@@ -42,13 +42,19 @@ void setEditing(PagingState& page, bool on) {
   if (page.controls.remove) page.window->enable(page.controls.remove, on);
 }
 
-// A row off the page keeps its memory for a row read later.
-void spareRow(PagingState& page, PageRow& row) {
-  if (page.spareRows.size() < static_cast<std::size_t>(ListRows(page))) page.spareRows.push_back(std::move(row));
-}
-
+// The page's rows become spare rows (at most a list of them), their memory
+// kept for the rows read next. While there are none the lists trade places,
+// so no row moves.
 void emptyPage(PagingState& page) {
-  for (int r = page.PageQueue.count(); r >= 1; --r) spareRow(page, page.PageQueue.at(r));
+  std::vector<PageRow>& spare = page.spareRows;
+  const std::size_t keep = static_cast<std::size_t>(ListRows(page));
+  if (spare.empty()) {
+    page.PageQueue.swap(spare);
+    if (spare.size() > keep) spare.resize(keep);
+  } else {
+    for (int r = page.PageQueue.count(); r >= 1 && spare.size() < keep; --r)
+      spare.push_back(std::move(page.PageQueue.at(r)));
+  }
   page.PageQueue.clear();
   page.PageRows = 0;
 }
@@ -207,9 +213,8 @@ bool ReadRows(PagingState& page) {
   } else {
     page.SkipBoundary = false;
   }
-  // The rows of a page come in one fetch rather than one and then a batch;
-  // a probe is followed by the page from the record it finds.
-  page.view.expect(page.ProbeOnly ? shown : page.RowsWanted + (page.SkipBoundary ? 1 : 0));
+  // The rows of a page come in one fetch rather than one and then a batch.
+  page.view.expect(page.RowsWanted + (page.SkipBoundary ? 1 : 0));
   // The page stays as it is while the rows are read; they join it at the end.
   page.incomingRows.clear();
   bool readOk = true;
@@ -226,11 +231,10 @@ bool ReadRows(PagingState& page) {
       page.SkipBoundary = false;
       if (page.view.position() == boundary) continue;   // the boundary row itself, read again
     }
-    if (!page.ProbeOnly) newRow(page);
+    newRow(page);
     --page.RowsWanted;
   }
   joinRows(page, shown);
-  if (readOk) page.ProbeOnly = false;
   return readOk;
 }
 
@@ -267,7 +271,11 @@ void StepPage(PagingState& page) {
 void JumpToEnd(PagingState& page) {
   bool top = page.ScrollRequest == rt::event::ScrollTop;
   emptyPage(page);
-  ReopenView(page);
+  // Back to the start of the order; an open view stays open.
+  if (!page.view.isOpen())
+    ReopenView(page);
+  else if (rt::Status s = page.view.setOrder(ActiveKey(page).key); !s.ok())
+    StandardMessage(Message::ViewOpenError, s);
   page.RowsWanted = ListRows(page);
   page.ReadDirection = top ? direction::Forward : direction::Backward;
   if (!ReadRows(page)) return;
@@ -319,25 +327,21 @@ void LocatePage(PagingState& page) {
   rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file().keyPosition(key)) : page.view.setOrderAt(key);
   if (!s.ok()) StandardMessage(Message::ViewOpenError, s);
   if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);
-  emptyPage(page);
-  // Probe for the record found, adding no row: the view stays on it.
-  page.RowsWanted = 1;
-  page.ReadDirection = direction::Forward;
-  page.ProbeOnly = true;
-  if (!ReadRows(page)) return;
-  page.Rebuild = page.RowsWanted == 1 ? RebuildMode::FromEnd : RebuildMode::FromLocate;
-  RebuildPage(page);
+  // The page is read from the view's place on: its first record read is the
+  // one found, so no probe reads it first.
+  page.Rebuild = RebuildMode::FromLocate;
+  if (!RebuildPage(page)) return;
   PostSelectionOnce(page);
   page.Locate = LocateMode::None;
 }
 
 namespace {
 
-// Where the rebuilt page starts and which record it highlights.
+// Where the rebuilt page starts and which record it highlights. Located, the
+// view stands before the record found already.
 void anchorRebuild(PagingState& page) {
   if (page.Rebuild == RebuildMode::FromLocate) {
-    page.KeptPosition = page.view.position();
-    page.view.reset(page.KeptPosition);
+    page.KeptPosition.clear();
   } else if (page.PageQueue.count() > 0) {
     Long kept = page.HighlightRow >= 1 && page.HighlightRow <= page.PageQueue.count() ? page.HighlightRow
                                                                                        : page.PageQueue.count();
@@ -357,17 +361,21 @@ Long keptRow(PagingState& page) {
 
 }  // namespace
 
-void RebuildPage(PagingState& page) {
+bool RebuildPage(PagingState& page) {
   rt::setCursor(rt::Cursor::Busy);
   anchorRebuild(page);
   emptyPage(page);
+  const bool located = page.Rebuild == RebuildMode::FromLocate;
   page.RowsWanted = ListRows(page);
-  page.ReadDirection = page.Rebuild == RebuildMode::FromEnd ? direction::Backward : direction::Forward;
-  bool readOk = ReadRows(page);
+  page.ReadDirection = direction::Forward;
+  const bool firstOk = ReadRows(page);
+  bool readOk = firstOk;
+  // The rows the first read brought: a located page highlights the first.
+  const Long firstRows = page.PageRows;
   // The order ended before the page was full: fill it from the other side.
-  if (readOk && !page.KeptPosition.empty() && page.RowsWanted > 0) {
+  if (readOk && (located || !page.KeptPosition.empty()) && page.RowsWanted > 0) {
     if (page.PageRows == 0) ReopenView(page);
-    page.ReadDirection = forward(page) ? direction::Backward : direction::Forward;
+    page.ReadDirection = direction::Backward;
     readOk = ReadRows(page);
   }
   if (page.PageRows == 0) {
@@ -375,14 +383,17 @@ void RebuildPage(PagingState& page) {
     page.HighlightRow = 0;
     setEditing(page, false);
   } else {
-    if (!page.KeptPosition.empty())
+    if (located)   // the record found; with none at or after the value, the last row
+      page.HighlightRow = firstRows > 0 ? page.PageRows - firstRows + 1 : page.PageRows;
+    else if (!page.KeptPosition.empty())
       page.HighlightRow = keptRow(page);
     else
-      page.HighlightRow = page.Rebuild == RebuildMode::FromEnd ? page.PageRows : 1;
+      page.HighlightRow = 1;
     page.window->setSelected(page.controls.list, page.HighlightRow);
     RowToRecord(page, page.PageQueue.at(page.HighlightRow));
     setEditing(page, true);
   }
   rt::setCursor(rt::Cursor::Normal);
   page.Rebuild = RebuildMode::None;
+  return firstOk;
 }

@@ -67,7 +67,7 @@ namespace direction {
 constexpr Byte Backward = 1, Forward = 2;
 }
 
-enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart, FromEnd };
+enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart };
 enum class LocateMode : Byte { None, ByValue, ByPosition };
 
 // The 100 key values of one order's thumb, of the key field's type. The
@@ -144,7 +144,6 @@ struct PagingState {
   Long HighlightRow = 0;
   Long RowsWanted = 0;
   Byte ReadDirection = direction::Forward;
-  bool ProbeOnly = false;
   bool SkipBoundary = false;
   std::string KeptPosition;               // empty: none
   RebuildMode Rebuild = RebuildMode::None;
@@ -180,7 +179,12 @@ void StepOne(PagingState& page);
 void StepPage(PagingState& page);
 void JumpToEnd(PagingState& page);
 void LocatePage(PagingState& page);
-void RebuildPage(PagingState& page);
+// Reads the page again as `Rebuild` says: FromStart from the first record,
+// KeepHighlight from the top row on with the highlighted record kept,
+// FromLocate from where LocatePage placed the view, the record found
+// highlighted (past the last key: the last row). A page the order ends short
+// of is filled from the other side. False when its first read failed.
+bool RebuildPage(PagingState& page);
 // The stops of the order in force from its first and last record, unless
 // they were built so since and nobody wrote the file meanwhile.
 void BuildThumbStops(PagingState& page);
