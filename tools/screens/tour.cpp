@@ -71,6 +71,19 @@ void Browse(UserSteps& u, const BrowseTour& b, int& picture, const char* menuIte
     std::snprintf(name, sizeof name, "%02d-%s-tab-%d", picture++, b.name, tab);
     u.shot(name);
   }
+  // The screens that move the page in one step: to the bottom, the thumb
+  // let go at 37, a letter typed in the second order.
+  u.selectRow(b.browse, "?CURRENTTAB", 1);
+  u.key(b.browse, "?BROWSE:1", rt::key::End);
+  std::snprintf(name, sizeof name, "%02d-%s-to-bottom", picture++, b.name);
+  u.shot(name);
+  u.dragThumb(b.browse, "?BROWSE:1", 37);
+  std::snprintf(name, sizeof name, "%02d-%s-thumb-37", picture++, b.name);
+  u.shot(name);
+  u.selectRow(b.browse, "?CURRENTTAB", 2);
+  u.key(b.browse, "?BROWSE:1", rt::key::of('m'), "m");
+  std::snprintf(name, sizeof name, "%02d-%s-typed-m", picture++, b.name);
+  u.shot(name);
   u.selectRow(b.browse, "?BROWSE:1", 2);
   u.press(b.browse, "?CHANGE:3");
   if (u.waitForWindow(b.form)) {

@@ -140,6 +140,24 @@ bool UserSteps::type(std::string_view name, std::string_view equate, std::string
   return true;
 }
 
+bool UserSteps::key(std::string_view name, std::string_view equate, int code, std::string_view character) {
+  int n = 0;
+  rt::Window* w = need(name, equate, n);
+  if (!w) return false;
+  w->userKey(n, code, character);
+  pause();
+  return true;
+}
+
+bool UserSteps::dragThumb(std::string_view name, std::string_view equate, int thumb) {
+  int n = 0;
+  rt::Window* w = need(name, equate, n);
+  if (!w) return false;
+  w->userDragThumb(n, thumb);
+  pause();
+  return true;
+}
+
 bool UserSteps::close(std::string_view name) {
   int n = 0;
   rt::Window* w = need(name, "", n);

@@ -32,6 +32,9 @@ class UserSteps {
   bool doubleClick(std::string_view name, std::string_view equate, int row);
   bool spin(std::string_view name, std::string_view equate, int steps);
   bool type(std::string_view name, std::string_view equate, std::string_view text);
+  // A key pressed on a control (`character`: what it types, if anything).
+  bool key(std::string_view name, std::string_view equate, int code, std::string_view character = {});
+  bool dragThumb(std::string_view name, std::string_view equate, int thumb);   // a list's thumb let go at 0..100
   bool close(std::string_view name);
 
   // The oldest message box waiting for its answer; null when none waits.
