@@ -83,6 +83,11 @@ struct ThumbTable {
   // Every stop at or after the one before it, so the stop of a value can be
   // looked for by halves; set false by any change, true by markIfSorted().
   bool sorted = true;
+  // Stops out of order: for each stop, the one sorting last among it and
+  // those before it (the first of equals). A value reaches some stop up to
+  // the i-th exactly when it reaches that one, and those climb, so the first
+  // stop reached is looked for by halves over them. Empty otherwise.
+  std::vector<Byte> highest;
   // String stop i (from 0), and setting it padded or cut to the width.
   std::string_view text(std::size_t i) const {
     if (texts.empty()) return blanks().substr(0, width);
@@ -90,6 +95,7 @@ struct ThumbTable {
   }
   void setText(std::size_t i, std::string_view stop) {
     sorted = false;
+    highest.clear();
     if (texts.empty()) texts.assign(width * Stops, ' ');
     const std::size_t n = std::min(width, stop.size());
     texts.replace(i * width, n, stop.substr(0, n));
@@ -99,6 +105,7 @@ struct ThumbTable {
   Long number(std::size_t i) const { return numbers.empty() ? 0 : numbers[i]; }
   void setNumber(std::size_t i, Long stop) {
     sorted = false;
+    highest.clear();
     if (numbers.empty()) numbers.assign(Stops, 0);
     numbers[i] = stop;
   }
@@ -108,6 +115,14 @@ struct ThumbTable {
     sorted = true;
     for (std::size_t i = 1; i < Stops && sorted; ++i)
       sorted = numeric ? number(i - 1) <= number(i) : text(i - 1) <= text(i);
+    highest.clear();
+    if (sorted) return;
+    highest.resize(Stops);
+    std::size_t top = 0;
+    for (std::size_t i = 0; i < Stops; ++i) {
+      if (numeric ? number(i) > number(top) : text(i) > text(top)) top = i;
+      highest[i] = static_cast<Byte>(top);
+    }
   }
   // Blank stops of keys up to this wide take no memory before they are set.
   static std::string_view blanks() {

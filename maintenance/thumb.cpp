@@ -84,13 +84,14 @@ void ComputeThumbPos(PagingState& page) {
                          : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
   };
   // The first stop the value reaches (0: none). Stops in order are looked for
-  // by halves, which reads a few of them instead of all up to it.
+  // by halves, which reads a few of them instead of all up to it; stops out of
+  // order by halves over the highest stop up to each (ThumbTable::highest).
   int found = 0;
-  if (stops.sorted) {
+  if (stops.sorted || !stops.highest.empty()) {
     int low = 1, high = ThumbStopCount + 1;
     while (low < high) {
       const int middle = (low + high) / 2;
-      if (reached(middle))
+      if (reached(stops.sorted ? middle : stops.highest[static_cast<std::size_t>(middle - 1)] + 1))
         high = middle;
       else
         low = middle + 1;
