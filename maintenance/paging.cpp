@@ -116,7 +116,7 @@ void joinRows(PagingState& page, int shown) {
 
 PagingState::PagingState(const PagingInstance& row)
     : instance(row),
-      view(row.file(), row.viewFields),
+      view(row.file(), std::span<const int>(resolvedNames(row).viewFields)),
       rows(PageQueue,
            [this](PageRow& r, int column) -> rt::FieldRef {
              if (column < 1 || column > static_cast<int>(viewFieldIndex.size())) return {};

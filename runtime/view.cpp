@@ -19,6 +19,14 @@ Status notOpen(const DataFile& file) {
   return detail::driverFailure(detail::MisuseCode, "the view of " + file.label() + " is not open");
 }
 
+// The spans of the fields wanted (one flag per field of the record), in record order.
+std::vector<detail::Span> spansOfWanted(const FileDesc& desc, const std::vector<char>& wanted) {
+  std::vector<int> chosen;
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    if (wanted[i]) chosen.push_back(static_cast<int>(i));
+  return detail::spansOf(desc, chosen);
+}
+
 }  // namespace
 
 struct View::Parts {
@@ -37,10 +45,16 @@ View::View(DataFile& file, const std::vector<std::string>& fields)
         wanted[i] = 1;
         break;
       }
-  std::vector<int> chosen;
-  for (std::size_t i = 0; i < wanted.size(); ++i)
-    if (wanted[i]) chosen.push_back(static_cast<int>(i));
-  parts_->spans = detail::spansOf(desc, chosen);
+  parts_->spans = spansOfWanted(desc, wanted);
+}
+
+View::View(DataFile& file, std::span<const int> fields)
+    : file_(file), parts_(std::make_unique<Parts>(file.desc())) {
+  const FileDesc& desc = file.desc();
+  std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
+  for (int i : fields)
+    if (i >= 0 && static_cast<std::size_t>(i) < wanted.size()) wanted[static_cast<std::size_t>(i)] = 1;
+  parts_->spans = spansOfWanted(desc, wanted);
 }
 
 View::~View() = default;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ class View {
  public:
   // `fields` by name; empty: every field of the record.
   explicit View(DataFile& file, const std::vector<std::string>& fields = {});
+  // `fields` by their places in the record (FileDesc::fields), names already
+  // looked up; empty: every field.
+  View(DataFile& file, std::span<const int> fields);
   ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
