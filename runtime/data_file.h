@@ -50,6 +50,7 @@ constexpr int Alone = ReadOnly | DenyAll;          // 0x10: read only, nobody el
 constexpr int DefaultWriteWaitSeconds = 5;
 
 namespace detail {
+class Cursor;
 class FileEngine;
 struct ThreadRecord;
 struct ThreadRecords;
@@ -174,6 +175,9 @@ class DataFile {
   FreeRecord release_;
   std::unique_ptr<detail::FileEngine> engine_;
   std::unique_ptr<detail::ThreadRecords> threads_;
+  // The reading memory a view of this file left when it went, for the next
+  // view made (View).
+  std::unique_ptr<detail::Cursor> spareCursor_;
 };
 
 // A data file whose buffer is the record structure Rec:

@@ -31,12 +31,20 @@ std::vector<detail::Span> spansOfWanted(const FileDesc& desc, const std::vector<
 
 struct View::Parts {
   explicit Parts(const FileDesc& desc) : cursor(desc, true) {}
+  Parts(const FileDesc& desc, detail::Cursor&& used) : cursor(desc, true, std::move(used)) {}
   detail::Cursor cursor;
   std::vector<detail::Span> spans;   // the view's fields in the record
 };
 
-View::View(DataFile& file, const std::vector<std::string>& fields)
-    : file_(file), parts_(std::make_unique<Parts>(file.desc())) {
+// A view reads into the memory the file's last view left, when there is one.
+std::unique_ptr<View::Parts> View::makeParts(DataFile& file) {
+  if (!file.spareCursor_) return std::make_unique<Parts>(file.desc());
+  auto parts = std::make_unique<Parts>(file.desc(), std::move(*file.spareCursor_));
+  file.spareCursor_.reset();
+  return parts;
+}
+
+View::View(DataFile& file, const std::vector<std::string>& fields) : file_(file), parts_(makeParts(file)) {
   const FileDesc& desc = file.desc();
   std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
   for (const std::string& name : fields)
@@ -48,8 +56,7 @@ View::View(DataFile& file, const std::vector<std::string>& fields)
   parts_->spans = spansOfWanted(desc, wanted);
 }
 
-View::View(DataFile& file, std::span<const int> fields)
-    : file_(file), parts_(std::make_unique<Parts>(file.desc())) {
+View::View(DataFile& file, std::span<const int> fields) : file_(file), parts_(makeParts(file)) {
   const FileDesc& desc = file.desc();
   std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
   for (int i : fields)
@@ -57,7 +64,9 @@ View::View(DataFile& file, std::span<const int> fields)
   parts_->spans = spansOfWanted(desc, wanted);
 }
 
-View::~View() = default;
+View::~View() {
+  if (!file_.spareCursor_) file_.spareCursor_ = std::make_unique<detail::Cursor>(std::move(parts_->cursor));
+}
 
 Status View::setOrder(std::string_view key) {
   int order = detail::orderOf(file_.desc(), key);

@@ -78,6 +78,7 @@ class View {
 
   DataFile& file_;
   struct Parts;
+  static std::unique_ptr<Parts> makeParts(DataFile& file);
   std::unique_ptr<Parts> parts_;
   std::function<bool(const void*)> filter_;
   bool open_ = false;

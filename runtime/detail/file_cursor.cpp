@@ -63,6 +63,14 @@ Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(k
   rows_.size = desc.recordSize;
 }
 
+Cursor::Cursor(const FileDesc& desc, bool keepsEnds, Cursor&& used) : Cursor(desc, keepsEnds) {
+  // Images of another layout would not have their gaps where this one's are.
+  if (&used.desc_ != &desc) return;
+  rows_ = std::move(used.rows_);
+  rows_.count = rows_.capacity = 0;
+  for (int i = 0; i < 2; ++i) ends_[i].image = std::move(used.ends_[i].image);
+}
+
 void Cursor::forgetBatch() {
   rows_.count = next_ = 0;
   run_ = 0;

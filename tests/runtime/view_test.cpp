@@ -112,6 +112,32 @@ TEST_P(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
   EXPECT_EQ(id(), 6);
 }
 
+// A view reads into the memory the file's last view left; it still starts
+// as a new view: no place, no kept ends, its own fields, the file as it is now.
+TEST_P(CustomersView, AViewMadeAfterAnotherWentStartsAsNew) {
+  {
+    rt::View gone{file};
+    gone.setOrder(CUS_BYCOMPANY);
+    gone.open();
+    ASSERT_TRUE(gone.next().ok());
+    ASSERT_TRUE(gone.next().ok());
+    gone.setOrder(CUS_BYCOMPANY);
+    ASSERT_TRUE(gone.previous().ok());   // the order's last record, kept as its end
+    EXPECT_EQ(id(), 6);
+  }
+  ASSERT_TRUE(addAll(file, Customer(7, "Zulu", "Zed")));
+  file.clearRecord();
+  rt::View next{file, {"CUSTOMERID"}};
+  next.open();
+  next.setOrder(CUS_BYCOMPANY);
+  ASSERT_TRUE(next.previous().ok());
+  EXPECT_EQ(id(), 7);
+  EXPECT_TRUE(file.buffer().COMPANY.blank());
+  next.setOrder(CUS_BYCOMPANY);
+  ASSERT_TRUE(next.next().ok());
+  EXPECT_EQ(id(), 2);
+}
+
 TEST_P(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
   view.setOrder();
   view.open();
