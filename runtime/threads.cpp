@@ -72,7 +72,6 @@ struct Scheduler {
   Thread* running = nullptr;
   ThreadId nextId = 1;
   ThreadId mainThread = 0;
-  bool ended = false;
   int exitCode = 0;
   bool inRun = false;
   bool anyFinished = false;      // a finished thread waits to be removed
@@ -110,8 +109,8 @@ void finish(Thread& t) {
   t.finished = true;
   sched().anyFinished = true;
   for (auto& cleanup : sched().cleanups) cleanup(t.id);
-  if (t.id == sched().mainThread && !sched().ended) {
-    sched().ended = true;
+  if (t.id == sched().mainThread && !detail::programHasEnded) {
+    detail::programHasEnded = true;
     sched().exitCode = 0;
   }
 }
@@ -182,11 +181,7 @@ void waitUntil(ReadyTest ready, const void* condition) {
   self->condition = nullptr;
 }
 
-// From inside a thread the presenter need not be told: the run under way
-// looks at every thread again after this one's turn.
-void wakeThreads() {
-  if (!sched().running) notifyPresenterWake();
-}
+void detail::wakePresenter() { notifyPresenterWake(); }
 
 bool runThreads() {
   Scheduler& s = sched();
@@ -194,12 +189,12 @@ bool runThreads() {
   s.inRun = true;
   bool ranAny = false;
   bool progress = true;
-  while (progress && !s.ended) {
+  while (progress && !detail::programHasEnded) {
     progress = false;
     // Threads started during this round (added at the end) run in a later
     // round; none is removed before the round ends.
     const std::size_t inRound = s.threads.size();
-    for (std::size_t i = 0; i < inRound && i < s.threads.size() && !s.ended; ++i) {
+    for (std::size_t i = 0; i < inRound && i < s.threads.size() && !detail::programHasEnded; ++i) {
       Thread& t = *s.threads[i];
       if (t.finished) continue;
       if (t.started && t.ready && !t.ready(t.condition)) continue;
@@ -220,8 +215,8 @@ void beginProgram(Procedure main) {
 
 void endProgram(int exitCode) {
   Scheduler& s = sched();
-  if (!s.ended) {
-    s.ended = true;
+  if (!detail::programHasEnded) {
+    detail::programHasEnded = true;
     s.exitCode = exitCode;
   }
   if (s.running) {
@@ -232,7 +227,6 @@ void endProgram(int exitCode) {
   }
 }
 
-bool programEnded() { return sched().ended; }
 int exitCode() { return sched().exitCode; }
 
 void resetThreads() {
@@ -248,7 +242,7 @@ void resetThreads() {
   for (TurnEndHook hook : s.turnEnds) hook();
   s.running = nullptr;
   detail::runningThread = 0;
-  s.ended = false;
+  detail::programHasEnded = false;
   s.exitCode = 0;
   s.mainThread = 0;
 }

@@ -18,6 +18,8 @@ ThreadId start(Procedure procedure, int stackBytes);
 
 namespace detail {
 inline ThreadId runningThread = 0;   // kept by the scheduler as it switches
+inline bool programHasEnded = false;
+void wakePresenter();
 }
 // The runtime thread running now (0 outside any thread).
 inline ThreadId currentThread() { return detail::runningThread; }
@@ -40,7 +42,9 @@ void waitUntil(const Ready& ready) {
 // Called by the runtime when something a thread waits for may have happened.
 // The presenter is told only from outside the threads: inside one, the run
 // under way looks at every thread again once its turn ends.
-void wakeThreads();
+inline void wakeThreads() {
+  if (detail::runningThread == 0) detail::wakePresenter();
+}
 
 // Runs every thread that can run, until all of them wait. Returns false when
 // nothing ran. Presenters and the test driver call it.
@@ -54,7 +58,7 @@ void beginProgram(Procedure main);
 // Ends the program with `exitCode`: no thread runs again. Called on a runtime
 // thread it does not return.
 void endProgram(int exitCode);
-bool programEnded();
+inline bool programEnded() { return detail::programHasEnded; }
 int exitCode();
 
 // Discards every thread and ends the program's state, so a new one can begin
