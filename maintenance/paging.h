@@ -81,8 +81,10 @@ struct ThumbTable {
   std::string texts;                      // empty: every stop blank
   std::vector<Long> numbers;              // empty: every stop 0
   // Every stop at or after the one before it, so the stop of a value can be
-  // looked for by halves; set false by any change, true by markIfSorted().
+  // looked for from the last one found, in growing steps and then by halves;
+  // set false by any change, true by markIfSorted().
   bool sorted = true;
+  int lastFound = 50;                     // where the last look ended (1..101)
   // Stops out of order: for each stop, the one sorting last among it and
   // those before it (the first of equals). A value reaches some stop up to
   // the i-th exactly when it reaches that one, and those climb, so the first

@@ -74,7 +74,7 @@ bool atLeastUpperCased(std::string_view stop, std::string_view value) {
 void ComputeThumbPos(PagingState& page) {
   rt::FieldRef key = KeyField(page);
   if (!key.bound()) return;
-  const ThumbTable& stops = ActiveStops(page);
+  ThumbTable& stops = ActiveStops(page);
   const std::string_view value = key.type == rt::FieldType::String
                                      ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
                                      : std::string_view();
@@ -83,20 +83,49 @@ void ComputeThumbPos(PagingState& page) {
     return stops.numeric ? stops.number(static_cast<std::size_t>(i - 1)) >= number
                          : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
   };
-  // The first stop the value reaches (0: none). Stops in order are looked for
-  // by halves, which reads a few of them instead of all up to it; stops out of
-  // order by halves over the highest stop up to each (ThumbTable::highest).
+  // The first stop the value reaches (0: none). Whether it reaches a stop up to
+  // the i-th climbs with i: for stops in order it is that stop, for stops out
+  // of order the highest up to it (ThumbTable::highest). It is looked for from
+  // where the last look ended, as the highlight mostly moves a little: in
+  // growing steps away from there, then by halves between the last i not
+  // reached and the first reached. A step reads a stop or two, a jump a few,
+  // instead of every stop up to it.
   int found = 0;
   if (stops.sorted || !stops.highest.empty()) {
-    int low = 1, high = ThumbStopCount + 1;
-    while (low < high) {
+    auto upTo = [&](int i) {
+      return reached(stops.sorted ? i : stops.highest[static_cast<std::size_t>(i - 1)] + 1);
+    };
+    constexpr int None = ThumbStopCount + 1;   // reached past the last stop
+    int low = 0, high = None;                  // !upTo(low), upTo(high), 0 and None standing outside
+    const int from = std::clamp(stops.lastFound, 1, ThumbStopCount);
+    if (upTo(from)) {
+      high = from;
+      for (int step = 1; high - step >= 1; step *= 2) {
+        if (!upTo(high - step)) {
+          low = high - step;
+          break;
+        }
+        high -= step;
+      }
+    } else {
+      low = from;
+      for (int step = 1; low + step <= ThumbStopCount; step *= 2) {
+        if (upTo(low + step)) {
+          high = low + step;
+          break;
+        }
+        low += step;
+      }
+    }
+    while (high - low > 1) {
       const int middle = (low + high) / 2;
-      if (reached(stops.sorted ? middle : stops.highest[static_cast<std::size_t>(middle - 1)] + 1))
+      if (upTo(middle))
         high = middle;
       else
-        low = middle + 1;
+        low = middle;
     }
-    found = low <= ThumbStopCount ? low : 0;
+    stops.lastFound = high;
+    found = high <= ThumbStopCount ? high : 0;
   } else {
     for (int i = 1; i <= ThumbStopCount && found == 0; ++i)
       if (reached(i)) found = i;
@@ -115,7 +144,7 @@ void HandleThumbDrag(PagingState& page) {
     page.window->post(rt::event::ScrollBottom, page.controls.list);
     return;
   }
-  const ThumbTable& stops = ActiveStops(page);
+  ThumbTable& stops = ActiveStops(page);
   rt::FieldRef key = KeyField(page);
   if (!key.bound()) return;
   if (stops.numeric)

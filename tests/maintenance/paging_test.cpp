@@ -296,7 +296,8 @@ TEST_F(Paging, TheThumbStandsAtTheFirstStopTheValueReaches) {
     return 100;
   };
   page.ActiveOrder = 4;
-  for (Long id : {-5L, 0L, 1L, 10L, 11L, 50L, 89L, 90L, 91L, 1000L}) {
+  // Each look starts where the one before ended: up, down, by one and far.
+  for (Long id : {-5L, 0L, 1L, 10L, 11L, 50L, 89L, 90L, 91L, 1000L, 90L, 89L, 12L, 11L, 0L, 95L, -5L, 55L, 54L}) {
     SCOPED_TRACE(id);
     CUSTOMERS.buffer().CUSTOMERID = id;
     ComputeThumbPos(page);
