@@ -59,8 +59,9 @@ void emptyPage(PagingState& page) {
   page.PageRows = 0;
 }
 
-// A row for the record just read, in memory a row off the page left.
-PageRow& newRow(PagingState& page) {
+// A row for the record just read: the view hands its image over, and takes
+// the memory of a row off the page for a later read.
+void newRow(PagingState& page) {
   std::vector<PageRow>& in = page.incomingRows;
   if (page.spareRows.empty()) {
     in.emplace_back();
@@ -69,8 +70,7 @@ PageRow& newRow(PagingState& page) {
     page.spareRows.pop_back();
     in.back().mark = 0;
   }
-  RecordToRow(page, in.back());
-  return in.back();
+  page.view.take(in.back().record);
 }
 
 // The rows a read brought join the page at the end it read towards, in one
@@ -120,7 +120,8 @@ PagingState::PagingState(const PagingInstance& row)
       rows(PageQueue,
            [this](PageRow& r, int column) -> rt::FieldRef {
              if (column < 1 || column > static_cast<int>(viewFieldIndex.size())) return {};
-             return instance.file().desc().field(r.record.data(), viewFieldIndex[static_cast<std::size_t>(column - 1)]);
+             return instance.file().desc().field(r.record.image.data(),
+                                                 viewFieldIndex[static_cast<std::size_t>(column - 1)]);
            }),
       viewFieldIndex(resolvedNames(row).viewFields),
       keyFieldIndex(row.names.keyFields) {
@@ -169,20 +170,12 @@ void ReopenView(PagingState& page) {
   if (rt::Status s = page.view.open(); !s.ok()) StandardMessage(Message::ViewOpenError, s);
 }
 
-// The row keeps an image of the whole buffer; only the view's fields in it
-// are ever read.
-void RecordToRow(PagingState& page, PageRow& row) {
-  const unsigned char* buffer = static_cast<const unsigned char*>(page.instance.file().record());
-  row.record.assign(buffer, buffer + page.instance.file().desc().recordSize);
-  page.view.position(row.position);
-}
-
 // A row holds only values read from the file, each one its field can hold, so
 // the view's fields are copied as they lie in memory.
 void RowToRecord(PagingState& page, const PageRow& row) {
   const rt::FileDesc& desc = page.instance.file().desc();
   auto* to = static_cast<unsigned char*>(page.instance.file().record());
-  const unsigned char* from = row.record.data();
+  const unsigned char* from = row.record.image.data();
   for (int i : page.viewFieldIndex) {
     const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(i)];
     std::size_t bytes = 0;
@@ -202,13 +195,13 @@ void RowToRecord(PagingState& page, const PageRow& row) {
 bool ReadRows(PagingState& page) {
   const int shown = ListRows(page);
   // The page does not change until the rows read join it.
-  std::string_view boundary;
+  const rt::ViewRecord* boundary = nullptr;
   if (page.PageRows > 0) {
-    boundary = page.PageQueue.at(forward(page) ? page.PageRows : 1).position;
+    boundary = &page.PageQueue.at(forward(page) ? page.PageRows : 1).record;
     // A view still on the boundary record (the last read brought it) reads on
     // from there as the reset would, without reading the boundary again.
-    bool onBoundary = page.view.isOpen() && page.view.position() == boundary;
-    if (!onBoundary) page.view.reset(boundary);
+    bool onBoundary = page.view.isOpen() && page.view.standsOn(*boundary);
+    if (!onBoundary) page.view.reset(*boundary);
     page.SkipBoundary = !onBoundary;
   } else {
     page.SkipBoundary = false;
@@ -229,7 +222,7 @@ bool ReadRows(PagingState& page) {
     }
     if (page.SkipBoundary) {
       page.SkipBoundary = false;
-      if (page.view.position() == boundary) continue;   // the boundary row itself, read again
+      if (page.view.standsOn(*boundary)) continue;   // the boundary row itself, read again
     }
     newRow(page);
     --page.RowsWanted;
@@ -301,7 +294,7 @@ bool FetchChosen(PagingState& page) {
   if (page.PageRows == 0) return false;
   page.HighlightRow = std::clamp<Long>(page.window->control(page.controls.list)->selected, 1, page.PageRows);
   page.view.watch();
-  return page.view.reget(page.PageQueue.at(page.HighlightRow).position).ok();
+  return page.view.reget(page.view.position(page.PageQueue.at(page.HighlightRow).record)).ok();
 }
 
 void DropHighlightedRow(PagingState& page) {
@@ -345,8 +338,8 @@ void anchorRebuild(PagingState& page) {
   } else if (page.PageQueue.count() > 0) {
     Long kept = page.HighlightRow >= 1 && page.HighlightRow <= page.PageQueue.count() ? page.HighlightRow
                                                                                        : page.PageQueue.count();
-    page.KeptPosition = page.PageQueue.at(kept).position;
-    page.view.reset(page.PageQueue.at(1).position);
+    page.view.position(page.PageQueue.at(kept).record, page.KeptPosition);
+    page.view.reset(page.PageQueue.at(1).record);
   } else {
     page.KeptPosition.clear();
     ReopenView(page);
@@ -354,8 +347,11 @@ void anchorRebuild(PagingState& page) {
 }
 
 Long keptRow(PagingState& page) {
-  for (Long r = 1; r <= page.PageRows; ++r)
-    if (page.PageQueue.at(r).position == page.KeptPosition) return r;
+  std::string position;
+  for (Long r = 1; r <= page.PageRows; ++r) {
+    page.view.position(page.PageQueue.at(r).record, position);
+    if (position == page.KeptPosition) return r;
+  }
   return page.PageRows;
 }
 

@@ -55,12 +55,12 @@ struct PagingInstance {
   rt::DataFile& file() const { return fileRow->file; }
 };
 
-// One row of the page: the view's fields at their places in an image of the
-// record, a byte nothing reads, and the record's position in the view.
+// One row of the page: the record as the view read it (its fields at their
+// places in its image, and its place, from which the view writes out its
+// position when it is wanted), and a byte nothing reads.
 struct PageRow {
-  std::vector<unsigned char> record;
+  rt::ViewRecord record;
   Byte mark = 0;
-  std::string position;
 };
 
 namespace direction {
@@ -190,7 +190,6 @@ void ReopenView(PagingState& page);
 // from wherever the view is, when the page is empty). False after a read
 // error, which has been reported and has asked the window to close.
 bool ReadRows(PagingState& page);
-void RecordToRow(PagingState& page, PageRow& row);
 void RowToRecord(PagingState& page, const PageRow& row);
 void StepOne(PagingState& page);
 void StepPage(PagingState& page);

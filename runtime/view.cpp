@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "runtime/detail/file_codec.h"
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_records.h"
 
@@ -146,6 +147,68 @@ Status View::reset(std::string_view position) {
 }
 
 Status View::reget(std::string_view position) { return file_.reget(position); }
+
+// The key value of the view's order is in the record's image too, so a kept
+// record needs only its rowid to make its position from; a value the image
+// does not hold exactly is written out with the record.
+bool View::imageHoldsValue(const std::vector<unsigned char>& image) const {
+  const detail::Cursor& c = parts_->cursor;
+  if (c.order() < 0) return true;
+  const FileDesc& desc = file_.desc();
+  const FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(c.order())].field)];
+  const detail::KeyValue& v = c.value();
+  if (f.type == FieldType::String) return v.isText && detail::textOf(f, image.data()) == v.text;
+  return !v.isText && !v.isReal && detail::numberOf(f, image.data()) == v.number;
+}
+
+void View::take(ViewRecord& row) {
+  const detail::Cursor& c = parts_->cursor;
+  row.image.assign(c.image(), c.image() + file_.desc().recordSize);
+  row.rowid = c.rowid();
+  row.order = c.order();
+  row.position.reset();
+  if (!imageHoldsValue(row.image)) row.position = std::make_shared<const std::string>(position());
+}
+
+namespace {
+
+detail::KeyValue valueIn(const FileDesc& desc, const ViewRecord& row) {
+  if (row.order < 0) return {};
+  return detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(row.order)].field, row.image.data());
+}
+
+}  // namespace
+
+std::string View::position(const ViewRecord& row) const {
+  std::string out;
+  position(row, out);
+  return out;
+}
+
+void View::position(const ViewRecord& row, std::string& into) const {
+  if (row.order == -2)
+    into.clear();
+  else if (row.position)
+    into = *row.position;
+  else
+    detail::encodePosition(row.order, row.rowid, valueIn(file_.desc(), row), into);
+}
+
+bool View::standsOn(const ViewRecord& row) const {
+  const detail::Cursor& c = parts_->cursor;
+  if (!hasRecord_ || row.order == -2) return false;
+  if (c.order() != row.order || c.rowid() != row.rowid) return false;
+  if (row.position) return position() == *row.position;
+  return imageHoldsValue(row.image);
+}
+
+Status View::reset(const ViewRecord& row) {
+  if (row.order == -2 || row.order != parts_->cursor.order() || row.position) return reset(position(row));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  hasRecord_ = false;
+  parts_->cursor.at(row.order, valueIn(file_.desc(), row), row.rowid);
+  return report(Status::success());
+}
 
 void View::expect(int rows) { parts_->cursor.expect(rows); }
 

@@ -11,6 +11,7 @@
 //
 // Every operation also leaves its status as the thread's current error.
 #pragma once
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -22,6 +23,19 @@
 #include "runtime/data_file.h"
 
 namespace rt {
+
+// A record a view read, kept apart from the view (a browse's page row): the
+// whole record as stored, and its place, from which its position is written
+// out only when it is asked for.
+struct ViewRecord {
+  std::vector<unsigned char> image;
+  std::int64_t rowid = 0;
+  int order = -2;           // the view's order when it was read; -2: none
+  // Written out at once only where the image does not hold the key value as
+  // stored (trailing blanks another program stored); none otherwise. (Kept
+  // apart so that a page of records stays small.)
+  std::shared_ptr<const std::string> position;
+};
 
 class View {
  public:
@@ -52,6 +66,18 @@ class View {
   void position(std::string& into) const;   // the same, written over `into` in the memory it has
   // The next read in either direction returns the record at `position` itself.
   Status reset(std::string_view position);
+
+  // The record read last, as stored, into `row` (in the memory it has), with
+  // its place: no position is written out for it. Only after a read that
+  // found a record.
+  void take(ViewRecord& row);
+  // A kept record's position, as position() gave it when it was read.
+  std::string position(const ViewRecord& row) const;
+  void position(const ViewRecord& row, std::string& into) const;
+  // Whether the view's record read last is `row`: position() == position(row).
+  bool standsOn(const ViewRecord& row) const;
+  // reset(position(row)).
+  Status reset(const ViewRecord& row);
   // The whole record at `position` into the buffer; it becomes the file's current record.
   Status reget(std::string_view position);
   // The next read keeps the record as read for the change check of a put.
@@ -75,6 +101,8 @@ class View {
 
  private:
   Status read(bool backward);
+  // Whether `row`'s image holds its key value as the view read it.
+  bool imageHoldsValue(const std::vector<unsigned char>& image) const;
 
   DataFile& file_;
   struct Parts;

@@ -35,7 +35,7 @@ inline void FillCustomers(const std::vector<CustomersRecord>& records) { FillFil
 // A page row as the customers record it shows.
 inline CustomersRecord RowCustomer(const PageRow& row) {
   CustomersRecord r;
-  std::memcpy(static_cast<void*>(&r), row.record.data(), sizeof r);
+  std::memcpy(static_cast<void*>(&r), row.record.image.data(), sizeof r);
   return r;
 }
 

@@ -112,6 +112,26 @@ TEST_P(OddValues, RecordsAtRowidsOfZeroAndBelowAndKeysWithTrailingBlanksAreFound
     ASSERT_TRUE(view.reset(seen[2]).ok());
     ASSERT_TRUE(view.previous().ok());
     EXPECT_EQ(file.buffer().CUSTOMERID, ids[2]) << key;
+    // Records kept from the view (a browse's rows) give the same positions,
+    // tell the record the view stands on, and place the view on themselves.
+    std::vector<rt::ViewRecord> kept(4);
+    view.setOrder(key);
+    for (rt::ViewRecord& row : kept) {
+      ASSERT_TRUE(view.next().ok());
+      view.take(row);
+      EXPECT_TRUE(view.standsOn(row));
+    }
+    EXPECT_FALSE(view.standsOn(kept[2]));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      SCOPED_TRACE(std::string(key) + " " + seen[i]);
+      EXPECT_EQ(view.position(kept[i]), seen[i]);
+      for (bool backward : {false, true}) {
+        ASSERT_TRUE(view.reset(kept[i]).ok());
+        ASSERT_TRUE((backward ? view.previous() : view.next()).ok());
+        EXPECT_EQ(file.buffer().CUSTOMERID, ids[i]);
+        EXPECT_TRUE(view.standsOn(kept[i]));
+      }
+    }
   }
   // The record at rowid 0 is a record like any other: it can be changed and deleted.
   ASSERT_TRUE(file.setOrder().ok());
