@@ -125,6 +125,13 @@ PagingState::PagingState(const PagingInstance& row)
            }),
       viewFieldIndex(resolvedNames(row).viewFields),
       keyFieldIndex(row.names.keyFields) {
+  if (row.keptStops.size() == row.orders.size()) {
+    ThumbStops = std::move(row.keptStops);
+    ThumbStopsRead = std::move(row.keptStopsRead);
+    row.keptStops.clear();
+    row.keptStopsRead.clear();
+    return;
+  }
   const rt::FileDesc& desc = row.file().desc();
   // The stops themselves are made when an order's stops are first built.
   ThumbStops.resize(row.orders.size());
@@ -137,6 +144,12 @@ PagingState::PagingState(const PagingInstance& row)
     if (table.width > ThumbTable::blanks().size()) table.texts.assign(table.width * ThumbTable::Stops, ' ');
   }
   ThumbStopsRead.resize(ThumbStops.size());
+}
+
+PagingState::~PagingState() {
+  if (!instance.keptStops.empty()) return;   // another window of the instance left its own
+  instance.keptStops = std::move(ThumbStops);
+  instance.keptStopsRead = std::move(ThumbStopsRead);
 }
 
 void PagingState::attach(rt::Window& w, PagingControls c) {

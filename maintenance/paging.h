@@ -43,6 +43,8 @@ struct PagingNames {
   std::vector<int> keyFields;             // each order's key field in the record; -1: none
 };
 
+struct ThumbTable;
+
 // Its names (fields, keys) are resolved when the first PagingState is made
 // from it, and kept with it for every later one; a name the file does not
 // have stops the program then (common/table_names.h).
@@ -52,6 +54,11 @@ struct PagingInstance {
   std::vector<std::string> viewFields;    // the list's columns, in order
   std::vector<PagingOrder> orders;
   mutable PagingNames names{};            // filled by the first PagingState
+  // The thumb stops the last window that went left, each order's with what
+  // the file held when they were built: the next window takes them over and
+  // builds again only those of orders written since.
+  mutable std::vector<ThumbTable> keptStops{};
+  mutable std::vector<rt::DataFile::ReadStamp> keptStopsRead{};
   rt::DataFile& file() const { return fileRow->file; }
 };
 
@@ -142,6 +149,7 @@ struct PagingControls {
 
 struct PagingState {
   explicit PagingState(const PagingInstance& instance);
+  ~PagingState();
   PagingState(const PagingState&) = delete;
   PagingState& operator=(const PagingState&) = delete;
   // The window is made after the state (its list shows the state's rows).

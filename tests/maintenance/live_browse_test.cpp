@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "browse_support.h"
+#include "common/file_use.h"
 #include "runtime/change_watch.h"
 #include "runtime/other_station.h"
 #include "runtime/qt/application.h"
@@ -224,6 +225,38 @@ TEST_P(LiveBrowse, BackOnATabTheThumbFollowsTheEndsAsTheyAreNow) {
   ASSERT_TRUE(CUSTOMERS.add().ok());
   byCompanyAndBack();
   EXPECT_EQ(List().thumb, 21);   // 1, 4, 7 ... 298
+}
+
+// Opened again while another window holds the file, the browse takes over
+// the thumb stops the last one left; they still follow ends that another
+// station or this program moved meanwhile.
+TEST_P(LiveBrowse, OpenedAgainTheThumbFollowsTheEndsAsTheyAreNow) {
+  FillCustomers(NumberedCustomers(100));
+  bool held = false;
+  ASSERT_TRUE(held = UseFile(CUSTOMERS));   // as another window does
+  auto reopenAndDragTo31 = [this] {
+    driver().press("?CLOSE");
+    driver().start(VIEWCUSTOMERS);
+    driver().dragThumb("?BROWSE:1", 31);
+  };
+  driver().start(VIEWCUSTOMERS);
+  reopenAndDragTo31();
+  EXPECT_EQ(SelectedId(), 31);   // the stops run 1, 2, 3 ... 100
+
+  ASSERT_EQ(OtherStationDoes([](Customers& f) {
+              f.buffer() = Customer(199, "Company 199");
+              f.add();
+            }),
+            0);
+  reopenAndDragTo31();
+  EXPECT_EQ(SelectedId(), 61);   // 1, 3, 5 ... 199
+
+  CUSTOMERS.buffer() = Customer(298, "Company 298");
+  ASSERT_TRUE(CUSTOMERS.add().ok());
+  reopenAndDragTo31();
+  EXPECT_EQ(SelectedId(), 91);   // 1, 4, 7 ... 298
+  driver().press("?CLOSE");
+  ReleaseFile(CUSTOMERS, held);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LiveBrowse, BothStores, StoreName);
