@@ -324,7 +324,6 @@ void PostSelectionOnce(PagingState& page) {
 
 void LocatePage(PagingState& page) {
   const char* key = ActiveKey(page).key;
-  page.view.close();
   // The physical order has no key value to look up: by value too, the page
   // starts at the file's current record, when there is one.
   const bool physical = *key == '\0';
@@ -332,7 +331,8 @@ void LocatePage(PagingState& page) {
                         (physical && !page.instance.file().position(key).empty());
   rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file().keyPosition(key)) : page.view.setOrderAt(key);
   if (!s.ok()) StandardMessage(Message::ViewOpenError, s);
-  if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);
+  if (!page.view.isOpen())
+    if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);
   // The page is read from the view's place on: its first record read is the
   // one found, so no probe reads it first.
   page.Rebuild = RebuildMode::FromLocate;
