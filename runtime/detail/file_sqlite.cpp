@@ -288,6 +288,7 @@ void SqliteEngine::readTogether() {
 
 sqlite3_stmt* SqliteEngine::forRead(sqlite3_stmt* st) {
   if (st != held_ || !st) return st;
+  if (unnoted_) noteSnapshot();
   // BEGIN while the statement is under way keeps its read transaction, the
   // snapshot with it, once the statement is reset.
   held_ = nullptr;
@@ -303,13 +304,28 @@ sqlite3_stmt* SqliteEngine::forRead(sqlite3_stmt* st) {
 
 bool SqliteEngine::afterRead(sqlite3_stmt* st, int rc) {
   if (!reading_ || held_ || begun_) return false;
-  // The read took a snapshot of its own: the pager's counter moved if and
-  // only if it found the file changed since this connection's last one.
+  // A statement with rows to come keeps its read transaction while it is left
+  // so, and the pager's counter stays as its snapshot found it: it is looked
+  // at only when asked. The statement is only ever reset after this, never
+  // stepped again: values bound to it that are gone by then are not looked at.
+  if (rc == SQLITE_ROW) {
+    held_ = st;
+    unnoted_ = true;
+    return true;
+  }
+  noteSnapshot();
+  return false;
+}
+
+void SqliteEngine::noteSnapshot() {
+  unnoted_ = false;
+  // The pager's counter stays as it was unless the snapshot found the file
+  // changed since this connection's last one (or its log begun again).
   unsigned int version = 0;
   if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
     stretch_ = ++stretches_;   // no telling: no two reads claim one state
     versionKnown_ = false;
-    return false;
+    return;
   }
   if (!versionKnown_)
     firstVersion_ = version;
@@ -317,18 +333,12 @@ bool SqliteEngine::afterRead(sqlite3_stmt* st, int rc) {
     stretch_ = ++stretches_;   // the earlier reads saw another state: begin anew from this one
   version_ = version;
   versionKnown_ = true;
-  // A statement with rows to come keeps its read transaction while it is left
-  // so. It is only ever reset after this, never stepped again: values bound
-  // to it that are gone by then are not looked at.
-  if (rc != SQLITE_ROW) return false;
-  held_ = st;
-  return true;
 }
 
 void SqliteEngine::endReads() {
   if (!reading_) return;
   reading_ = false;
-  versionKnown_ = false;
+  versionKnown_ = unnoted_ = false;
   std::vector<SqliteEngine*>& open = reading();
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
   if (held_) {
@@ -351,6 +361,7 @@ void SqliteEngine::endReads() {
 // turn's first snapshot tells, so a watch made then starts from the oldest
 // state its screen may show.
 std::uint64_t SqliteEngine::changesElsewhere() {
+  if (unnoted_) noteSnapshot();
   if (reading_ && versionKnown_ && elsewhereKnown_) return firstVersion_ + elsewhereOffset_;
   readTogether();
   sqlite3_stmt* st = forRead(prepared(dataVersion_, "PRAGMA data_version"));
@@ -370,6 +381,7 @@ std::uint64_t SqliteEngine::changesElsewhere() {
 // the stretch's first read it is the last stretch's.
 bool SqliteEngine::readSnapshot(std::uint64_t& version, std::uint64_t& stretch) {
   readTogether();
+  if (unnoted_) noteSnapshot();
   stretch = reading_ ? stretch_ : 0;
   if (!reading_ || !versionKnown_) return false;
   version = version_;

@@ -64,8 +64,10 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* forRead(sqlite3_stmt* st);
   // After the stretch's read stepped `st` to `rc`: whether `st` is left under
   // way to keep the snapshot (else the caller resets it). A read that took
-  // a snapshot of its own compares its data version with the stretch's.
+  // a snapshot of its own has its data version compared with the stretch's
+  // (noteSnapshot), at once or, while its statement keeps it, when asked.
   bool afterRead(sqlite3_stmt* st, int rc);
+  void noteSnapshot();
   // Statements are prepared on first use and kept while the file is open.
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
@@ -115,6 +117,7 @@ class SqliteEngine : public FileEngine {
   // The pager's data version after the stretch's last snapshot was taken,
   // and after the first one since the stretch began (at the turn's first read).
   bool versionKnown_ = false;
+  bool unnoted_ = false;                    // the held statement's snapshot is not yet noted
   unsigned int version_ = 0, firstVersion_ = 0;
   // PRAGMA data_version minus the pager's counter: our own commits, which
   // move the counter and not the pragma. Learnt at each pragma read.
