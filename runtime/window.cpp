@@ -118,10 +118,9 @@ const std::vector<Window*>& openWindows() { return windows; }
 Window::Window(WindowDef definition) : Window(std::make_shared<const WindowDef>(std::move(definition))) {}
 
 Window::Window(std::shared_ptr<const WindowDef> definition) : def_(std::move(definition)) {
-  title_ = def_->title;
+  // The title is the definition's, and the status texts blank, until set.
   at_ = def_->at;
   timer_ = def_->timer;
-  status_.resize(std::max<std::size_t>(def_->statusZones.size(), 1));
   // Each control is made in its place: no control moves while loading.
   controls_.reserve(definitionCount(def_->menu) + definitionCount(def_->controls));
   // Menu entries: those with an equate are numbered -1, -2, ... in order.
@@ -461,6 +460,7 @@ int Window::visibleRows(int number) const {
 
 void Window::setTitle(std::string_view title) {
   title_ = title;
+  retitled_ = true;
   if (open_) current->windowChanged(*this);
 }
 

@@ -323,7 +323,7 @@ class Window {
   // its controls' as defined; each control's definition is its Control::def.
   const WindowDef& definition() const { return *def_; }
   const std::string& structure() const { return def_->structure; }
-  const std::string& title() const { return title_; }
+  const std::string& title() const { return retitled_ ? title_ : def_->title; }
   void setTitle(std::string_view title);
   Rect geometry() const { return at_; }
   void setGeometry(Rect at);
@@ -433,7 +433,8 @@ class Window {
   ThreadId thread_ = 0;
   int nextNumber_ = 1, nextMenuNumber_ = -1;
   std::vector<std::string> status_;
-  std::string title_;
+  std::string title_;             // once set: until then the definition's
+  bool retitled_ = false;
   Rect at_;
   int minW_ = 0, minH_ = 0;
   std::shared_ptr<const WindowDef> def_;
