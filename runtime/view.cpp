@@ -110,16 +110,21 @@ Status View::close() {
   return report(Status::success());
 }
 
+// Apart from the read, so the read itself stays short.
+[[gnu::cold, gnu::noinline]] Status View::unreadable() const {
+  return report(open_ ? file_.notOpen() : notOpen(file_));
+}
+
 Status View::read(bool backward) {
-  if (!open_) return report(notOpen(file_));
-  if (!file_.isOpen()) return report(file_.notOpen());
+  if (!open_ || !file_.isOpen()) [[unlikely]] return unreadable();
   detail::Cursor& cursor = parts_->cursor;
   Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
   if (s.ok()) {
     detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.order(), cursor.rowid(), cursor.value());
     hasRecord_ = true;
   }
-  return report(s);
+  setLastError(s);
+  return s;   // moved out, not copied as report(s) would be
 }
 
 Status View::next() { return read(false); }

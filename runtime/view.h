@@ -101,6 +101,7 @@ class View {
 
  private:
   Status read(bool backward);
+  Status unreadable() const;   // a read of a view or a file that is not open
   // Whether `row`'s image holds its key value as the view read it.
   bool imageHoldsValue(const std::vector<unsigned char>& image) const;
 
