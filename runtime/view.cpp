@@ -167,8 +167,8 @@ bool View::imageHoldsValue(const std::vector<unsigned char>& image) const {
 }
 
 void View::take(ViewRecord& row) {
-  const detail::Cursor& c = parts_->cursor;
-  row.image.assign(c.image(), c.image() + file_.desc().recordSize);
+  detail::Cursor& c = parts_->cursor;
+  c.takeImage(row.image);
   row.rowid = c.rowid();
   row.order = c.order();
   row.position.reset();

@@ -67,9 +67,10 @@ class View {
   // The next read in either direction returns the record at `position` itself.
   Status reset(std::string_view position);
 
-  // The record read last, as stored, into `row` (in the memory it has), with
-  // its place: no position is written out for it. Only after a read that
-  // found a record.
+  // The record read last, as stored, moves into `row` without a copy, with
+  // its place (no position is written out for it); the memory `row` had
+  // (none, or an image a view of this file gave) goes to the view for a later
+  // read. Only after a read that found a record.
   void take(ViewRecord& row);
   // A kept record's position, as position() gave it when it was read.
   std::string position(const ViewRecord& row) const;

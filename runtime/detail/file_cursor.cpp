@@ -2,6 +2,7 @@
 #include "runtime/detail/file_cursor.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -94,7 +95,8 @@ void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
   // the batch's direction takes it from the batch again (one in the other
   // direction, or of a stale batch, reads from the anchor as always).
   bool onLastRead = order == order_ && next_ > 0 && next_ <= rows_.count && anchor_.kind == Kind::After &&
-                    anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid;
+                    anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid &&
+                    !(rows_.flags[next_ - 1] & PageRows::Taken);
   order_ = order;
   anchor_ = {Kind::At, value, rowid};
   if (onLastRead) {
@@ -196,6 +198,14 @@ bool Cursor::follows(const Anchor& bound, bool backward) const {
   if (c == 0) c = anchor_.rowid < bound.rowid ? -1 : anchor_.rowid > bound.rowid ? 1 : 0;
   if (backward) c = -c;
   return bound.kind == Kind::At ? c >= 0 : c > 0;
+}
+
+void Cursor::takeImage(std::vector<unsigned char>& into) {
+  assert(image_ && next_ > 0 && "an image is taken after a read that found a record");
+  const std::size_t row = next_ - 1;
+  rows_.images[row].swap(into);
+  rows_.flags[row] |= PageRows::Taken;
+  image_ = nullptr;
 }
 
 void Cursor::take(std::size_t row) {

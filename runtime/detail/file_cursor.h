@@ -48,6 +48,10 @@ class Cursor {
   // brings that many at once instead of one (up to 1024).
   void expect(int rows) { expected_ = rows; }
   const unsigned char* image() const { return image_; }
+  // After a read that found a record: its image moves into `into`, whose
+  // memory (empty, or an image taken so before) the batch keeps for a later
+  // read in its place; the row is not served again.
+  void takeImage(std::vector<unsigned char>& into);
   std::int64_t rowid() const { return anchor_.rowid; }
   // The position of the record read last, and its key value alone.
   Position position() const;

@@ -20,8 +20,9 @@ void PageRows::reserve(std::size_t rows) {
   // uses, so a smaller batch after a larger one writes nothing beyond its own
   // rows (zeroing or shrinking would touch memory no read then looks at).
   // Loading never touches the gaps between fields of the images, so they
-  // stay zero for comparisons.
-  if (images.size() < size * capacity) images.resize(size * capacity);
+  // stay zero for comparisons; memory handed back for an image taken away
+  // was an image of the same rows before.
+  if (images.size() < capacity) images.resize(capacity);
   if (rowids.size() < capacity) {
     rowids.resize(capacity);
     keyNumbers.resize(capacity);

@@ -36,25 +36,34 @@ struct PageRequest {
 // The rows one read brings, in reading order: record images of `size` bytes
 // (zero between fields, so images compare whole), rowids, and the order's key
 // value of each row (a number, or text kept in keyTexts up to keyEnds[row]).
+// Each image has memory of its own, so that a reader can take a row's image
+// away whole (Cursor::takeImage) and hand other memory back in its place.
 struct PageRows {
   std::size_t size = 0;
   std::size_t count = 0, capacity = 0;
   bool textKey = false;
-  std::vector<unsigned char> images;
+  std::vector<std::vector<unsigned char>> images;
   std::vector<std::int64_t> rowids;
   std::vector<std::int64_t> keyNumbers;
   std::vector<std::uint32_t> keyEnds;
   std::string keyTexts;
   // Per row: Unfit, a value the record cannot hold exactly (the read of that
   // row answers 47, and reading goes on past it); RealKey, the key value is
-  // keyReals[row], a real another program stored in a number key.
-  enum : std::uint8_t { Unfit = 1, RealKey = 2 };
+  // keyReals[row], a real another program stored in a number key; Taken, the
+  // image was taken away (the row is not served again).
+  enum : std::uint8_t { Unfit = 1, RealKey = 2, Taken = 4 };
   std::vector<std::uint8_t> flags;
   std::vector<double> keyReals;
 
   // Empties the rows and makes room for `rows` of them.
   void reserve(std::size_t rows);
-  unsigned char* image(std::size_t row) { return images.data() + row * size; }
+  // Row `row`'s image; memory handed back in its place is made the image's
+  // size (zeroed) first.
+  unsigned char* image(std::size_t row) {
+    std::vector<unsigned char>& at = images[row];
+    if (at.size() != size) at.assign(size, 0);
+    return at.data();
+  }
   bool full() const { return count >= capacity; }
 };
 
