@@ -43,40 +43,6 @@ struct PagingNames {
   std::vector<int> keyFields;             // each order's key field in the record; -1: none
 };
 
-struct ThumbTable;
-
-// Its names (fields, keys) are resolved when the first PagingState is made
-// from it, and kept with it for every later one; a name the file does not
-// have stops the program then (common/table_names.h).
-struct PagingInstance {
-  const char* table;                      // names the instance in a halt text: "VIEWCUSTOMERS"
-  const FileRow* fileRow;                 // the paged file
-  std::vector<std::string> viewFields;    // the list's columns, in order
-  std::vector<PagingOrder> orders;
-  mutable PagingNames names{};            // filled by the first PagingState
-  // The thumb stops the last window that went left, each order's with what
-  // the file held when they were built: the next window takes them over and
-  // builds again only those of orders written since.
-  mutable std::vector<ThumbTable> keptStops{};
-  mutable std::vector<rt::DataFile::ReadStamp> keptStopsRead{};
-  rt::DataFile& file() const { return fileRow->file; }
-};
-
-// One row of the page: the record as the view read it (its fields at their
-// places in its image, and its place, from which the view writes out its
-// position when it is wanted), and a byte nothing reads.
-struct PageRow {
-  rt::ViewRecord record;
-  Byte mark = 0;
-};
-
-namespace direction {
-constexpr Byte Backward = 1, Forward = 2;
-}
-
-enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart };
-enum class LocateMode : Byte { None, ByValue, ByPosition };
-
 // The 100 key values of one order's thumb, of the key field's type. The
 // string stops lie one after the other in one text, each as wide as the field.
 // Until its stops are first set, every stop of a table is blank (or 0) and it
@@ -139,6 +105,38 @@ struct ThumbTable {
     return spaces;
   }
 };
+
+// Its names (fields, keys) are resolved when the first PagingState is made
+// from it, and kept with it for every later one; a name the file does not
+// have stops the program then (common/table_names.h).
+struct PagingInstance {
+  const char* table;                      // names the instance in a halt text: "VIEWCUSTOMERS"
+  const FileRow* fileRow;                 // the paged file
+  std::vector<std::string> viewFields;    // the list's columns, in order
+  std::vector<PagingOrder> orders;
+  mutable PagingNames names{};            // filled by the first PagingState
+  // The thumb stops the last window that went left, each order's with what
+  // the file held when they were built: the next window takes them over and
+  // builds again only those of orders written since.
+  mutable std::vector<ThumbTable> keptStops{};
+  mutable std::vector<rt::DataFile::ReadStamp> keptStopsRead{};
+  rt::DataFile& file() const { return fileRow->file; }
+};
+
+// One row of the page: the record as the view read it (its fields at their
+// places in its image, and its place, from which the view writes out its
+// position when it is wanted), and a byte nothing reads.
+struct PageRow {
+  rt::ViewRecord record;
+  Byte mark = 0;
+};
+
+namespace direction {
+constexpr Byte Backward = 1, Forward = 2;
+}
+
+enum class RebuildMode : Byte { None, FromLocate, KeepHighlight, FromStart };
+enum class LocateMode : Byte { None, ByValue, ByPosition };
 
 // The controls of the window the engine works on; 0 for one it lacks.
 struct PagingControls {
