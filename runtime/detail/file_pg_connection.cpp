@@ -75,7 +75,6 @@ int stateNumber(const std::string& state) {
   return static_cast<int>(value);
 }
 
-constexpr int NoConnection = 8001;   // SQLSTATE 08001: the client could not connect
 
 // How long a connection attempt waits for a server that does not answer.
 constexpr std::chrono::seconds ConnectTimeout{10};
@@ -214,7 +213,7 @@ Status PgConnection::open(const std::string& conninfo, int lockWaitSeconds) {
     std::string why = !c ? "out of memory"
                       : timedOut ? "the server did not answer within " + std::to_string(connectTimeout(c).count()) + " s"
                                  : PQerrorMessage(c);
-    Status s = driverFailure(NoConnection, withoutPassword(oneLine(why), conninfo));
+    Status s = driverFailure(PgNoConnection, withoutPassword(oneLine(why), conninfo));
     PQfinish(c);
     return s;
   }
@@ -319,7 +318,7 @@ Status PgConnection::failure(pg_result* r) const {
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   if (!state || !*state) {
     std::string message = conn_ ? PQerrorMessage(conn_) : "no connection to the server";
-    return driverFailure(NoConnection, withoutPassword(oneLine(message), conninfo_));
+    return driverFailure(PgNoConnection, withoutPassword(oneLine(message), conninfo_));
   }
   if (int code = codeOfState(state)) return detail::failure(code);
   const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);

@@ -16,8 +16,6 @@
 namespace rt::detail {
 namespace {
 
-constexpr int NoConnection = 8001;   // SQLSTATE 08001: the client could not connect
-
 std::vector<std::string> splitList(const std::string& list) {
   std::vector<std::string> parts;
   std::size_t from = 0;
@@ -135,7 +133,7 @@ Status resolvePgHosts(const std::string& conninfo, PgHostList& out) {
   runAside([lookups, names] { lookUp(*lookups, names); });
   out = expandPgHosts(host, port, lookups->found);
   if (out.host.empty())
-    return driverFailure(NoConnection, "could not translate host name \"" + lookups->firstName +
+    return driverFailure(PgNoConnection, "could not translate host name \"" + lookups->firstName +
                                            "\" to address: " + lookups->firstReason);
   return Status::success();
 }

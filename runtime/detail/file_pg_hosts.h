@@ -14,6 +14,9 @@ namespace rt::detail {
 // What to hand libpq after the connection string: empty `host` when nothing
 // was looked up (no names, addresses given, or the string is left to libpq
 // to refuse).
+// The driver code of a connection that could not be made (SQLSTATE 08001).
+constexpr int PgNoConnection = 8001;
+
 struct PgHostList {
   std::string host, hostaddr, port;
 };
