@@ -19,8 +19,12 @@ void ListEngine::chooseOrder() {
     loadHighlightedRow();
     return;
   }
-  const bool highlighted = FetchChosen(page_);
-  if (highlighted && previousOrder_ == page_.ActiveOrder && pageStillCurrent()) {
+  // While the reads that made the page keep their snapshot and nobody wrote
+  // since (a refresh in the page's own turn), its rows are the records as
+  // stored: the highlighted one is not read again.
+  const bool sameOrder = previousOrder_ == page_.ActiveOrder;
+  const bool highlighted = FetchChosen(page_, sameOrder && page_.instance.file().readsAsOf(pageStamp_));
+  if (highlighted && sameOrder && pageStillCurrent()) {
     // Read again, the page would be the same rows with the same thumb.
     loadHighlightedRow();
     PostSelectionOnce(page_);
@@ -60,10 +64,11 @@ void ListEngine::notePageRead(const rt::DataFile::ReadStamp& before) {
 // A refresh locates the highlighted record again and reads the page from it
 // (the record on the top row; the records before it too when the order ends
 // first) and the thumb's ends. When nobody committed to the file since they
-// were read (the highlighted record just read again is what tells) and the
-// list is as high as then, that read could only bring back what the list
-// shows when the page starts at that record and fills the list, or holds the
-// whole order (a page shorter than the list: its reads met both ends).
+// were read (the highlighted record just read again is what tells, or the
+// snapshot the page was read in, still kept) and the list is as high as
+// then, that read could only bring back what the list shows when the page
+// starts at that record and fills the list, or holds the whole order (a page
+// shorter than the list: its reads met both ends).
 bool ListEngine::pageStillCurrent() {
   const int shown = ListRows(page_);
   const bool sameRows = page_.PageRows < shown || (page_.PageRows == shown && page_.HighlightRow == 1);

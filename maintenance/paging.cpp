@@ -303,11 +303,12 @@ void HandleScroll(PagingState& page, int scrollEvent) {
   if (!KeyField(page).bound()) PlaceThumbWithoutStops(page, scrollEvent);
 }
 
-bool FetchChosen(PagingState& page) {
+bool FetchChosen(PagingState& page, bool rowsAsStored) {
   if (page.PageRows == 0) return false;
   page.HighlightRow = std::clamp<Long>(page.window->control(page.controls.list)->selected, 1, page.PageRows);
   page.view.watch();
-  return page.view.reget(page.view.position(page.PageQueue.at(page.HighlightRow).record)).ok();
+  const rt::ViewRecord& row = page.PageQueue.at(page.HighlightRow).record;
+  return (rowsAsStored ? page.view.regetAsRead(row) : page.view.reget(page.view.position(row))).ok();
 }
 
 void DropHighlightedRow(PagingState& page) {

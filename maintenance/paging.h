@@ -214,7 +214,9 @@ void PostSelectionOnce(PagingState& page);
 // The whole record of the list's selected row, read under watch, into the
 // record buffer (nothing when the page is empty); HighlightRow follows the list.
 // True when the record was read: it is then the file's current record.
-bool FetchChosen(PagingState& page);
+// `rowsAsStored`: the page's rows are the records as a read now finds them
+// (rt::DataFile::readsAsOf), so the record is taken from its row unread.
+bool FetchChosen(PagingState& page, bool rowsAsStored = false);
 // Takes the highlighted row off the page (its record was deleted), so that a
 // KeepHighlight rebuild then highlights the record that followed it, or the
 // new last row.

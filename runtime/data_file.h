@@ -147,6 +147,11 @@ class DataFile {
     bool same(const ReadStamp& o) const { return known && o.known && writes == o.writes && version == o.version; }
   };
   ReadStamp readStamp();
+  // Whether a read now would find the file as the reads before `stamp` did:
+  // nobody, this program included, committed since, and the thread's reads
+  // still keep the snapshot they shared, so a record they read is the record
+  // as stored now. False whenever that cannot be told without a read.
+  bool readsAsOf(const ReadStamp& stamp);
 
   // The next read keeps the record as read; the next put fails with 89 when the
   // stored record no longer equals it.

@@ -204,6 +204,11 @@ DataFile::ReadStamp DataFile::readStamp() {
   return stamp;
 }
 
+bool DataFile::readsAsOf(const ReadStamp& stamp) {
+  if (!stamp.known || !isOpen()) return false;
+  return readStamp().same(stamp) && engine_->snapshotKept();
+}
+
 void DataFile::watch() {
   ThreadRecord& t = thread();
   t.watchArmed = true;

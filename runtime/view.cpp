@@ -199,6 +199,18 @@ void View::position(const ViewRecord& row, std::string& into) const {
     detail::encodePosition(row.order, row.rowid, valueIn(file_.desc(), row), into);
 }
 
+// As the read would: the whole record into the buffer, at the place the
+// position names (its value as stored, which a row with a position of its
+// own holds only there: that one is read).
+Status View::regetAsRead(const ViewRecord& row) {
+  if (row.order == -2 || row.position) return reget(position(row));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  const FileDesc& desc = file_.desc();
+  detail::acceptRecord(file_.thread(), detail::allFieldSpans(desc), row.image.data(), row.order, row.rowid,
+                       valueIn(desc, row));
+  return report(Status::success());
+}
+
 bool View::standsOn(const ViewRecord& row) const {
   const detail::Cursor& c = parts_->cursor;
   if (!hasRecord_ || row.order == -2) return false;

@@ -81,6 +81,10 @@ class View {
   Status reset(const ViewRecord& row);
   // The whole record at `position` into the buffer; it becomes the file's current record.
   Status reget(std::string_view position);
+  // reget(position(row)) for a record kept as this view read it, which the
+  // caller knows is still the record as stored (DataFile::readsAsOf): taken
+  // from `row` without a read.
+  Status regetAsRead(const ViewRecord& row);
   // The next read keeps the record as read for the change check of a put.
   void watch() { file_.watch(); }
   // The next run of reads will want about `rows` records (a page): they are

@@ -118,6 +118,9 @@ class FileEngine {
     stretch = 0;
     return false;
   }
+  // Whether the calling thread's reads keep their stretch's snapshot now, so
+  // the next read sees the file as the stretch's reads did.
+  virtual bool snapshotKept() const { return false; }
   // A read found the order of a key's index at odds with its records (46):
   // the store remembers that the keys must be rebuilt.
   virtual void keysDamaged() {}

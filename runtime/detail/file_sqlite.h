@@ -40,6 +40,7 @@ class SqliteEngine : public FileEngine {
   Status count(std::int64_t& records) override;
   std::uint64_t changesElsewhere() override;
   bool readSnapshot(std::uint64_t& version, std::uint64_t& stretch) override;
+  bool snapshotKept() const override { return reading_ && (held_ || begun_); }
   void keysDamaged() override { lock_.markKeysInvalid(); }
 
  protected:

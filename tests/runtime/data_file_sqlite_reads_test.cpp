@@ -42,7 +42,10 @@ struct Case {
   bool firstRunsToItsEnd;   // the first read finds no record: its statement is done
   bool commitBetween;       // another station commits between the two reads
   bool sameStatement;       // the second read is the first one's statement again
-  // What the turn should see and run.
+  // What the turn should see and run. readsAsFirst: a read after the
+  // commit is known to find the file as the first read did (only while the
+  // first read's snapshot is kept).
+  bool readsAsFirst;
   bool oneState;
   const char* secondSees;
   std::vector<std::string> run;
@@ -51,11 +54,11 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case Cases[] = {
-    {"HeldOtherStatement", false, false, false, true, "A", {"read", "read"}},
-    {"HeldOtherStatementAcrossACommit", false, true, false, true, "A", {"read", "read"}},
-    {"HeldSameStatementAcrossACommit", false, true, true, true, "A", {"read", "BEGIN", "read", "COMMIT"}},
-    {"RanToItsEnd", true, false, false, true, "A", {"read", "read"}},
-    {"RanToItsEndAcrossACommit", true, true, false, false, "B", {"read", "read"}},
+    {"HeldOtherStatement", false, false, false, true, true, "A", {"read", "read"}},
+    {"HeldOtherStatementAcrossACommit", false, true, false, true, true, "A", {"read", "read"}},
+    {"HeldSameStatementAcrossACommit", false, true, true, true, true, "A", {"read", "BEGIN", "read", "COMMIT"}},
+    {"RanToItsEnd", true, false, false, false, true, "A", {"read", "read"}},
+    {"RanToItsEndAcrossACommit", true, true, false, false, false, "B", {"read", "read"}},
 };
 
 struct Turn {
@@ -64,6 +67,7 @@ struct Turn {
   DataFolder* folder = nullptr;
   rt::DataFile::ReadStamp before, afterFirst, afterSecond;
   std::string secondSees;
+  bool readsAsFirst = false;
   std::uint64_t elsewhere = 0;
 };
 Turn turn;
@@ -79,6 +83,7 @@ void twoReads() {
     turn.folder->exec("CUSTOMERS", "UPDATE CUSTOMERS SET COMPANY = 'B' WHERE CUSTOMERID = 1");   // another station
     tracing = true;
   }
+  turn.readsAsFirst = file.readsAsOf(turn.afterFirst);
   if (turn.c->sameStatement) {
     file.reget("P:1");
   } else {
@@ -114,6 +119,7 @@ TEST_P(SqliteTurnReads, ShareOneStateOrTellThatTheyDidNot) {
   tracing = false;
   EXPECT_EQ(statements, c.run);
   EXPECT_EQ(turn.secondSees, c.secondSees);
+  EXPECT_EQ(turn.readsAsFirst, c.readsAsFirst);
   EXPECT_NE(turn.before.stretch, 0u);
   EXPECT_FALSE(turn.before.known);   // nothing read yet
   EXPECT_TRUE(turn.afterFirst.known);

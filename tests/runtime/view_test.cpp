@@ -92,6 +92,34 @@ TEST_P(CustomersView, ReadsFillOnlyTheViewsFieldsAndTheReReadFillsTheWholeRecord
   EXPECT_EQ(file.buffer(), Customer(1, "Delta", "Dan"));
 }
 
+// A record kept as the view read it, taken up again unread, is current as
+// the re-read leaves it: the whole record, its positions, the watch.
+TEST_P(CustomersView, AKeptRecordTakenUpUnreadIsCurrentAsTheReReadLeavesIt) {
+  view.setOrder(CUS_BYCOMPANY);
+  view.open();
+  ASSERT_TRUE(view.next().ok());
+  ASSERT_TRUE(view.next().ok());   // customer 4, "Charlie"
+  rt::ViewRecord row;
+  view.take(row);
+  struct Left {
+    CustomersRecord buffer;
+    std::string byCompany, byId;
+    bool operator==(const Left&) const = default;
+  };
+  auto left = [&] { return Left{file.buffer(), file.position(CUS_BYCOMPANY), file.position(CUS_PRI_CUSTOMERID)}; };
+  file.clearRecord();
+  ASSERT_TRUE(view.reget(view.position(row)).ok());
+  const Left reread = left();
+  file.clearRecord();
+  file.watch();
+  ASSERT_TRUE(view.regetAsRead(row).ok());
+  EXPECT_EQ(left(), reread);
+  EXPECT_EQ(file.buffer(), Customer(4, "Charlie", "Cy"));
+  file.buffer().CITY = "Here";
+  ASSERT_TRUE(folder.exec("CUSTOMERS", "UPDATE CUSTOMERS SET CONTACT = 'Other' WHERE CUSTOMERID = 4"));
+  EXPECT_EQ(file.put().code, rt::err::RecordChanged);   // under watch as read
+}
+
 TEST_P(CustomersView, AFilterSkipsRecordsAndViewsKeepTheirOwnPlaces) {
   view.setFilterOn<CustomersRecord>([](const CustomersRecord& r) { return r.COMPANY.trimmed() == "Delta"; });
   view.setOrder(CUS_PRI_CUSTOMERID);
