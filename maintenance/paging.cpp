@@ -308,7 +308,7 @@ bool FetchChosen(PagingState& page, bool rowsAsStored) {
   page.HighlightRow = std::clamp<Long>(page.window->control(page.controls.list)->selected, 1, page.PageRows);
   page.view.watch();
   const rt::ViewRecord& row = page.PageQueue.at(page.HighlightRow).record;
-  return (rowsAsStored ? page.view.regetAsRead(row) : page.view.reget(page.view.position(row))).ok();
+  return (rowsAsStored ? page.view.regetAsRead(row) : page.view.reget(row)).ok();
 }
 
 void DropHighlightedRow(PagingState& page) {
@@ -330,7 +330,7 @@ void LocatePage(PagingState& page) {
   const bool physical = *key == '\0';
   const bool atRecord = page.Locate == LocateMode::ByPosition ||
                         (physical && !page.instance.file().position(key).empty());
-  rt::Status s = atRecord ? page.view.resetKey(key, page.instance.file().keyPosition(key)) : page.view.setOrderAt(key);
+  rt::Status s = atRecord ? page.view.resetKeyToBuffer(key) : page.view.setOrderAt(key);
   if (!s.ok()) StandardMessage(Message::ViewOpenError, s);
   if (!page.view.isOpen())
     if (rt::Status opened = page.view.open(); !opened.ok()) StandardMessage(Message::ViewOpenError, opened);

@@ -52,6 +52,7 @@ constexpr int DefaultWriteWaitSeconds = 5;
 namespace detail {
 class Cursor;
 class FileEngine;
+struct Position;
 struct ThreadRecord;
 struct ThreadRecords;
 }  // namespace detail
@@ -168,6 +169,8 @@ class DataFile {
   friend class View;
   detail::ThreadRecord& thread();
   Status read(bool backward);
+  // reget() of a position already read from its text.
+  Status regetAt(const detail::Position& place);
   Status notOpen() const;
   Status writable();
   void dropThread(int threadId);

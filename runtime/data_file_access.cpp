@@ -85,10 +85,18 @@ std::string DataFile::keyPosition(std::string_view key) {
 
 Status DataFile::reget(std::string_view position) {
   if (!isOpen()) return report(notOpen());
+  Position place;
+  if (!detail::decodePosition(position, desc_, place)) {
+    thread().current = false;
+    return report(detail::failure(err::NoRecord));
+  }
+  return regetAt(place);
+}
+
+Status DataFile::regetAt(const Position& place) {
   ThreadRecord& t = thread();
   std::vector<unsigned char>& image = t.loaded;
-  Position place;
-  Status s = detail::loadAt(*engine_, position, image, place);
+  Status s = detail::loadAt(*engine_, place, image);
   if (!s.ok()) {
     t.current = false;   // nothing is current, so a delete that follows deletes nothing
     return report(s);

@@ -99,6 +99,22 @@ Status View::resetKey(std::string_view key, std::string_view keyPosition) {
   return report(detail::placeAt(*file_.engine_, parts_->cursor, order, keyPosition));
 }
 
+Status View::resetKeyToBuffer(std::string_view key) {
+  const FileDesc& desc = file_.desc();
+  int order = detail::orderOf(desc, key);
+  if (order == -2) return report(noKey(key));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  hasRecord_ = false;
+  const detail::ThreadRecord& t = file_.thread();
+  if (!t.current) return report(detail::failure(err::NoRecord));   // no current record: no place
+  if (order < 0)
+    parts_->cursor.at(order, {}, t.rowid);
+  else
+    parts_->cursor.at(order, detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, t.buffer),
+                      t.rowid);
+  return report(Status::success());
+}
+
 Status View::open() {
   if (!file_.isOpen()) return report(file_.notOpen());
   open_ = true;
@@ -183,6 +199,13 @@ detail::KeyValue valueIn(const FileDesc& desc, const ViewRecord& row) {
 }
 
 }  // namespace
+
+// From the row's place itself: no position text is written out and read back.
+Status View::reget(const ViewRecord& row) {
+  if (row.order == -2 || row.position) return reget(position(row));
+  if (!file_.isOpen()) return report(file_.notOpen());
+  return file_.regetAt({row.order, row.rowid, valueIn(file_.desc(), row)});
+}
 
 std::string View::position(const ViewRecord& row) const {
   std::string out;

@@ -52,6 +52,9 @@ class View {
   Status setOrder(std::string_view key = {});      // before the first record
   Status setOrderAt(std::string_view key);         // before the first record >= the buffer's key value
   Status resetKey(std::string_view key, std::string_view keyPosition);   // the next read forward returns that record
+  // resetKey(key, file().keyPosition(key)): the record the buffer describes
+  // under `key` (its key value there, the current record's place).
+  Status resetKeyToBuffer(std::string_view key);
 
   Status open();   // the file must be open
   Status close();
@@ -81,6 +84,8 @@ class View {
   Status reset(const ViewRecord& row);
   // The whole record at `position` into the buffer; it becomes the file's current record.
   Status reget(std::string_view position);
+  // reget(position(row)).
+  Status reget(const ViewRecord& row);
   // reget(position(row)) for a record kept as this view read it, which the
   // caller knows is still the record as stored (DataFile::readsAsOf): taken
   // from `row` without a read.

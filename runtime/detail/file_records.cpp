@@ -79,22 +79,19 @@ Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view p
   return Status::success();
 }
 
-// Reads the record at `position` as stored. Under a unique key the record is
+// Reads the record at a place as stored. Under a unique key the record is
 // known by its key value, so a place taken over by another record is no match.
-Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image,
-              Position& place) {
+Status loadAt(FileEngine& engine, const Position& p, std::vector<unsigned char>& image) {
   const FileDesc& desc = engine.desc;
-  Position& p = place;   // what it holds after a failure is not used
-  if (!decodePosition(position, desc, p)) return failure(err::NoRecord);
   if (Status s = loadByRowid(engine, p.rowid, image); !s.ok()) return s;
-  if (p.order >= 0) {
+  if (p.order >= 0 && desc.keys[static_cast<std::size_t>(p.order)].unique()) {
     const KeyDesc& k = desc.keys[static_cast<std::size_t>(p.order)];
     // The image holds the text without trailing blanks; the position, the
     // value as stored.
     KeyValue now = fieldValue(desc, k.field, image.data());
     KeyValue asStored = p.value;
     if (asStored.isText) asStored.text.erase(asStored.text.find_last_not_of(' ') + 1);
-    if (k.unique() && !(now == asStored)) return failure(err::NoRecord);
+    if (!(now == asStored)) return failure(err::NoRecord);
   }
   return Status::success();
 }

@@ -29,9 +29,8 @@ void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans);
 Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned char>& image);
 // Places `cursor` on the record at `position`, in the order `order`.
 Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
-// Reads the record at `position` as stored, and its place; 33 when it is gone
-// (`place` then holds nothing to go by).
-Status loadAt(FileEngine& engine, std::string_view position, std::vector<unsigned char>& image, Position& place);
+// Reads the record at `place` as stored; 33 when it is gone.
+Status loadAt(FileEngine& engine, const Position& place, std::vector<unsigned char>& image);
 
 // 89 when the stored record no longer equals the one the thread read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t);

@@ -50,18 +50,61 @@ TEST_P(CustomersView, OrderAtValueStartsAtTheFirstRecordAtOrAfterTheBuffersKey) 
   EXPECT_EQ(id(), 4);
 }
 
+// Through the key position's text, and straight from the buffer and the
+// current record.
 TEST_P(CustomersView, KeyPositionFindsTheExactRecordAmongDuplicates) {
-  view.open();
-  view.setOrder(CUS_PRI_CUSTOMERID);
-  for (int i = 0; i < 3; ++i) view.next();   // customer 3, the second "Delta"
-  std::string pos = file.keyPosition(CUS_BYCOMPANY);
-  view.close();
-  ASSERT_TRUE(view.resetKey(CUS_BYCOMPANY, pos).ok());
-  view.open();
-  ASSERT_TRUE(view.next().ok());
-  EXPECT_EQ(id(), 3);
-  ASSERT_TRUE(view.next().ok());
-  EXPECT_EQ(id(), 5);
+  for (bool text : {true, false}) {
+    SCOPED_TRACE(text ? "position text" : "buffer");
+    view.open();
+    view.setOrder(CUS_PRI_CUSTOMERID);
+    for (int i = 0; i < 3; ++i) view.next();   // customer 3, the second "Delta"
+    std::string pos = file.keyPosition(CUS_BYCOMPANY);
+    view.close();
+    ASSERT_TRUE((text ? view.resetKey(CUS_BYCOMPANY, pos) : view.resetKeyToBuffer(CUS_BYCOMPANY)).ok());
+    view.open();
+    ASSERT_TRUE(view.next().ok());
+    EXPECT_EQ(id(), 3);
+    ASSERT_TRUE(view.next().ok());
+    EXPECT_EQ(id(), 5);
+  }
+  ASSERT_EQ(file.reget("P:999").code, rt::err::NoRecord);   // no current record: no place to go to
+  EXPECT_EQ(view.resetKeyToBuffer(CUS_BYCOMPANY).code, rt::err::NoRecord);
+}
+
+// A row kept from a read is read again whole from its place, as from its
+// position text: under a unique key only while its key value is the one read.
+TEST_P(CustomersView, AKeptRowIsReadAgainWholeAsItsPositionWouldRead) {
+  struct Case {
+    const char* key;
+    bool numberChanged;   // the record got another number after it was read
+    bool found;
+  };
+  for (const Case& c : {Case{CUS_PRI_CUSTOMERID, false, true}, Case{CUS_PRI_CUSTOMERID, true, false},
+                        Case{CUS_BYCOMPANY, true, true}, Case{"", true, true}}) {
+    SCOPED_TRACE(std::string(c.key) + (c.numberChanged ? ", number changed" : ""));
+    view.setOrder(c.key);
+    view.open();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(view.next().ok());
+    rt::ViewRecord row;
+    view.take(row);
+    const std::string position = view.position(row);
+    ASSERT_TRUE(file.reget("P:" + std::to_string(row.rowid)).ok());
+    CustomersRecord expected = file.buffer();
+    if (c.numberChanged) {
+      expected.CUSTOMERID += 100;
+      file.buffer().CUSTOMERID = expected.CUSTOMERID;
+      ASSERT_TRUE(file.put().ok());
+    }
+    for (bool text : {true, false}) {
+      file.clearRecord();
+      rt::Status s = text ? view.reget(position) : view.reget(row);
+      EXPECT_EQ(s.code, c.found ? rt::err::None : rt::err::NoRecord);
+      if (c.found) {
+        EXPECT_EQ(file.buffer(), expected);
+      }
+    }
+    view.close();
+  }
 }
 
 TEST_P(CustomersView, ViewPositionsAreEqualForTheSameRecordAndResetStartsAtItInEitherDirection) {
