@@ -12,6 +12,7 @@
 #include "runtime/detail/file_engine.h"
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_records.h"
+#include "runtime/detail/view_reader.h"
 #include "runtime/threads.h"
 #include "runtime/wait.h"
 

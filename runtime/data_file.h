@@ -50,11 +50,11 @@ constexpr int Alone = ReadOnly | DenyAll;          // 0x10: read only, nobody el
 constexpr int DefaultWriteWaitSeconds = 5;
 
 namespace detail {
-class Cursor;
 class FileEngine;
 struct Position;
 struct ThreadRecord;
 struct ThreadRecords;
+struct ViewReader;
 }  // namespace detail
 
 class View;
@@ -183,9 +183,9 @@ class DataFile {
   FreeRecord release_;
   std::unique_ptr<detail::FileEngine> engine_;
   std::unique_ptr<detail::ThreadRecords> threads_;
-  // The reading memory a view of this file left when it went, for the next
+  // What a view of this file left to read with when it went, for the next
   // view made (View).
-  std::unique_ptr<detail::Cursor> spareCursor_;
+  std::unique_ptr<detail::ViewReader> spareReader_;
 };
 
 // A data file whose buffer is the record structure Rec:

@@ -1,12 +1,13 @@
 // Views: a cursor of their own over a data file.
 #include "runtime/view.h"
 
-
+#include <algorithm>
 #include <limits>
 
 #include "runtime/detail/file_codec.h"
 #include "runtime/detail/file_errors.h"
 #include "runtime/detail/file_records.h"
+#include "runtime/detail/view_reader.h"
 
 namespace rt {
 
@@ -28,24 +29,17 @@ std::vector<detail::Span> spansOfWanted(const FileDesc& desc, const std::vector<
   return detail::spansOf(desc, chosen);
 }
 
-}  // namespace
-
-struct View::Parts {
-  explicit Parts(const FileDesc& desc) : cursor(desc, true) {}
-  Parts(const FileDesc& desc, detail::Cursor&& used) : cursor(desc, true, std::move(used)) {}
-  detail::Cursor cursor;
-  std::vector<detail::Span> spans;   // the view's fields in the record
-};
-
-// A view reads into the memory the file's last view left, when there is one.
-std::unique_ptr<View::Parts> View::makeParts(DataFile& file) {
-  if (!file.spareCursor_) return std::make_unique<Parts>(file.desc());
-  auto parts = std::make_unique<Parts>(file.desc(), std::move(*file.spareCursor_));
-  file.spareCursor_.reset();
-  return parts;
+// A view reads with what the file's last view left (made as new when it
+// went), when there is one.
+std::unique_ptr<detail::ViewReader> readerFor(DataFile& file, std::unique_ptr<detail::ViewReader>& spare) {
+  if (!spare) return std::make_unique<detail::ViewReader>(file.desc());
+  return std::move(spare);
 }
 
-View::View(DataFile& file, const std::vector<std::string>& fields) : file_(file), parts_(makeParts(file)) {
+}  // namespace
+
+View::View(DataFile& file, const std::vector<std::string>& fields)
+    : file_(file), parts_(readerFor(file, file.spareReader_)) {
   const FileDesc& desc = file.desc();
   std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
   for (const std::string& name : fields)
@@ -55,18 +49,25 @@ View::View(DataFile& file, const std::vector<std::string>& fields) : file_(file)
         break;
       }
   parts_->spans = spansOfWanted(desc, wanted);
+  parts_->byPlaces = false;
 }
 
-View::View(DataFile& file, std::span<const int> fields) : file_(file), parts_(makeParts(file)) {
+// The spans the last view of the same fields made serve again.
+View::View(DataFile& file, std::span<const int> fields) : file_(file), parts_(readerFor(file, file.spareReader_)) {
+  if (parts_->byPlaces && std::ranges::equal(parts_->fields, fields)) return;
   const FileDesc& desc = file.desc();
   std::vector<char> wanted(desc.fields.size(), fields.empty() ? 1 : 0);
   for (int i : fields)
     if (i >= 0 && static_cast<std::size_t>(i) < wanted.size()) wanted[static_cast<std::size_t>(i)] = 1;
   parts_->spans = spansOfWanted(desc, wanted);
+  parts_->fields.assign(fields.begin(), fields.end());
+  parts_->byPlaces = true;
 }
 
 View::~View() {
-  if (!file_.spareCursor_) file_.spareCursor_ = std::make_unique<detail::Cursor>(std::move(parts_->cursor));
+  if (file_.spareReader_) return;
+  parts_->cursor.renew();
+  file_.spareReader_ = std::move(parts_);
 }
 
 Status View::setOrder(std::string_view key) {

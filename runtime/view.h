@@ -24,6 +24,10 @@
 
 namespace rt {
 
+namespace detail {
+struct ViewReader;
+}
+
 // A record a view read, kept apart from the view (a browse's page row): the
 // whole record as stored, and its place, from which its position is written
 // out only when it is asked for.
@@ -116,9 +120,7 @@ class View {
   bool imageHoldsValue(const std::vector<unsigned char>& image) const;
 
   DataFile& file_;
-  struct Parts;
-  static std::unique_ptr<Parts> makeParts(DataFile& file);
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<detail::ViewReader> parts_;
   std::function<bool(const void*)> filter_;
   bool open_ = false;
   bool hasRecord_ = false;

@@ -64,12 +64,18 @@ Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(k
   rows_.size = desc.recordSize;
 }
 
-Cursor::Cursor(const FileDesc& desc, bool keepsEnds, Cursor&& used) : Cursor(desc, keepsEnds) {
-  // Images of another layout would not have their gaps where this one's are.
-  if (&used.desc_ != &desc) return;
-  rows_ = std::move(used.rows_);
-  rows_.count = rows_.capacity = 0;
-  for (int i = 0; i < 2; ++i) ends_[i].image = std::move(used.ends_[i].image);
+void Cursor::renew() {
+  order_ = -1;
+  anchor_.kind = before_.kind = Kind::Start;
+  anchor_.value = before_.value = {};
+  anchor_.rowid = before_.rowid = 0;
+  forgetBatch();
+  rows_.capacity = 0;
+  backward_ = false;
+  generation_ = 0;
+  readAt_ = 0;
+  expected_ = 0;
+  for (End& end : ends_) end.order = -2;   // the rest of an end is looked at only while it is held
 }
 
 void Cursor::forgetBatch() {

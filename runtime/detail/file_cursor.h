@@ -27,9 +27,9 @@ class Cursor {
  public:
   // `keepsEnds`: the first record each way from the start is kept (views).
   explicit Cursor(const FileDesc& desc, bool keepsEnds = false);
-  // A cursor as new that reads into the memory `used`, an earlier cursor of
-  // the same file, grew: its first batches zero and allocate nothing.
-  Cursor(const FileDesc& desc, bool keepsEnds, Cursor&& used);
+  // Makes the cursor as new, keeping the memory its reads grew, so that the
+  // first batches of its next user zero and allocate nothing.
+  void renew();
 
   int order() const { return order_; }
   // Before the first record (reading forward) and after the last (backward).

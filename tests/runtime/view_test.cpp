@@ -209,6 +209,21 @@ TEST_P(CustomersView, AViewMadeAfterAnotherWentStartsAsNew) {
   EXPECT_EQ(id(), 2);
 }
 
+// Views named by their fields' places, one after another: each reads its own.
+TEST_P(CustomersView, ViewsOfOtherFieldsByPlaceEachReadTheirOwn) {
+  const int company = 1;
+  ASSERT_EQ(file.desc().fields[company].name, "COMPANY");
+  for (const std::vector<int>& places : {std::vector<int>{0, company}, {0, company}, {0}, {company}}) {
+    file.clearRecord();
+    rt::View v{file, std::span<const int>(places)};
+    v.setOrder(CUS_PRI_CUSTOMERID);
+    v.open();
+    ASSERT_TRUE(v.next().ok());
+    EXPECT_EQ(id(), places.front() == 0 ? 1 : 0);
+    EXPECT_EQ(file.buffer().COMPANY.trimmed(), places.back() == company ? "Delta" : "");
+  }
+}
+
 TEST_P(CustomersView, PhysicalOrderFollowsTheFileAndItsPositions) {
   view.setOrder();
   view.open();
