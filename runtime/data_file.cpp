@@ -79,14 +79,19 @@ void DataFile::followSetting() {
 detail::ThreadRecord& DataFile::thread() {
   int id = currentThread();
   if (id == threads_->lastId && threads_->last) return *threads_->last;
-  auto& slot = threads_->byThread[id];
-  if (!slot) {
-    slot = std::make_unique<ThreadRecord>(desc_);
-    slot->buffer = make_();
+  auto found = threads_->byThread.find(id);
+  if (found == threads_->byThread.end()) {
+    if (threads_->spare) {
+      threads_->spare.key() = id;
+      found = threads_->byThread.insert(std::move(threads_->spare)).position;
+    } else {
+      found = threads_->byThread.emplace(id, std::make_unique<ThreadRecord>(desc_)).first;
+    }
+    found->second->buffer = make_();
   }
   threads_->lastId = id;
-  threads_->last = slot.get();
-  return *slot;
+  threads_->last = found->second.get();
+  return *found->second;
 }
 
 void DataFile::dropThread(int threadId) {
@@ -96,7 +101,13 @@ void DataFile::dropThread(int threadId) {
   auto it = threads_->byThread.find(threadId);
   if (it == threads_->byThread.end()) return;
   release_(it->second->buffer);
-  threads_->byThread.erase(it);
+  it->second->buffer = nullptr;
+  if (threads_->spare) {
+    threads_->byThread.erase(it);
+  } else {
+    threads_->spare = threads_->byThread.extract(it);
+    threads_->spare.mapped()->renew();
+  }
   threads_->lastId = -1;
   threads_->last = nullptr;
 }

@@ -1,6 +1,7 @@
 // What a data file keeps for each runtime thread: its record buffer, its
 // current record, the file's order and position, and the watch.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -28,10 +29,25 @@ struct ThreadRecord {
   std::int64_t watchedRowid = 0;
   std::vector<unsigned char> watched;
   std::vector<unsigned char> loaded;      // a record as a re-read loads it, before it is taken
+  // As new for another thread, the memory kept (the buffer is made anew).
+  void renew() {
+    current = false;
+    rowid = 0;
+    placeOrder = -2;
+    placeValue = {};
+    std::fill(stored.begin(), stored.end(), 0);
+    cursor.renew();
+    watchArmed = watching = false;
+    watchedRowid = 0;
+  }
 };
 
 struct ThreadRecords {
-  std::unordered_map<int, std::unique_ptr<ThreadRecord>> byThread;
+  using ByThread = std::unordered_map<int, std::unique_ptr<ThreadRecord>>;
+  ByThread byThread;
+  // The state of a thread that ended, kept for the next thread, which the
+  // program starts for each window: none is made anew while one is kept.
+  ByThread::node_type spare;
   int lastId = -1;
   ThreadRecord* last = nullptr;
 };

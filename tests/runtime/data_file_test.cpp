@@ -359,16 +359,29 @@ void secondThread() {
   shared->previous();
   seenSecond = shared->buffer().CUSTOMERID;
 }
+// Started once the second thread ended: nothing of that one's is left to it.
+bool laterBlank = false;
+std::string laterPosition;
+Long laterFirst = 0;
+void laterThread() {
+  laterBlank = shared->buffer() == CustomersRecord{};
+  laterPosition = shared->position(CUS_PRI_CUSTOMERID);
+  shared->next();   // from the start of the physical order
+  laterFirst = shared->buffer().CUSTOMERID;
+}
 void twoThreads() {
   rt::start(firstThread, 25000);
   rt::start(secondThread, 25000);
+  rt::waitUntil([] { return goOn; });
+  rt::start(laterThread, 25000);
   rt::waitUntil([] { return false; });
 }
 
 TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
   ASSERT_TRUE(addAll(file, Customer(1, "A"), Customer(2, "B"), Customer(3, "C")));
   shared = &file;
-  goOn = false;
+  goOn = laterBlank = false;
+  laterFirst = 0;
   file.clearRecord();
   rt::headless::Driver ui;
   ui.start(twoThreads);
@@ -378,6 +391,9 @@ TEST_P(OpenCustomers, EachRuntimeThreadHasItsOwnBufferAndPlace) {
   rt::wakeThreads();
   ui.settle();
   EXPECT_EQ(seenFirst, 1);
+  EXPECT_TRUE(laterBlank);
+  EXPECT_EQ(laterPosition, "");
+  EXPECT_EQ(laterFirst, 1);
   EXPECT_EQ(firstBuffer, firstBufferAgain);
   EXPECT_NE(firstBuffer, static_cast<void*>(&file.buffer()));
   EXPECT_TRUE(file.buffer().COMPANY.blank());   // code outside the threads kept its own
