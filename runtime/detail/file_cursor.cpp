@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string_view>
 
 #include "runtime/detail/file_errors.h"
 
@@ -21,10 +22,22 @@ int batchSize(int run, bool quickScan) {
   return quickScan ? 4096 : 1024;
 }
 
+// A key value as it is compared: a KeyValue's, or a batch row's in place.
+struct KeyView {
+  bool isText = false;
+  std::string_view text;
+  std::int64_t number = 0;
+  bool isReal = false;
+  double real = 0;
+  KeyView(const KeyValue& v) : isText(v.isText), text(v.text), number(v.number), isReal(v.isReal), real(v.real) {}
+  KeyView(std::string_view t) : isText(true), text(t) {}
+  KeyView(std::int64_t n, bool real, double r) : number(n), isReal(real), real(r) {}
+};
+
 // Key values in the order of the index: numbers by value, texts as SQLite's
 // NOCASE compares them (and the server's lower(... COLLATE "C"): A-Z folded,
 // then bytes, the shorter first).
-int compareValues(const KeyValue& a, const KeyValue& b) {
+int compareValues(const KeyView& a, const KeyView& b) {
   if (a.isText || b.isText) {
     auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
     std::size_t n = std::min(a.text.size(), b.text.size());
@@ -66,9 +79,9 @@ Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(k
 
 void Cursor::renew() {
   order_ = -1;
-  anchor_.kind = before_.kind = Kind::Start;
-  anchor_.value = before_.value = {};
-  anchor_.rowid = before_.rowid = 0;
+  anchor_.kind = Kind::Start;
+  anchor_.value = {};
+  anchor_.rowid = 0;
   forgetBatch();
   rows_.capacity = 0;
   backward_ = false;
@@ -126,7 +139,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   request.order = order_;
   request.backward = backward;
   request.fromStart = anchor_.kind == Kind::Start;
-  request.value = anchor_.value;
+  if (!request.fromStart) request.value = &anchor_.value;
   // The bound: where the anchor stands, widened to take in the anchor's own
   // record when the cursor stands on it.
   // (A rowid at the very end of the range stays there: the bound before the
@@ -196,14 +209,24 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   return true;
 }
 
-// Whether the place read last lies beyond `bound` in the reading direction
-// (on it too, for a bound that stands on a record).
-bool Cursor::follows(const Anchor& bound, bool backward) const {
-  if (bound.kind == Kind::Start) return true;
-  int c = order_ < 0 ? 0 : compareValues(anchor_.value, bound.value);
-  if (c == 0) c = anchor_.rowid < bound.rowid ? -1 : anchor_.rowid > bound.rowid ? 1 : 0;
+// Whether batch row `row` lies beyond the anchor in the reading direction
+// (on it too, for an anchor that stands on a record).
+bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
+  if (anchor_.kind == Kind::Start) return true;
+  int c = 0;
+  if (order_ >= 0) {
+    if (rows_.textKey) {
+      const std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
+      c = compareValues(std::string_view(rows_.keyTexts).substr(begin, rows_.keyEnds[row] - begin), anchor_.value);
+    } else {
+      const bool real = (rows_.flags[row] & PageRows::RealKey) != 0;
+      c = compareValues(KeyView(rows_.keyNumbers[row], real, real ? rows_.keyReals[row] : 0), anchor_.value);
+    }
+  }
+  const std::int64_t rowid = rows_.rowids[row];
+  if (c == 0) c = rowid < anchor_.rowid ? -1 : rowid > anchor_.rowid ? 1 : 0;
   if (backward) c = -c;
-  return bound.kind == Kind::At ? c >= 0 : c > 0;
+  return anchor_.kind == Kind::At ? c >= 0 : c > 0;
 }
 
 void Cursor::takeImage(std::vector<unsigned char>& into) {
@@ -248,18 +271,16 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
     // The run has begun, fetched or served from the batch: what was expected
     // of it says nothing about the run after the next positioning.
     expected_ = 0;
-    std::size_t row = next_++;
-    before_ = anchor_;   // into memory kept for it: a text key allocates nothing
-    take(row);
-    if (!follows(before_, backward)) {
+    const std::size_t row = next_++;
+    if (!beyondAnchor(row, backward)) [[unlikely]] {
       // The index gave a record that does not lie beyond the place it was
       // asked from: it is at odds with the records (damage a read of its
       // pages did not show). Going on could go round for ever.
-      anchor_ = before_;
       forgetBatch();
       engine.keysDamaged();
       return failure(err::KeysInvalid);
     }
+    take(row);
     // A record holding what its fields cannot hold is reported, and the
     // cursor stands past it, so the next read goes on after it.
     if (rows_.flags[row] & PageRows::Unfit) {

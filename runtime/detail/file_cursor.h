@@ -80,12 +80,11 @@ class Cursor {
   bool serveEnd(const FileEngine& engine, bool backward);
   static std::int64_t now();
   void take(std::size_t row);
-  bool follows(const Anchor& bound, bool backward) const;
+  bool beyondAnchor(std::size_t row, bool backward) const;
 
   const FileDesc& desc_;
   int order_ = -1;
   Anchor anchor_;
-  Anchor before_;                            // the anchor before the read under way
   const unsigned char* image_ = nullptr;
 
   // The batch read ahead.

@@ -25,7 +25,7 @@ struct PageRequest {
   int order = -1;
   bool backward = false;
   bool fromStart = false;
-  KeyValue value;
+  const KeyValue* value = nullptr;   // the bound's; none from the start
   std::int64_t rowid = 0;
   // False when no record beyond the bound can share its key value (a unique
   // key's value just read): the read need only look beyond the value.

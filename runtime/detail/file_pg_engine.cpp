@@ -136,10 +136,12 @@ void PgEngine::bindRecord(const void* record) {
 
 void PgEngine::bindPage(PgParams& params, const PageRequest& q) const {
   params.clear();
+  static const KeyValue none;
+  const KeyValue& value = q.value ? *q.value : none;
   if (q.order >= 0 && schema.keyIsText(q.order))
-    params.text(q.value.text.data(), q.value.text.size());
+    params.text(value.text.data(), value.text.size());
   else
-    params.number(q.value.number);
+    params.number(value.number);
   params.number(q.fromStart ? (q.backward ? Highest : Lowest) : q.rowid);
 }
 

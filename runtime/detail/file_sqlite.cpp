@@ -111,6 +111,8 @@ constexpr auto WriteWait = std::chrono::seconds(DefaultWriteWaitSeconds);
 // milliseconds, then at most this.
 constexpr auto FirstRetry = std::chrono::milliseconds(1);
 constexpr auto LongestRetry = std::chrono::milliseconds(50);
+// The write wait, counted from the first busy answer.
+constexpr WaitClock::time_point FromFirstBusy = WaitClock::time_point::min();
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 
@@ -138,8 +140,10 @@ Status SqliteEngine::patiently(const Attempt& attempt, WaitClock::time_point giv
   for (;;) {
     busy_ = false;
     Status s = attempt();
+    if (!busy_) return s;   // nearly every attempt: no clock is asked
     const auto now = WaitClock::now();
-    if (!busy_ || now >= giveUp || statementUnderWay()) return s;
+    if (giveUp == FromFirstBusy) giveUp = now + WriteWait;
+    if (now >= giveUp || statementUnderWay()) return s;
     pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
     if (!db_) return s;   // closed meanwhile: the busy answer stands
     pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
@@ -148,7 +152,7 @@ Status SqliteEngine::patiently(const Attempt& attempt, WaitClock::time_point giv
 
 template <class Attempt>
 Status SqliteEngine::patiently(const Attempt& attempt) {
-  return patiently(attempt, WaitClock::now() + WriteWait);
+  return patiently(attempt, FromFirstBusy);
 }
 
 Status inspectFile(const Schema& schema, const std::string& path, bool writes) {
@@ -460,20 +464,19 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
     rows.count = kept;
     rows.keyTexts.resize(keptText);
     readTogether();
-    KeyValue bound = r.value;
     std::int64_t rowid = r.rowid;
     bool textKey = r.order >= 0 && schema.keyIsText(r.order);
-    if (r.fromStart) {
-      rowid = r.backward ? Highest : Lowest;
-      bound = {};
-      bound.isText = textKey;
-      bound.number = r.backward ? Highest : Lowest;
-    }
+    if (r.fromStart) rowid = r.backward ? Highest : Lowest;
     auto bindBound = [&](sqlite3_stmt* st) {
-      if (bound.isText && r.fromStart && r.backward)
+      if (!r.fromStart) {
+        bindValue(st, 1, *r.value);
+      } else if (!textKey) {
+        sqlite3_bind_int64(st, 1, r.backward ? Highest : Lowest);
+      } else if (r.backward) {
         sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
-      else
-        bindValue(st, 1, bound);
+      } else {
+        sqlite3_bind_text(st, 1, "", 0, SQLITE_STATIC);
+      }
     };
     int rc = SQLITE_OK;
     std::size_t limit = rows.capacity - rows.count;
