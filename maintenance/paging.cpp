@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -59,18 +60,28 @@ void emptyPage(PagingState& page) {
   page.PageRows = 0;
 }
 
-// A row for the record just read: the view hands its image over, and takes
-// the memory of a row off the page for a later read.
-void newRow(PagingState& page) {
+// Rows `first` up to `last` (none: the end) leave `rows` for the spare rows.
+[[gnu::noinline]] void toSpare(PagingState& page, std::vector<PageRow>& rows, std::size_t first,
+                               std::size_t last = SIZE_MAX) {
+  std::vector<PageRow>& spare = page.spareRows;
+  const auto from = rows.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto to = last < rows.size() ? rows.begin() + static_cast<std::ptrdiff_t>(last) : rows.end();
+  spare.insert(spare.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+  rows.erase(from, to);
+}
+
+// Part of the page stays (a line up or down): the rows read join it at the
+// end read towards, and `over` rows at the other end leave it.
+[[gnu::noinline]] void joinAtEnd(PagingState& page, int rows, int over) {
   std::vector<PageRow>& in = page.incomingRows;
-  if (page.spareRows.empty()) {
-    in.emplace_back();
+  if (forward(page)) {
+    page.PageQueue.takeOut(1, over, page.spareRows);
+    page.PageQueue.moveIn(page.PageQueue.count() + 1, in);
   } else {
-    in.push_back(std::move(page.spareRows.back()));
-    page.spareRows.pop_back();
-    in.back().mark = 0;
+    std::reverse(in.begin(), in.end());
+    page.PageQueue.takeOut(rows - over + 1, over, page.spareRows);
+    page.PageQueue.moveIn(1, in);
   }
-  page.view.take(in.back().record);
 }
 
 // The rows a read brought join the page at the end it read towards, in one
@@ -81,34 +92,23 @@ void joinRows(PagingState& page, int shown) {
   if (in.empty()) return;
   const std::size_t keep = static_cast<std::size_t>(std::max(shown, 1));
   std::vector<PageRow>& spare = page.spareRows;
-  if (in.size() > keep) {
-    const auto first = in.begin(), last = in.begin() + static_cast<std::ptrdiff_t>(in.size() - keep);
-    spare.insert(spare.end(), std::make_move_iterator(first), std::make_move_iterator(last));
-    in.erase(first, last);
-  }
+  if (in.size() > keep) [[unlikely]] toSpare(page, in, 0, in.size() - keep);   // read past already
   const int rows = page.PageQueue.count();
   const int over = std::max(0, rows + static_cast<int>(in.size()) - static_cast<int>(keep));
-  if (over == rows) {
+  if (over == rows) [[likely]] {
     // The whole page leaves (a page down or up, a page from an end): the
     // lists trade places rather than move their rows, so no row passes
     // through memory the read did not touch already.
     if (!forward(page)) std::reverse(in.begin(), in.end());
     page.PageQueue.swap(in);
-    if (spare.empty()) {
+    if (spare.empty()) [[likely]]
       spare.swap(in);
-    } else {
-      spare.insert(spare.end(), std::make_move_iterator(in.begin()), std::make_move_iterator(in.end()));
-      in.clear();
-    }
-  } else if (forward(page)) {
-    page.PageQueue.takeOut(1, over, spare);
-    page.PageQueue.moveIn(page.PageQueue.count() + 1, in);
+    else
+      toSpare(page, in, 0);
   } else {
-    std::reverse(in.begin(), in.end());
-    page.PageQueue.takeOut(rows - over + 1, over, spare);
-    page.PageQueue.moveIn(1, in);
+    joinAtEnd(page, rows, over);
   }
-  if (spare.size() > keep) spare.resize(keep);
+  if (spare.size() > keep) [[unlikely]] spare.resize(keep);
   page.PageRows = page.PageQueue.count();
 }
 
@@ -205,6 +205,17 @@ void RowToRecord(PagingState& page, const PageRow& row) {
   }
 }
 
+namespace {
+
+// Reported, and the window asked to close: false.
+[[gnu::cold, gnu::noinline]] bool readFailed(PagingState& page, const rt::Status& s) {
+  StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
+  page.window->post(rt::event::CloseWindow);
+  return false;
+}
+
+}  // namespace
+
 bool ReadRows(PagingState& page) {
   const int shown = ListRows(page);
   // The page does not change until the rows read join it.
@@ -221,25 +232,32 @@ bool ReadRows(PagingState& page) {
   }
   // The rows of a page come in one fetch rather than one and then a batch.
   page.view.expect(page.RowsWanted + (page.SkipBoundary ? 1 : 0));
-  // The page stays as it is while the rows are read; they join it at the end.
-  page.incomingRows.clear();
+  // The page stays as it is while the rows are read; they join it at the
+  // end. They are read into the spare rows in place, whose memory the view
+  // takes back for its next reads.
+  std::vector<PageRow>& in = page.incomingRows;
+  in.clear();
+  in.swap(page.spareRows);
+  std::size_t read = 0;
   bool readOk = true;
   while (page.RowsWanted > 0) {
-    rt::Status s = forward(page) ? page.view.next() : page.view.previous();
-    if (s.code == rt::err::NoRecord) break;
-    if (!s.ok()) {
-      StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
-      page.window->post(rt::event::CloseWindow);
-      readOk = false;
+    if (read == in.size()) [[unlikely]] in.emplace_back();
+    PageRow& row = in[read];
+    rt::Status s = page.view.read(!forward(page), row.record);
+    if (!s.ok()) [[unlikely]] {
+      if (s.code != rt::err::NoRecord) readOk = readFailed(page, s);
       break;
     }
-    if (page.SkipBoundary) {
+    if (page.SkipBoundary) [[unlikely]] {
       page.SkipBoundary = false;
       if (page.view.standsOn(*boundary)) continue;   // the boundary row itself, read again
     }
-    newRow(page);
+    row.mark = 0;
+    ++read;
     --page.RowsWanted;
   }
+  // Spare rows the read did not need stay spare.
+  if (in.size() > read) [[unlikely]] toSpare(page, in, read);
   joinRows(page, shown);
   return readOk;
 }

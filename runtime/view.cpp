@@ -132,20 +132,23 @@ Status View::close() {
   return report(open_ ? file_.notOpen() : notOpen(file_));
 }
 
-Status View::read(bool backward) {
+Status View::step(bool backward, ViewRecord* into) {
   if (!open_ || !file_.isOpen()) [[unlikely]] return unreadable();
   detail::Cursor& cursor = parts_->cursor;
   Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
   if (s.ok()) {
-    detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.order(), cursor.rowid(), cursor.value());
     hasRecord_ = true;
+    if (into)
+      keep(*into);
+    else
+      detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.order(), cursor.rowid(), cursor.value());
   }
   setLastError(s);
   return s;   // moved out, not copied as report(s) would be
 }
 
-Status View::next() { return read(false); }
-Status View::previous() { return read(true); }
+Status View::next() { return step(false); }
+Status View::previous() { return step(true); }
 
 std::string View::position() const {
   std::string out;
@@ -183,7 +186,7 @@ bool View::imageHoldsValue(const std::vector<unsigned char>& image) const {
   return !v.isText && !v.isReal && detail::numberOf(f, image.data()) == v.number;
 }
 
-void View::take(ViewRecord& row) {
+void View::keep(ViewRecord& row) {
   detail::Cursor& c = parts_->cursor;
   c.takeImage(row.image);
   row.rowid = c.rowid();

@@ -74,11 +74,14 @@ class View {
   // The next read in either direction returns the record at `position` itself.
   Status reset(std::string_view position);
 
-  // The record read last, as stored, moves into `row` without a copy, with
-  // its place (no position is written out for it); the memory `row` had
-  // (none, or an image a view of this file gave) goes to the view for a later
-  // read. Only after a read that found a record.
-  void take(ViewRecord& row);
+  // Reads as next() and previous() do, but the record, as stored, moves into
+  // `row` without a copy, with its place (no position is written out for it),
+  // and goes nowhere else: the record buffer and the file's current record
+  // stay as they were. The memory `row` had (none, or an image a view of this
+  // file gave) goes to the view for a later read.
+  Status read(bool backward, ViewRecord& row) { return step(backward, &row); }
+  Status next(ViewRecord& row) { return step(false, &row); }
+  Status previous(ViewRecord& row) { return step(true, &row); }
   // A kept record's position, as position() gave it when it was read.
   std::string position(const ViewRecord& row) const;
   void position(const ViewRecord& row, std::string& into) const;
@@ -114,7 +117,9 @@ class View {
   DataFile& file() { return file_; }
 
  private:
-  Status read(bool backward);
+  // A read: into the record buffer, or, given `into`, into that row only.
+  Status step(bool backward, ViewRecord* into = nullptr);
+  void keep(ViewRecord& row);
   Status unreadable() const;   // a read of a view or a file that is not open
   // Whether `row`'s image holds its key value as the view read it.
   bool imageHoldsValue(const std::vector<unsigned char>& image) const;

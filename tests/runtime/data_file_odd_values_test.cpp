@@ -117,8 +117,7 @@ TEST_P(OddValues, RecordsAtRowidsOfZeroAndBelowAndKeysWithTrailingBlanksAreFound
     std::vector<rt::ViewRecord> kept(4);
     view.setOrder(key);
     for (rt::ViewRecord& row : kept) {
-      ASSERT_TRUE(view.next().ok());
-      view.take(row);
+      ASSERT_TRUE(view.next(row).ok());
       EXPECT_TRUE(view.standsOn(row));
     }
     EXPECT_FALSE(view.standsOn(kept[2]));

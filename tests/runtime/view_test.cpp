@@ -84,9 +84,9 @@ TEST_P(CustomersView, AKeptRowIsReadAgainWholeAsItsPositionWouldRead) {
     SCOPED_TRACE(std::string(c.key) + (c.numberChanged ? ", number changed" : ""));
     view.setOrder(c.key);
     view.open();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(view.next().ok());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(view.next().ok());
     rt::ViewRecord row;
-    view.take(row);
+    ASSERT_TRUE(view.next(row).ok());
     const std::string position = view.position(row);
     ASSERT_TRUE(file.reget("P:" + std::to_string(row.rowid)).ok());
     CustomersRecord expected = file.buffer();
@@ -141,9 +141,8 @@ TEST_P(CustomersView, AKeptRecordTakenUpUnreadIsCurrentAsTheReReadLeavesIt) {
   view.setOrder(CUS_BYCOMPANY);
   view.open();
   ASSERT_TRUE(view.next().ok());
-  ASSERT_TRUE(view.next().ok());   // customer 4, "Charlie"
   rt::ViewRecord row;
-  view.take(row);
+  ASSERT_TRUE(view.next(row).ok());   // customer 4, "Charlie"
   struct Left {
     CustomersRecord buffer;
     std::string byCompany, byId;
