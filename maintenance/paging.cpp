@@ -31,6 +31,21 @@ const PagingNames& resolvedNames(const PagingInstance& instance) {
     if (*order.key) KeyOf(desc, instance.table, order.key);
     names.keyFields.push_back(order.keyField ? FieldIndexOf(desc, instance.table, order.keyField) : -1);
   }
+  for (int i : names.viewFields) {
+    const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(i)];
+    std::size_t bytes = 0;
+    switch (f.type) {
+      case rt::FieldType::String: bytes = static_cast<std::size_t>(f.size); break;
+      case rt::FieldType::Long: bytes = sizeof(Long); break;
+      case rt::FieldType::Byte: bytes = sizeof(Byte); break;
+      case rt::FieldType::Decimal: bytes = sizeof(std::int64_t); break;
+      case rt::FieldType::Text: names.viewTexts.push_back(i); continue;
+    }
+    if (!names.viewBytes.empty() && names.viewBytes.back().offset + names.viewBytes.back().length == f.offset)
+      names.viewBytes.back().length += bytes;
+    else
+      names.viewBytes.push_back({f.offset, bytes});
+  }
   names.resolved = true;
   instance.names = std::move(names);
   return instance.names;
@@ -124,6 +139,7 @@ PagingState::PagingState(const PagingInstance& row)
                                                  viewFieldIndex[static_cast<std::size_t>(column - 1)]);
            }),
       viewFieldIndex(resolvedNames(row).viewFields),
+      names(row.names),
       keyFieldIndex(row.names.keyFields) {
   if (row.keptStops.size() == row.orders.size()) {
     ThumbStops = std::move(row.keptStops);
@@ -157,20 +173,19 @@ void PagingState::attach(rt::Window& w, PagingControls c) {
   controls = c;
 }
 
-const PagingOrder& ActiveKey(PagingState& page) {
-  for (const PagingOrder& order : page.instance.orders)
-    if (order.order == page.ActiveOrder) return order;
-  return page.instance.orders.front();
+std::size_t ActiveIndex(const PagingState& page) {
+  const std::vector<PagingOrder>& orders = page.instance.orders;
+  for (std::size_t i = 0; i < orders.size(); ++i)
+    if (orders[i].order == page.ActiveOrder) return i;
+  return 0;
 }
 
-ThumbTable& ActiveStops(PagingState& page) {
-  for (std::size_t i = 0; i < page.instance.orders.size(); ++i)
-    if (page.instance.orders[i].order == page.ActiveOrder) return page.ThumbStops[i];
-  return page.ThumbStops.front();
-}
+const PagingOrder& ActiveKey(PagingState& page) { return page.instance.orders[ActiveIndex(page)]; }
+
+ThumbTable& ActiveStops(PagingState& page) { return page.ThumbStops[ActiveIndex(page)]; }
 
 rt::FieldRef KeyField(PagingState& page) {
-  const int i = page.keyFieldIndex[static_cast<std::size_t>(&ActiveKey(page) - page.instance.orders.data())];
+  const int i = page.keyFieldIndex[ActiveIndex(page)];
   if (i < 0) return {};   // the physical order has no key field
   return page.instance.file().desc().field(page.instance.file().record(), i);
 }
@@ -186,23 +201,12 @@ void ReopenView(PagingState& page) {
 // A row holds only values read from the file, each one its field can hold, so
 // the view's fields are copied as they lie in memory.
 void RowToRecord(PagingState& page, const PageRow& row) {
-  const rt::FileDesc& desc = page.instance.file().desc();
   auto* to = static_cast<unsigned char*>(page.instance.file().record());
   const unsigned char* from = row.record.image.data();
-  for (int i : page.viewFieldIndex) {
-    const rt::FieldDesc& f = desc.fields[static_cast<std::size_t>(i)];
-    std::size_t bytes = 0;
-    switch (f.type) {
-      case rt::FieldType::String: bytes = static_cast<std::size_t>(f.size); break;
-      case rt::FieldType::Long: bytes = sizeof(Long); break;
-      case rt::FieldType::Byte: bytes = sizeof(Byte); break;
-      case rt::FieldType::Decimal: bytes = sizeof(std::int64_t); break;
-      case rt::FieldType::Text:
-        CopyField(desc.field(const_cast<unsigned char*>(from), i), desc.field(to, i));
-        continue;
-    }
-    std::memcpy(to + f.offset, from + f.offset, bytes);
-  }
+  for (const PagingNames::Bytes& b : page.names.viewBytes) std::memcpy(to + b.offset, from + b.offset, b.length);
+  if (page.names.viewTexts.empty()) [[likely]] return;
+  const rt::FileDesc& desc = page.instance.file().desc();
+  for (int i : page.names.viewTexts) CopyField(desc.field(const_cast<unsigned char*>(from), i), desc.field(to, i));
 }
 
 namespace {
@@ -318,7 +322,7 @@ void HandleScroll(PagingState& page, int scrollEvent) {
     page.window->setSelected(page.controls.list, page.HighlightRow);
     PostSelectionOnce(page);
   }
-  if (!KeyField(page).bound()) PlaceThumbWithoutStops(page, scrollEvent);
+  if (!ActiveKey(page).keyField) PlaceThumbWithoutStops(page, scrollEvent);   // the physical order
 }
 
 bool FetchChosen(PagingState& page, bool rowsAsStored) {

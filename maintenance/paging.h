@@ -41,6 +41,13 @@ struct PagingNames {
   bool resolved = false;
   std::vector<int> viewFields;            // the columns' fields in the record
   std::vector<int> keyFields;             // each order's key field in the record; -1: none
+  // The columns' fields as byte ranges of the record (neighbours joined),
+  // and those of them that are texts of any length, copied one by one.
+  struct Bytes {
+    std::size_t offset, length;
+  };
+  std::vector<Bytes> viewBytes;
+  std::vector<int> viewTexts;
 };
 
 // The 100 key values of one order's thumb, of the key field's type. The
@@ -158,6 +165,7 @@ struct PagingState {
   rt::Queue<PageRow> PageQueue;
   rt::QueueList<PageRow> rows;            // PageQueue as the list's source
   const std::vector<int>& viewFieldIndex; // the columns' fields in the record (instance.names)
+  const PagingNames& names;
   const std::vector<int>& keyFieldIndex;  // each order's key field in the record; -1: none
   rt::Window* window = nullptr;
   PagingControls controls;
@@ -186,6 +194,9 @@ struct PagingState {
 
 // The order in force and its key field in the file's record buffer (unbound
 // for the physical order).
+// The place of the order in force among the instance's orders (the first
+// when it is none of them).
+std::size_t ActiveIndex(const PagingState& page);
 const PagingOrder& ActiveKey(PagingState& page);
 rt::FieldRef KeyField(PagingState& page);
 ThumbTable& ActiveStops(PagingState& page);

@@ -69,66 +69,72 @@ bool atLeastUpperCased(std::string_view stop, std::string_view value) {
   return stop.size() >= value.size();
 }
 
+// The first stop `reached` holds for (1..100; 0: none). Whether the value
+// reaches a stop up to the i-th climbs with i: for stops in order it is that
+// stop, for stops out of order the highest up to it (ThumbTable::highest). It
+// is looked for from where the last look ended, as the highlight mostly moves
+// a little: in growing steps away from there, then by halves between the last
+// i not reached and the first reached. A step reads a stop or two, a jump a
+// few, instead of every stop up to it.
+template <class Reached>
+int firstReached(ThumbTable& stops, const Reached& reached) {
+  if (!stops.sorted && stops.highest.empty()) [[unlikely]] {
+    for (int i = 1; i <= ThumbStopCount; ++i)
+      if (reached(i)) return i;
+    return 0;
+  }
+  auto upTo = [&](int i) { return reached(stops.sorted ? i : stops.highest[static_cast<std::size_t>(i - 1)] + 1); };
+  constexpr int None = ThumbStopCount + 1;   // reached past the last stop
+  int low = 0, high = None;                  // !upTo(low), upTo(high), 0 and None standing outside
+  const int from = std::clamp(stops.lastFound, 1, ThumbStopCount);
+  if (upTo(from)) {
+    high = from;
+    for (int step = 1; high - step >= 1; step *= 2) {
+      if (!upTo(high - step)) {
+        low = high - step;
+        break;
+      }
+      high -= step;
+    }
+  } else {
+    low = from;
+    for (int step = 1; low + step <= ThumbStopCount; step *= 2) {
+      if (upTo(low + step)) {
+        high = low + step;
+        break;
+      }
+      low += step;
+    }
+  }
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (upTo(middle))
+      high = middle;
+    else
+      low = middle;
+  }
+  stops.lastFound = high;
+  return high <= ThumbStopCount ? high : 0;
+}
+
 }  // namespace
 
 void ComputeThumbPos(PagingState& page) {
-  rt::FieldRef key = KeyField(page);
+  const std::size_t order = ActiveIndex(page);
+  const int field = page.keyFieldIndex[order];
+  if (field < 0) return;   // the physical order has no stops
+  ThumbTable& stops = page.ThumbStops[order];
+  const rt::FieldRef key = page.instance.file().desc().field(page.instance.file().record(), field);
   if (!key.bound()) return;
-  ThumbTable& stops = ActiveStops(page);
-  const std::string_view value = key.type == rt::FieldType::String
-                                     ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
-                                     : std::string_view();
-  const auto number = stops.numeric ? key.number() : 0;
-  auto reached = [&](int i) {
-    return stops.numeric ? stops.number(static_cast<std::size_t>(i - 1)) >= number
-                         : atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value);
-  };
-  // The first stop the value reaches (0: none). Whether it reaches a stop up to
-  // the i-th climbs with i: for stops in order it is that stop, for stops out
-  // of order the highest up to it (ThumbTable::highest). It is looked for from
-  // where the last look ended, as the highlight mostly moves a little: in
-  // growing steps away from there, then by halves between the last i not
-  // reached and the first reached. A step reads a stop or two, a jump a few,
-  // instead of every stop up to it.
   int found = 0;
-  if (stops.sorted || !stops.highest.empty()) {
-    auto upTo = [&](int i) {
-      return reached(stops.sorted ? i : stops.highest[static_cast<std::size_t>(i - 1)] + 1);
-    };
-    constexpr int None = ThumbStopCount + 1;   // reached past the last stop
-    int low = 0, high = None;                  // !upTo(low), upTo(high), 0 and None standing outside
-    const int from = std::clamp(stops.lastFound, 1, ThumbStopCount);
-    if (upTo(from)) {
-      high = from;
-      for (int step = 1; high - step >= 1; step *= 2) {
-        if (!upTo(high - step)) {
-          low = high - step;
-          break;
-        }
-        high -= step;
-      }
-    } else {
-      low = from;
-      for (int step = 1; low + step <= ThumbStopCount; step *= 2) {
-        if (upTo(low + step)) {
-          high = low + step;
-          break;
-        }
-        low += step;
-      }
-    }
-    while (high - low > 1) {
-      const int middle = (low + high) / 2;
-      if (upTo(middle))
-        high = middle;
-      else
-        low = middle;
-    }
-    stops.lastFound = high;
-    found = high <= ThumbStopCount ? high : 0;
+  if (stops.numeric) {
+    const auto number = key.number();
+    found = firstReached(stops, [&](int i) { return stops.number(static_cast<std::size_t>(i - 1)) >= number; });
   } else {
-    for (int i = 1; i <= ThumbStopCount && found == 0; ++i)
-      if (reached(i)) found = i;
+    const std::string_view value = key.type == rt::FieldType::String
+                                       ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
+                                       : std::string_view();
+    found = firstReached(stops, [&](int i) { return atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value); });
   }
   // No stop qualifies: past the last one, which the list shows at the bottom.
   page.ThumbPos = static_cast<Byte>(found == 1 ? 0 : found == 0 ? ThumbStopCount : found);
