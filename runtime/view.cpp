@@ -132,6 +132,25 @@ Status View::close() {
   return report(open_ ? file_.notOpen() : notOpen(file_));
 }
 
+namespace {
+
+// A position written out with its row, as few rows need.
+[[gnu::cold, gnu::noinline]] std::shared_ptr<const std::string> kept(std::string position) {
+  return std::make_shared<const std::string>(std::move(position));
+}
+
+}  // namespace
+
+// In line with the read.
+[[gnu::always_inline]] inline void View::keep(ViewRecord& row) {
+  detail::Cursor& c = parts_->cursor;
+  c.takeImage(row.image);
+  row.rowid = c.rowid();
+  row.order = c.order();
+  row.position.reset();
+  if (!imageHoldsValue(row.image)) [[unlikely]] row.position = kept(position());
+}
+
 Status View::step(bool backward, ViewRecord* into) {
   if (!open_ || !file_.isOpen()) [[unlikely]] return unreadable();
   detail::Cursor& cursor = parts_->cursor;
@@ -186,14 +205,6 @@ bool View::imageHoldsValue(const std::vector<unsigned char>& image) const {
   return !v.isText && !v.isReal && detail::numberOf(f, image.data()) == v.number;
 }
 
-void View::keep(ViewRecord& row) {
-  detail::Cursor& c = parts_->cursor;
-  c.takeImage(row.image);
-  row.rowid = c.rowid();
-  row.order = c.order();
-  row.position.reset();
-  if (!imageHoldsValue(row.image)) row.position = std::make_shared<const std::string>(position());
-}
 
 namespace {
 

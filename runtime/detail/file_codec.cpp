@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -130,16 +131,17 @@ bool holds(const FieldDesc& f, std::int64_t value) {
 RowLayout::RowLayout(const FileDesc& desc) {
   for (const FieldDesc& f : desc.fields) {
     Column c;
-    c.offset = f.offset;
-    c.size = f.type == FieldType::String ? static_cast<std::size_t>(f.size) : memoryWidth(f);
-    c.type = f.type;
+    c.offset = static_cast<std::uint32_t>(f.offset);
+    c.text = f.type == FieldType::String;
+    if (c.text) c.size = static_cast<std::uint16_t>(f.size);
     // The range holds() allows.
     switch (f.type) {
-      case FieldType::Long: c.lowest = INT32_MIN, c.highest = INT32_MAX; break;
-      case FieldType::Byte: c.lowest = 0, c.highest = 255; break;
-      case FieldType::Decimal: c.highest = decimalMost(f.size), c.lowest = -c.highest; break;
+      case FieldType::Long: c.width = 4, c.lowest = INT32_MIN, c.highest = INT32_MAX; break;
+      case FieldType::Byte: c.width = 1, c.lowest = 0, c.highest = 255; break;
+      case FieldType::Decimal: c.width = 8, c.highest = decimalMost(f.size), c.lowest = -c.highest; break;
       default: c.lowest = INT64_MIN, c.highest = INT64_MAX; break;
     }
+    assert(c.offset == f.offset && (!c.text || c.size == f.size) && "a record is far smaller than 4 GiB");
     columns.push_back(c);
   }
 }
@@ -155,7 +157,7 @@ bool loadRow(sqlite3_stmt* st, const RowLayout& layout, void* image, int first) 
     sqlite3_value* v = sqlite3_column_value(st, column++);
     const int type = sqlite3_value_type(v);
     char* at = base + c.offset;
-    if (c.type == FieldType::String) {
+    if (c.text) {
       const unsigned char* text = sqlite3_value_text(v);
       const std::size_t len = text ? static_cast<std::size_t>(sqlite3_value_bytes(v)) : 0;
       const std::size_t n = len <= c.size ? len : cutLength(text, len, c.size);
@@ -164,10 +166,10 @@ bool loadRow(sqlite3_stmt* st, const RowLayout& layout, void* image, int first) 
       exact = exact && type == SQLITE_TEXT && len <= c.size;
     } else {
       const std::int64_t value = sqlite3_value_int64(v);
-      switch (c.type) {
-        case FieldType::Long: { auto x = static_cast<std::int32_t>(value); std::memcpy(at, &x, 4); break; }
-        case FieldType::Byte: { auto x = static_cast<std::uint8_t>(value); std::memcpy(at, &x, 1); break; }
-        case FieldType::Decimal: std::memcpy(at, &value, 8); break;
+      switch (c.width) {
+        case 4: { auto x = static_cast<std::int32_t>(value); std::memcpy(at, &x, 4); break; }
+        case 1: { auto x = static_cast<std::uint8_t>(value); std::memcpy(at, &x, 1); break; }
+        case 8: std::memcpy(at, &value, 8); break;
         default: break;
       }
       exact = exact && type == SQLITE_INTEGER && value >= c.lowest && value <= c.highest;

@@ -38,10 +38,13 @@ bool holds(const FieldDesc& f, std::int64_t value);
 // file: each field's place and width, and the range a number field holds.
 struct RowLayout {
   explicit RowLayout(const FileDesc& desc);
+  // Kept small, as a read goes through every column of every row.
   struct Column {
-    std::size_t offset = 0, size = 0;   // size: bytes of a string field
-    FieldType type = FieldType::Long;
     std::int64_t lowest = 0, highest = 0;
+    std::uint32_t offset = 0;
+    std::uint16_t size = 0;   // bytes of a string field
+    bool text = false;        // a string field
+    std::uint8_t width = 0;   // bytes of a number field: 4 a LONG, 1 a BYTE, 8 a DECIMAL; 0 a text of any length
   };
   std::vector<Column> columns;
 };

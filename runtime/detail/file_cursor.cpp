@@ -229,23 +229,22 @@ bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
   return anchor_.kind == Kind::At ? c >= 0 : c > 0;
 }
 
-void Cursor::takeImage(std::vector<unsigned char>& into) {
-  assert(image_ && next_ > 0 && "an image is taken after a read that found a record");
-  const std::size_t row = next_ - 1;
-  rows_.images[row].swap(into);
-  rows_.flags[row] |= PageRows::Taken;
-  image_ = nullptr;
+// Every read takes a row: kept in line with the read, the text of a text key
+// apart.
+[[gnu::noinline]] void Cursor::takeText(std::size_t row) {
+  std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
+  anchor_.value.isText = true;
+  anchor_.value.text.assign(rows_.keyTexts, begin, rows_.keyEnds[row] - begin);
 }
 
-void Cursor::take(std::size_t row) {
-  image_ = rows_.image(row);
+[[gnu::always_inline]] inline void Cursor::take(std::size_t row) {
+  assert(rows_.images[row].size() == rows_.size && "a row read has its image");
+  image_ = rows_.images[row].data();
   anchor_.kind = Kind::After;
   anchor_.rowid = rows_.rowids[row];
   if (order_ < 0) return;
   if (rows_.textKey) {
-    std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
-    anchor_.value.isText = true;
-    anchor_.value.text.assign(rows_.keyTexts, begin, rows_.keyEnds[row] - begin);
+    takeText(row);
   } else {
     anchor_.value.isText = false;
     anchor_.value.isReal = (rows_.flags[row] & PageRows::RealKey) != 0;
@@ -283,7 +282,7 @@ Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
     take(row);
     // A record holding what its fields cannot hold is reported, and the
     // cursor stands past it, so the next read goes on after it.
-    if (rows_.flags[row] & PageRows::Unfit) {
+    if (rows_.flags[row] & PageRows::Unfit) [[unlikely]] {
       image_ = nullptr;
       return failure(err::InvalidFile);
     }

@@ -9,6 +9,7 @@
 // wants just one record (the ends of the order, which a browse's thumb reads
 // at every refresh) is served from it under the same rule.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,7 +52,13 @@ class Cursor {
   // After a read that found a record: its image moves into `into`, whose
   // memory (empty, or an image taken so before) the batch keeps for a later
   // read in its place; the row is not served again.
-  void takeImage(std::vector<unsigned char>& into);
+  void takeImage(std::vector<unsigned char>& into) {
+    assert(image_ && next_ > 0 && "an image is taken after a read that found a record");
+    const std::size_t row = next_ - 1;
+    rows_.images[row].swap(into);
+    rows_.flags[row] |= PageRows::Taken;
+    image_ = nullptr;
+  }
   std::int64_t rowid() const { return anchor_.rowid; }
   // The position of the record read last, and its key value alone.
   Position position() const;
@@ -80,6 +87,7 @@ class Cursor {
   bool serveEnd(const FileEngine& engine, bool backward);
   static std::int64_t now();
   void take(std::size_t row);
+  void takeText(std::size_t row);
   bool beyondAnchor(std::size_t row, bool backward) const;
 
   const FileDesc& desc_;

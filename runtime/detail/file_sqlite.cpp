@@ -136,17 +136,26 @@ std::vector<SqliteEngine*>& reading() {
 
 template <class Attempt>
 Status SqliteEngine::patiently(const Attempt& attempt, WaitClock::time_point giveUp) {
+  busy_ = false;
+  Status s = attempt();
+  if (!busy_) [[likely]] return s;   // nearly every attempt: no clock is asked
+  return tryAgain(attempt, giveUp, std::move(s));
+}
+
+// Out of the way of the attempts that are not refused.
+template <class Attempt>
+[[gnu::noinline]] Status SqliteEngine::tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status s) {
   auto pause = std::chrono::duration_cast<WaitClock::duration>(FirstRetry);
   for (;;) {
-    busy_ = false;
-    Status s = attempt();
-    if (!busy_) return s;   // nearly every attempt: no clock is asked
     const auto now = WaitClock::now();
     if (giveUp == FromFirstBusy) giveUp = now + WriteWait;
     if (now >= giveUp || statementUnderWay()) return s;
     pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
     if (!db_) return s;   // closed meanwhile: the busy answer stands
     pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
+    busy_ = false;
+    s = attempt();
+    if (!busy_) return s;
   }
 }
 
@@ -457,54 +466,50 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
+sqlite3_stmt* SqliteEngine::boundPage(const PageRequest& r, bool textKey) {
+  std::int64_t rowid = r.rowid;
+  if (r.fromStart) rowid = r.backward ? Highest : Lowest;
+  if (r.order < 0) {
+    sqlite3_stmt* st = forRead(page(r.order, r.backward, false));
+    if (st) sqlite3_bind_int64(st, 2, rowid);
+    return st;
+  }
+  // From the start no record holds the bound, except the empty text that
+  // comes first in a text key. Beyond the last rowid none can follow.
+  const bool same = r.sameValueCanFollow && !(r.fromStart && (r.backward || !textKey)) &&
+                    rowid != (r.backward ? Lowest : Highest);
+  // A bound before the first rowid takes in every record of its value (a
+  // seek to a value, the start of a text key): one seek reads them and the
+  // records beyond.
+  const bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
+  // One seek in every case: from a value, from a place among the records
+  // of its value (the row value of key and rowid, Schema::page), or from
+  // beyond the value.
+  sqlite3_stmt* st = forRead(wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same));
+  if (!st) return nullptr;
+  if (!r.fromStart)
+    bindValue(st, 1, *r.value);
+  else if (!textKey)
+    sqlite3_bind_int64(st, 1, r.backward ? Highest : Lowest);
+  else if (r.backward)
+    sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
+  else
+    sqlite3_bind_text(st, 1, "", 0, SQLITE_STATIC);
+  if (same && !wholeValue) sqlite3_bind_int64(st, 2, rowid);
+  return st;
+}
+
 Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
   // A try refused as busy leaves no rows behind for the next one.
   const std::size_t kept = rows.count, keptText = rows.keyTexts.size();
+  const std::size_t limit = std::min(r.limit, rows.capacity - rows.count);
+  const bool textKey = r.order >= 0 && rows.textKey;
   return patiently([&]() -> Status {
     rows.count = kept;
-    rows.keyTexts.resize(keptText);
+    if (rows.keyTexts.size() != keptText) [[unlikely]] rows.keyTexts.resize(keptText);
     readTogether();
-    std::int64_t rowid = r.rowid;
-    bool textKey = r.order >= 0 && schema.keyIsText(r.order);
-    if (r.fromStart) rowid = r.backward ? Highest : Lowest;
-    auto bindBound = [&](sqlite3_stmt* st) {
-      if (!r.fromStart) {
-        bindValue(st, 1, *r.value);
-      } else if (!textKey) {
-        sqlite3_bind_int64(st, 1, r.backward ? Highest : Lowest);
-      } else if (r.backward) {
-        sqlite3_bind_zeroblob(st, 1, 0);   // every text sorts before a blob
-      } else {
-        sqlite3_bind_text(st, 1, "", 0, SQLITE_STATIC);
-      }
-    };
-    int rc = SQLITE_OK;
-    std::size_t limit = rows.capacity - rows.count;
-    if (r.limit < limit) limit = r.limit;
-    if (r.order < 0) {
-      sqlite3_stmt* st = forRead(page(r.order, r.backward, false));
-      if (!st) return result(sqlite3_errcode(db_));
-      sqlite3_bind_int64(st, 2, rowid);
-      rc = append(st, r.order, limit, rows);
-    } else {
-      // From the start no record holds the bound, except the empty text that
-      // comes first in a text key. Beyond the last rowid none can follow.
-      bool same = r.sameValueCanFollow && !(r.fromStart && (r.backward || !textKey)) &&
-                  rowid != (r.backward ? Lowest : Highest);
-      // A bound before the first rowid takes in every record of its value (a
-      // seek to a value, the start of a text key): one seek reads them and the
-      // records beyond.
-      bool wholeValue = same && rowid == (r.backward ? Highest : Lowest);
-      // One seek in every case: from a value, from a place among the records
-      // of its value (the row value of key and rowid, Schema::page), or from
-      // beyond the value.
-      sqlite3_stmt* st = forRead(wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same));
-      if (!st) return result(sqlite3_errcode(db_));
-      bindBound(st);
-      if (same && !wholeValue) sqlite3_bind_int64(st, 2, rowid);
-      rc = append(st, r.order, limit, rows);
-    }
-    return result(rc);
+    sqlite3_stmt* st = boundPage(r, textKey);
+    return result(st ? append(st, r.order, limit, rows) : sqlite3_errcode(db_));
   });
 }
 

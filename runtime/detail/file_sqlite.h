@@ -86,8 +86,13 @@ class SqliteEngine : public FileEngine {
   Status patiently(const Attempt& attempt, WaitClock::time_point giveUp);
   template <class Attempt>
   Status patiently(const Attempt& attempt);   // within the write wait
+  template <class Attempt>
+  Status tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status busy);
   bool statementUnderWay() const;
   Status exec(const char* sql);
+  // The statement of a keyset read, ready for the read of the stretch, with
+  // the bound bound; none when it cannot be prepared.
+  sqlite3_stmt* boundPage(const PageRequest& r, bool textKey);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
   // A write of ours: PRAGMA data_version no longer differs from the pager's
