@@ -2,6 +2,7 @@
 // the thumb for the highlighted record, and locating the record a dragged
 // thumb stands for.
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "common/standard_message.h"
@@ -83,7 +84,15 @@ int firstReached(ThumbTable& stops, const Reached& reached) {
       if (reached(i)) return i;
     return 0;
   }
-  auto upTo = [&](int i) { return reached(stops.sorted ? i : stops.highest[static_cast<std::size_t>(i - 1)] + 1); };
+  // Stops in order stand for themselves: one table either way keeps the
+  // search to one loop.
+  static constexpr auto self = [] {
+    std::array<Byte, ThumbTable::Stops> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<Byte>(i);
+    return table;
+  }();
+  const Byte* highest = stops.sorted ? self.data() : stops.highest.data();
+  auto upTo = [&](int i) { return reached(highest[i - 1] + 1); };
   constexpr int None = ThumbStopCount + 1;   // reached past the last stop
   int low = 0, high = None;                  // !upTo(low), upTo(high), 0 and None standing outside
   const int from = std::clamp(stops.lastFound, 1, ThumbStopCount);
