@@ -62,6 +62,8 @@ void setEditing(PagingState& page, bool on) {
 // kept for the rows read next. While there are none the lists trade places,
 // so no row moves.
 void emptyPage(PagingState& page) {
+  page.PageRows = 0;
+  if (page.PageQueue.count() == 0) return;   // a page being built anew (a window's first)
   std::vector<PageRow>& spare = page.spareRows;
   const std::size_t keep = static_cast<std::size_t>(ListRows(page));
   if (spare.empty()) {
@@ -72,7 +74,6 @@ void emptyPage(PagingState& page) {
       spare.push_back(std::move(page.PageQueue.at(r)));
   }
   page.PageQueue.clear();
-  page.PageRows = 0;
 }
 
 // Rows `first` up to `last` (none: the end) leave `rows` for the spare rows.
@@ -141,6 +142,8 @@ PagingState::PagingState(const PagingInstance& row)
       viewFieldIndex(resolvedNames(row).viewFields),
       names(row.names),
       keyFieldIndex(row.names.keyFields) {
+  spareRows.swap(row.keptRows);
+  incomingRows.swap(row.keptRowList);
   if (row.keptStops.size() == row.orders.size()) {
     ThumbStops = std::move(row.keptStops);
     ThumbStopsRead = std::move(row.keptStopsRead);
@@ -163,6 +166,11 @@ PagingState::PagingState(const PagingInstance& row)
 }
 
 PagingState::~PagingState() {
+  if (instance.keptRows.empty()) {   // unless another window of the instance left its own
+    PageQueue.swap(instance.keptRows);
+    incomingRows.clear();
+    incomingRows.swap(instance.keptRowList);
+  }
   if (!instance.keptStops.empty()) return;   // another window of the instance left its own
   instance.keptStops = std::move(ThumbStops);
   instance.keptStopsRead = std::move(ThumbStopsRead);

@@ -113,6 +113,14 @@ struct ThumbTable {
   }
 };
 
+// One row of the page: the record as the view read it (its fields at their
+// places in its image, and its place, from which the view writes out its
+// position when it is wanted), and a byte nothing reads.
+struct PageRow {
+  rt::ViewRecord record;
+  Byte mark = 0;
+};
+
 // Its names (fields, keys) are resolved when the first PagingState is made
 // from it, and kept with it for every later one; a name the file does not
 // have stops the program then (common/table_names.h).
@@ -127,15 +135,12 @@ struct PagingInstance {
   // builds again only those of orders written since.
   mutable std::vector<ThumbTable> keptStops{};
   mutable std::vector<rt::DataFile::ReadStamp> keptStopsRead{};
+  // The memory of the rows of the last window that went (its page's rows,
+  // their images, and the list it read rows into), which the next window's
+  // reads reuse as rows off the page.
+  mutable std::vector<PageRow> keptRows{};
+  mutable std::vector<PageRow> keptRowList{};
   rt::DataFile& file() const { return fileRow->file; }
-};
-
-// One row of the page: the record as the view read it (its fields at their
-// places in its image, and its place, from which the view writes out its
-// position when it is wanted), and a byte nothing reads.
-struct PageRow {
-  rt::ViewRecord record;
-  Byte mark = 0;
 };
 
 namespace direction {
