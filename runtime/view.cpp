@@ -237,15 +237,14 @@ void View::position(const ViewRecord& row, std::string& into) const {
     detail::encodePosition(row.order, row.rowid, valueIn(file_.desc(), row), into);
 }
 
-// As the read would: the whole record into the buffer, at the place the
-// position names (its value as stored, which a row with a position of its
-// own holds only there: that one is read).
+// As the read would: the whole record into the buffer. A row with a
+// position of its own holds its key value as stored only there: that one is
+// read. Any other holds it in its image, where the file's positions of the
+// current record take it from, so no place value is kept for it.
 Status View::regetAsRead(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  const FileDesc& desc = file_.desc();
-  detail::acceptRecord(file_.thread(), detail::allFieldSpans(desc), row.image.data(), row.order, row.rowid,
-                       valueIn(desc, row));
+  detail::acceptRecord(file_.thread(), detail::allFieldSpans(file_.desc()), row.image.data(), -1, row.rowid, {});
   return report(Status::success());
 }
 
