@@ -31,7 +31,10 @@ void ListEngine::chooseOrder() {
     return;
   }
   const rt::DataFile::ReadStamp before = page_.instance.file().readStamp();
-  ReopenView(page_);
+  // In another order the locate below places the view itself: one open on an
+  // open file is neither opened again nor first set to the start of its order.
+  const bool locateOnly = previousOrder_ != 0 && !sameOrder && page_.view.isOpen() && page_.instance.file().isOpen();
+  if (!locateOnly) ReopenView(page_);
   if (previousOrder_ == 0 && !parts_.firstAtBufferRecord()) {
     // The first refresh opens at the first record of the order.
     page_.PageQueue.clear();

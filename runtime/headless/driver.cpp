@@ -91,7 +91,15 @@ std::vector<std::string> Driver::windowTitles() const {
 
 int Driver::need(std::string_view equate) {
   Window* w = window();
+  if (w && w == neededIn_ && equate == neededEquate_) {
+    // Controls made later come after it, so it is still the first with the equate.
+    const Control* c = w->control(needed_);
+    if (c && c->def->equate == equate) return needed_;
+  }
   int n = w ? w->number(equate) : 0;
+  neededIn_ = n ? w : nullptr;
+  neededEquate_ = equate;
+  needed_ = n;
   if (n == 0) {
     std::fprintf(stderr, "headless driver: no control %.*s in window %s\n", static_cast<int>(equate.size()),
                  equate.data(), w ? w->title().c_str() : "(none)");
@@ -209,8 +217,14 @@ void Driver::cancelFile() {
   settle();
 }
 
-void Driver::windowOpened(Window&) { chosenKnown_ = false; }
-void Driver::windowClosed(Window&) { chosenKnown_ = false; }
+void Driver::windowOpened(Window&) {
+  chosenKnown_ = false;
+  neededIn_ = nullptr;
+}
+void Driver::windowClosed(Window&) {
+  chosenKnown_ = false;
+  neededIn_ = nullptr;
+}
 
 void Driver::ask(PendingDialog& d) {
   if (d.kind == PendingDialog::Kind::Message) shown_.push_back(d.message);

@@ -117,6 +117,12 @@ class Driver : public Presenter {
   // closed or changed (a user's input goes to a window already at hand).
   Window* chosen_ = nullptr;
   bool chosenKnown_ = false;
+  // The control need() found last, looked for again only after a window
+  // opened or closed or when it no longer has that equate: a presenter knows
+  // the control a user's input is for.
+  Window* neededIn_ = nullptr;
+  std::string neededEquate_;
+  int needed_ = 0;
   std::string haltText_;
   std::vector<MessageBoxRequest> shown_;
   std::vector<StdAction> actions_;
