@@ -23,25 +23,8 @@ void startProcedure(int menuItem) {
 
 }  // namespace
 
-void MAIN() {
-  rt::Window window(MainFrameDefinition());
-  ProcedureWords words = EnterProcedure();
+void RunFrame(rt::Window& window) {
   bool windowReady = false;
-  bool windowOpen = false;
-
-  window.open();
-  windowOpen = true;
-  // The about window comes first, so the settings form the user must fill in
-  // opens over it and has the focus. The form is started once the about
-  // window has taken its own turn, so the insert request reaches the form.
-  const bool settingsMissing = !SettingsRecordExists();
-  const rt::ThreadId about = rt::start(ABOUT, ProcedureStackBytes);
-  if (settingsMissing) {
-    rt::waitUntil([about] { return !rt::threadAlive(about) || ThreadHasWindow(about); });
-    SharedRequest = request::Insert;
-    startProcedure(ViewUserInfoItem);
-  }
-
   auto refresh = [&] {
     if (!window.acceptAllMode()) window.display();
   };
@@ -67,6 +50,27 @@ void MAIN() {
     }
     if (window.accepted() != 0) startProcedure(window.accepted());
   }
+}
+
+void MAIN() {
+  rt::Window window(MainFrameDefinition());
+  ProcedureWords words = EnterProcedure();
+  bool windowOpen = false;
+
+  window.open();
+  windowOpen = true;
+  // The about window comes first, so the settings form the user must fill in
+  // opens over it and has the focus. The form is started once the about
+  // window has taken its own turn, so the insert request reaches the form.
+  const bool settingsMissing = !SettingsRecordExists();
+  const rt::ThreadId about = rt::start(ABOUT, ProcedureStackBytes);
+  if (settingsMissing) {
+    rt::waitUntil([about] { return !rt::threadAlive(about) || ThreadHasWindow(about); });
+    SharedRequest = request::Insert;
+    startProcedure(ViewUserInfoItem);
+  }
+
+  RunFrame(window);
 
   if (windowOpen) window.close();
   LeaveProcedure(words);

@@ -17,6 +17,7 @@
 
 #include "data/data.h"
 #include "data/files.h"
+#include "app/main_frame.h"
 #include "app/procedures.h"
 #include "runtime/data_file.h"
 #include "runtime/headless/driver.h"
@@ -108,9 +109,18 @@ inline void oursReget(benchmark::State& state, Pace& pace, OursData& d) {
 
 // ---- the browse ------------------------------------------------------------------
 
-// The browse on one data set. Warm, the file is held by the bench for the
-// whole run, as when another window uses it, so that opening the browse is its
-// own work and not the database's; cold, the browse opens the file itself.
+// The frame of a program the user has had running for a while: its start-up
+// checks and its about window are long past, and its menu starts procedures.
+inline void RunningFrame() {
+  rt::Window frame(MainFrameDefinition());
+  frame.open();
+  RunFrame(frame);
+}
+
+// The browse on one data set, opened from the running frame's menu as the
+// user opens it. Warm, the file is held by the bench for the whole run, as
+// when another window uses it, so that opening the browse is its own work and
+// not the database's; cold, the browse opens the file itself.
 struct Session {
   Session(SelectData select, int records, bool warm = true) : warm(warm) {
     select(records);
@@ -119,20 +129,28 @@ struct Session {
       CUSTOMERS.open();
       CustomersUseCount = 1;
     }
+    ui.start(RunningFrame);
+    frame = ui.find("MAIN$APPFRAME");
+    browseItem = frame->number("?VIEWVIEWCUSTOMERS");
+    ui.use("Browse the Customers File");
   }
   ~Session() {
     if (warm) CUSTOMERS.close();
     CustomersUseCount = 0;
   }
+  // The user picks View Customers in the frame's menu: the presenter hands
+  // the frame the choice, and the threads run until the browse waits for a key.
   void start() {
-    ui.start(VIEWCUSTOMERS);
-    ui.use("Browse the Customers File");
+    frame->userAccept(browseItem);
+    ui.settle();
   }
   rt::Control& list() { return ui.control("?BROWSE:1"); }
   Long rowId(int row) { return static_cast<Long>(list().from->cell(row, 1).number()); }
   int rows() { return list().from->rowCount(); }
   bool warm;
   rt::headless::Driver ui;
+  rt::Window* frame = nullptr;
+  int browseItem = 0;
 };
 
 // From the menu to the first screen, the file held elsewhere (warm) or not
