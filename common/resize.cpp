@@ -63,15 +63,15 @@ void CaptureLayout(ResizeRecord& record, rt::Window& window, int /*ruleSet: only
   record.RecordedHeight = record.LastHeight = static_cast<std::uint16_t>(at.h);
   for (int n = window.firstControl(); n >= 1 && n <= window.lastControl(); ++n) {
     const rt::Control* c = window.control(n);
-    if (!c || !recorded(c->def->kind)) continue;
+    if (!c || !recorded(c->kind)) continue;
     ResizeControlEntry entry;
     entry.ControlNumber = static_cast<std::int16_t>(n);
-    entry.ControlKind = static_cast<std::uint16_t>(c->def->kind);
+    entry.ControlKind = static_cast<std::uint16_t>(c->kind);
     entry.X = static_cast<std::int16_t>(c->at.x);
     entry.Y = static_cast<std::int16_t>(c->at.y);
     entry.Width = static_cast<std::uint16_t>(c->at.w);
     entry.Height = static_cast<std::uint16_t>(c->at.h);
-    rulesFor(c->def->kind, entry);
+    rulesFor(c->kind, entry);
     record.Controls->push_back(entry);
   }
 }
@@ -98,7 +98,7 @@ void ApplyResize(ResizeRecord& record, rt::Window& window) {
     rt::Control* c = window.control(e.ControlNumber);
     if (!c) continue;
     // A string showing a variable with a recorded width of 1 sizes itself.
-    if (c->def->kind == rt::Kind::String && c->use.bound() && e.Width == 1) x.length = c->at.w;
+    if (c->kind == rt::Kind::String && c->use.bound() && e.Width == 1) x.length = c->at.w;
     window.setGeometry(e.ControlNumber, rt::Rect{x.place, y.place, x.length, y.length});
   }
 }

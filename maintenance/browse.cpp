@@ -24,6 +24,7 @@ struct BrowseState {
     assert(hasOrder(row, row.primaryOrder) && "the primary order is one of the paged orders");
     for ([[maybe_unused]] const BrowseTab& tab : row.tabs)
       assert(hasOrder(row, tab.order) && "every tab shows one of the paged orders");
+    assert(window.number("?CLOSE") == close && window.number("?HELP") == help && "Close and Help follow the tabs");
   }
   static bool hasOrder(const BrowseInstance& row, Byte order) {
     return std::ranges::any_of(row.paging.orders, [&](const PagingOrder& o) { return o.order == order; });
@@ -39,9 +40,9 @@ struct BrowseState {
                    // In select mode the first refresh looks up the caller's record.
                    .firstAtBufferRecord = [this] { return selectMode(); },
                    .listMenu = [this] { ShowListMenu(); }}};
-  // Each command button's number, as its equate names it.
-  int close = window.number("?CLOSE");
-  int help = window.number("?HELP");
+  // Close and Help follow the sheet and its tabs.
+  int close = browse::Sheet + static_cast<int>(instance.tabs.size()) + 1;
+  int help = close + 1;
 
   bool selectMode() const { return proc.words.ThisRequest == request::Select; }
   rt::DataFile& file() { return instance.paging.file(); }

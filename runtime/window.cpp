@@ -73,6 +73,7 @@ Rect pageInDialogUnits(const std::string& path) {
 // A control starts as its definition says.
 void takeDefinition(Control& c, const ControlDef& d) {
   c.def = &d;
+  c.kind = d.kind;
   c.text = d.text;
   c.at = d.at;
   c.enabled = !d.disabled;
@@ -115,12 +116,64 @@ Cursor cursor() { return pointer; }
 
 const std::vector<Window*>& openWindows() { return windows; }
 
-Window::Window(WindowDef definition) : Window(std::make_shared<const WindowDef>(std::move(definition))) {}
+namespace detail {
 
-Window::Window(std::shared_ptr<const WindowDef> definition) : def_(std::move(definition)) {
+// A shared definition's controls as its first window loaded them, and the
+// controls of the last window that went, whose strings and lists keep their
+// room for the next window to copy the loaded ones into.
+struct LoadedControls {
+  bool made = false;
+  std::vector<Control> loaded;
+  std::vector<std::uint16_t> menuAt;
+  std::size_t firstLoaded = 0;
+  int nextNumber = 1, nextMenuNumber = -1;
+  std::vector<Control> room;
+};
+
+LoadedKeep::LoadedKeep() = default;
+LoadedKeep::~LoadedKeep() = default;
+
+LoadedControls& LoadedKeep::get() {
+  if (!kept_) kept_ = std::make_unique<LoadedControls>();
+  return *kept_;
+}
+
+}  // namespace detail
+
+Window::Window(WindowDef definition) : Window(std::make_shared<const WindowDef>(std::move(definition)), false) {}
+
+Window::Window(std::shared_ptr<const WindowDef> definition) : Window(std::move(definition), true) {}
+
+Window::Window(std::shared_ptr<const WindowDef> definition, bool shared) : shared_(shared), def_(std::move(definition)) {
   // The title is the definition's, and the status texts blank, until set.
   at_ = def_->at;
   timer_ = def_->timer;
+  if (!shared_) {
+    loadAll();
+    return;
+  }
+  detail::LoadedControls& kept = def_->loaded.get();
+  if (!kept.made) {
+    loadAll();
+    kept.loaded = controls_;
+    kept.menuAt = menuAt_;
+    kept.firstLoaded = firstLoaded_;
+    kept.nextNumber = nextNumber_;
+    kept.nextMenuNumber = nextMenuNumber_;
+    kept.made = true;
+    return;
+  }
+  // Assigning over the room left keeps its strings' and lists' memory.
+  controls_ = std::move(kept.room);
+  kept.room.clear();
+  controls_ = kept.loaded;
+  menuAt_ = kept.menuAt;
+  firstLoaded_ = kept.firstLoaded;
+  nextNumber_ = kept.nextNumber;
+  nextMenuNumber_ = kept.nextMenuNumber;
+}
+
+void Window::loadAll() {
   // Each control is made in its place: no control moves while loading.
   controls_.reserve(definitionCount(def_->menu) + definitionCount(def_->controls));
   // Menu entries: those with an equate are numbered -1, -2, ... in order.
@@ -130,14 +183,21 @@ Window::Window(std::shared_ptr<const WindowDef> definition) : def_(std::move(def
   load(def_->controls, 0);
 }
 
-Window::~Window() { close(); }
+Window::~Window() {
+  close();
+  if (!shared_) return;
+  detail::LoadedControls& kept = def_->loaded.get();
+  if (kept.room.capacity() < controls_.capacity()) kept.room = std::move(controls_);
+}
 
 void Window::loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal) {
   for (const ControlDef& d : defs) {
     Control& c = controls_.emplace_back();
+    if (!d.equate.empty()) menuAt_.push_back(static_cast<std::uint16_t>(controls_.size() - 1));
     c.number = d.equate.empty() ? internal-- : nextMenuNumber_--;
     c.parent = parent;
     c.def = &d;
+    c.kind = d.kind;
     c.text = d.text;
     c.enabled = !d.disabled;
     c.hidden = d.hidden;
@@ -176,17 +236,19 @@ void Window::open() {
   closing_ = false;
   thread_ = currentThread();
   windows.push_back(this);
-  for (const auto& c : controls_) {
-    if (c.number > 0 && !c.hidden && c.enabled &&
-        (c.def->kind == Kind::Entry || c.def->kind == Kind::List || c.def->kind == Kind::Button ||
-         c.def->kind == Kind::Check || c.def->kind == Kind::Spin || c.def->kind == Kind::Text)) {
-      focus_ = c.number;
-      break;
-    }
+  // The focus goes to the first control that takes it; bound controls show
+  // their variables.
+  int first = 0;
+  for (auto& c : controls_) {
+    if (first == 0 && c.number > 0 && !c.hidden && c.enabled &&
+        (c.kind == Kind::Entry || c.kind == Kind::List || c.kind == Kind::Button || c.kind == Kind::Check ||
+         c.kind == Kind::Spin || c.kind == Kind::Text))
+      first = c.number;
+    if (!c.use.bound()) continue;
+    c.shown = format(c.def->picture, c.use);
+    if (c.kind == Kind::Check) c.checked = c.use.number() != 0;
   }
-  for (auto& c : controls_) c.shown = c.use.bound() ? format(c.def->picture, c.use) : c.shown;
-  for (auto& c : controls_)
-    if (c.def->kind == Kind::Check && c.use.bound()) c.checked = c.use.number() != 0;
+  if (first != 0) focus_ = first;
   current->windowOpened(*this);
   post(event::OpenWindow);
   post(event::GainFocus);
@@ -238,7 +300,7 @@ bool Window::accept() {
 
 bool Window::dataControl(const Control& c) const {
   if (c.number <= 0 || c.hidden || !c.enabled) return false;
-  switch (c.def->kind) {
+  switch (c.kind) {
     case Kind::Entry: case Kind::Text: case Kind::Check: case Kind::Radio: case Kind::Spin: case Kind::Combo:
       return true;
     default:
@@ -253,9 +315,9 @@ void Window::deliver(Pending p) {
   if (p.event != event::Accepted) return;
   Control* c = control(p.field);
   if (!c || !c->use.bound()) return;
-  switch (c->def->kind) {
+  switch (c->kind) {
     case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
-      if (c->def->kind == Kind::Spin && !inRange(*c)) {
+      if (c->kind == Kind::Spin && !inRange(*c)) {
         toNearestBound(*c);
         changed(c->number);
         event_ = event::Rejected;
@@ -299,7 +361,7 @@ void Window::display(int number) {
   for (auto& c : controls_) {
     if (number != 0 && c.number != number) continue;
     if (c.use.bound()) {
-      if (c.def->kind == Kind::Check)
+      if (c.kind == Kind::Check)
         c.checked = c.use.number() != 0;
       else
         c.shown = format(c.def->picture, c.use);
@@ -312,10 +374,10 @@ void Window::update(int number) {
   for (auto& c : controls_) {
     if (number != 0 && c.number != number) continue;
     if (!c.use.bound()) continue;
-    if (c.def->kind == Kind::Check)
+    if (c.kind == Kind::Check)
       c.use.setNumber(c.checked ? 1 : 0);
-    else if (c.def->kind == Kind::Entry || c.def->kind == Kind::Text || c.def->kind == Kind::Spin ||
-             c.def->kind == Kind::Combo)
+    else if (c.kind == Kind::Entry || c.kind == Kind::Text || c.kind == Kind::Spin ||
+             c.kind == Kind::Combo)
       take(c.def->picture, c.shown, c.use);
   }
 }
@@ -327,7 +389,7 @@ void Window::select(int number) {
   }
   Control* c = control(number);
   if (!c) return;
-  if (c->def->kind == Kind::Prompt && control(number + 1)) number = number + 1;
+  if (c->kind == Kind::Prompt && control(number + 1)) number = number + 1;
   focus_ = number;
   if (open_) current->focusChanged(*this, number);
 }
@@ -383,9 +445,13 @@ int Window::number(std::string_view equate) const {
 Control* Window::control(int number) {
   if (number == 0) return nullptr;
   // The controls loaded with the window lie in number order after the menu's
-  // entries, unless some were destroyed since; numbers are unique.
+  // entries, and each numbered menu entry where menuAt_ says, unless some were
+  // destroyed since; numbers are unique.
   if (number > 0) {
     const std::size_t i = firstLoaded_ + static_cast<std::size_t>(number - 1);
+    if (i < controls_.size() && controls_[i].number == number) return &controls_[i];
+  } else if (static_cast<std::size_t>(-number) <= menuAt_.size()) {
+    const std::size_t i = menuAt_[static_cast<std::size_t>(-number - 1)];
     if (i < controls_.size() && controls_[i].number == number) return &controls_[i];
   }
   for (auto& c : controls_)
@@ -509,7 +575,7 @@ void Window::userEdit(int number, std::string_view text) {
 
 std::size_t Window::textLimit(int number) const {
   const Control* c = control(number);
-  if (!c || c->def->kind != Kind::Entry) return 0;
+  if (!c || c->kind != Kind::Entry) return 0;
   const Picture pic = Picture::parse(c->def->picture);
   if (pic.kind != Picture::Kind::Text) return 0;
   std::size_t limit = static_cast<std::size_t>(pic.width);
@@ -524,7 +590,7 @@ void Window::explainRefusedInput(int number) {
   std::string hint = inputHint(c->def->picture, c->use);
   if (hint.empty()) return;
   const Control* prompt = control(number - 1);
-  if (prompt && prompt->def->kind == Kind::Prompt) {
+  if (prompt && prompt->kind == Kind::Prompt) {
     std::string name = withoutAccessMark(prompt->text);
     while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
     if (!name.empty()) hint = name + ": " + hint;
@@ -554,7 +620,7 @@ void Window::userSelect(int number, int row) {
   Control* c = control(number);
   if (!c) return;
   c->selected = row;
-  if (c->def->kind == Kind::Sheet) post(event::TabChanging, number);
+  if (c->kind == Kind::Sheet) post(event::TabChanging, number);
   post(event::NewSelection, number);
 }
 
@@ -567,7 +633,7 @@ void Window::userKey(int number, int code, std::string_view character) {
     post(event::AlertKey, number);
     return;
   }
-  if (!c || c->def->kind != Kind::List) return;
+  if (!c || c->kind != Kind::List) return;
   switch (code) {
     case key::Up: post(event::ScrollUp, number); return;
     case key::Down: post(event::ScrollDown, number); return;
@@ -586,7 +652,7 @@ void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number)
 
 void Window::userSpin(int number, int steps) {
   Control* c = control(number);
-  if (!c || c->def->kind != Kind::Spin || !c->enabled) return;
+  if (!c || c->kind != Kind::Spin || !c->enabled) return;
   const std::string picture = c->def->picture.empty() ? "n10" : c->def->picture;
   const std::int64_t now = parseNumber(picture, c->shown).value_or(c->use.bound() ? c->use.number() : c->low);
   const std::int64_t next = std::clamp<std::int64_t>(now + static_cast<std::int64_t>(steps) * std::max(1, c->def->step),
@@ -650,7 +716,7 @@ std::string accessibleName(const Window& window, const Control& control) {
   auto saysSomething = [](const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalnum(ch) != 0; });
   };
-  switch (control.def->kind) {
+  switch (control.kind) {
     case Kind::Button: case Kind::MenuItem: case Kind::Menu: case Kind::Check: case Kind::Radio:
     case Kind::Tab: case Kind::Prompt:
       if (!control.text.empty() && (saysSomething(control.text) || control.def->tip.empty()))
@@ -662,10 +728,10 @@ std::string accessibleName(const Window& window, const Control& control) {
   // An entry is named by its prompt: the one with its equate and ":PROMPT", or the prompt before it.
   const auto& all = window.controls();
   for (const auto& c : all)
-    if (c.def->kind == Kind::Prompt && !control.def->equate.empty() && c.def->equate == control.def->equate + ":PROMPT")
+    if (c.kind == Kind::Prompt && !control.def->equate.empty() && c.def->equate == control.def->equate + ":PROMPT")
       return withoutAccessMark(c.text);
   for (std::size_t i = 1; i < all.size(); ++i)
-    if (all[i].number == control.number && all[i - 1].def->kind == Kind::Prompt && control.number > 0)
+    if (all[i].number == control.number && all[i - 1].kind == Kind::Prompt && control.number > 0)
       return withoutAccessMark(all[i - 1].text);
   if (!control.def->tip.empty()) return control.def->tip;
   if (!control.def->message.empty()) return control.def->message;

@@ -11,6 +11,7 @@
 // accept(). Presenters draw the model and feed user input through the user*()
 // calls, which queue events and wake the owning thread.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -151,6 +152,25 @@ struct ControlDef {
   std::string name;                    // what a screen reader calls it where text, prompt and tip would not do
 };
 
+struct Control;
+namespace detail {
+struct LoadedControls;
+// What the windows of one shared definition reuse, kept with it: its
+// controls as loaded, and the room the last of them left when it went
+// (runtime/window.cpp). A copy of the definition starts without it.
+class LoadedKeep {
+ public:
+  LoadedKeep();
+  ~LoadedKeep();
+  LoadedKeep(const LoadedKeep&) : LoadedKeep() {}
+  LoadedKeep& operator=(const LoadedKeep&) { return *this; }
+  LoadedControls& get();
+
+ private:
+  std::unique_ptr<LoadedControls> kept_;
+};
+}  // namespace detail
+
 struct WindowDef {
   std::string structure;      // "MAIN$APPFRAME"
   std::string title;
@@ -168,6 +188,7 @@ struct WindowDef {
   int timer = 0;              // in hundredths of a second; 0 = none
   std::vector<ControlDef> menu;      // the menu bar
   std::vector<ControlDef> controls;
+  mutable detail::LoadedKeep loaded{};
 };
 
 // A control's state in the model.
@@ -176,6 +197,7 @@ struct Control {
   // number), so that it lies in the control's first bytes.
   int number = 0;             // >0 window controls in order, <0 menu entries
   int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
+  Kind kind = Kind::None;     // its definition's
   FieldRef use;
   ListSource* from = nullptr;
   // As loaded: a definition of the window's, which every window made from the
@@ -234,7 +256,9 @@ class Window {
   explicit Window(WindowDef definition);
   // A window made from a definition that windows of one kind share (a
   // browse's, built once per browse): its controls read their definitions
-  // there, nothing of it is copied.
+  // there, nothing of it is copied. The first such window loads the
+  // controls; the later ones copy them as the first loaded them, into the
+  // room the last one that went left.
   explicit Window(std::shared_ptr<const WindowDef> definition);
   ~Window();
   Window(const Window&) = delete;
@@ -397,6 +421,8 @@ class Window {
     std::vector<Pending> items_;
     std::size_t head_ = 0;
   };
+  Window(std::shared_ptr<const WindowDef> definition, bool shared);
+  void loadAll();
   // Loads defs (of def_) as controls, each pointing at its definition.
   void load(const std::vector<ControlDef>& defs, int parent);
   void loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal);
@@ -418,6 +444,8 @@ class Window {
   EventQueue queue_;
   std::vector<Control> controls_;
   std::size_t firstLoaded_ = 0;   // where control 1 was loaded: after the menu's entries
+  std::vector<std::uint16_t> menuAt_;   // where menu entry -n was loaded, at n - 1
+  bool shared_ = false;
   int event_ = event::None;
   int field_ = 0;
   bool timerPending_ = false;

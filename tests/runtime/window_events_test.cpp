@@ -168,14 +168,19 @@ TEST_F(WindowEvents, ControlsAreNamedForScreenReaders) {
   EXPECT_EQ(rt::accessibleName(*w, *w->control("?FLAG")), "Flag");
 }
 
-// Windows made from one shared definition read it without copying, and what
-// one of them changes (a hint, a created control, its state) is its own.
-TEST(SharedWindowDefinition, WindowsOfOneDefinitionShareItAndChangeOnlyTheirOwn) {
+// The form with a hint on OK and a sheet of two tabs, as windows of one kind share it.
+std::shared_ptr<const rt::WindowDef> sharedForm() {
   rt::WindowDef def = formDefinition();
   def.controls[4].message = "Saves the form";
   def.controls.push_back({.kind = rt::Kind::Sheet, .equate = "?SHEET",
                           .children = {{.kind = rt::Kind::Tab, .text = "One"}, {.kind = rt::Kind::Tab, .text = "Two"}}});
-  const auto shared = std::make_shared<const rt::WindowDef>(std::move(def));
+  return std::make_shared<const rt::WindowDef>(std::move(def));
+}
+
+// Windows made from one shared definition read it without copying, and what
+// one of them changes (a hint, a created control, its state) is its own.
+TEST(SharedWindowDefinition, WindowsOfOneDefinitionShareItAndChangeOnlyTheirOwn) {
+  const auto shared = sharedForm();
   rt::Window first(shared), second(shared);
   const int ok = first.number("?OK"), sheet = first.number("?SHEET");
   EXPECT_EQ(first.control(ok)->def, &shared->controls[4]);
@@ -197,6 +202,52 @@ TEST(SharedWindowDefinition, WindowsOfOneDefinitionShareItAndChangeOnlyTheirOwn)
   first.destroy(50);
   EXPECT_EQ(first.number("?MORE"), 0);
   EXPECT_EQ(shared->controls.size(), 7u);
+}
+
+// A window of a shared definition starts as defined, whatever the windows of
+// it before did: one made while another is open, and one made after both went
+// (into the room they left, its controls once changed, made and removed).
+TEST(SharedWindowDefinition, ALaterWindowOfOneDefinitionStartsAsDefined) {
+  const auto shared = sharedForm();
+  std::vector<const rt::ControlDef*> defined;
+  for (const rt::ControlDef& d : shared->controls) {
+    defined.push_back(&d);
+    for (const rt::ControlDef& child : d.children) defined.push_back(&child);
+  }
+  auto asDefined = [&](const rt::Window& w) {
+    ASSERT_EQ(w.controls().size(), defined.size());
+    for (std::size_t i = 0; i < defined.size(); ++i) {
+      const rt::Control& c = w.controls()[i];
+      EXPECT_EQ(c.number, static_cast<int>(i) + 1);
+      EXPECT_EQ(c.def, defined[i]) << c.number;
+      EXPECT_EQ(c.text, defined[i]->text) << c.number;
+      EXPECT_TRUE(c.enabled && !c.hidden && c.shown.empty() && c.name.empty() && c.alerts.empty()) << c.number;
+      EXPECT_EQ(c.thumb, 0) << c.number;
+      EXPECT_EQ(c.selected, defined[i]->kind == rt::Kind::Sheet ? 1 : 0) << c.number;
+    }
+    EXPECT_EQ(w.lastControl(), static_cast<int>(defined.size()));
+  };
+  {
+    rt::Window first(shared);
+    const int ok = first.number("?OK"), list = first.number("?LIST"), sheet = first.number("?SHEET");
+    first.setText(ok, "Save");
+    first.disable(ok);
+    first.hide(list);
+    first.setThumb(list, 40);
+    first.alert(list, rt::key::Insert);
+    first.setName(ok, "Save it");
+    first.setMessage(ok, "Saves it now");
+    first.setSelected(sheet, 2);
+    first.userEdit(first.number("?NAME"), "Ann");
+    ASSERT_TRUE(first.create(50, {.kind = rt::Kind::Button, .equate = "?MORE", .text = "More"}));
+    first.destroy(sheet + 1);
+    rt::Window second(shared);
+    asDefined(second);
+  }
+  rt::Window third(shared);
+  asDefined(third);
+  EXPECT_EQ(third.number("?MORE"), 0);
+  EXPECT_EQ(third.control(third.number("?OK"))->def->message, "Saves the form");
 }
 
 }  // namespace
