@@ -169,7 +169,7 @@ Status DataFile::close() {
     engine_->close();
     forgetPositions();
   }
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status DataFile::send(std::string_view command, std::string* reply) {
@@ -177,14 +177,14 @@ Status DataFile::send(std::string_view command, std::string* reply) {
   std::string c(command);
   if (strcasecmp(c.c_str(), "QUICKSCAN=on") == 0 || strcasecmp(c.c_str(), "QUICKSCAN=off") == 0) {
     engine_->quickScan = strcasecmp(c.c_str(), "QUICKSCAN=on") == 0;
-    return report(Status::success());
+    return reportSuccess();
   }
   if (strncasecmp(c.c_str(), "Recover=", 8) == 0) {
     // Locks end with their process and SQLite folds in what a crashed writer
     // left, so nothing stale needs clearing; what recovery can do is give a
     // station that holds the file in an excluding mode time to let go.
     engine_->recoverSeconds = std::max(0, std::min(60, std::atoi(c.c_str() + 8)));
-    return report(Status::success());
+    return reportSuccess();
   }
   return report(detail::driverFailure(detail::MisuseCode, "unknown driver command: " + c));
 }

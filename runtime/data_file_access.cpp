@@ -28,7 +28,7 @@ Status DataFile::setOrder(std::string_view key) {
   if (order == -2) return report(unknownKey(key));
   if (!isOpen()) return report(notOpen());
   thread().cursor.start(order);
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status DataFile::setOrderAt(std::string_view key) {
@@ -42,7 +42,7 @@ Status DataFile::setOrderAt(std::string_view key) {
     KeyValue v = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.buffer);
     t.cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
   }
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status DataFile::resetToPosition(std::string_view key, std::string_view position) {

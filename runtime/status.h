@@ -55,5 +55,11 @@ inline const Status& report(const Status& s) {
   setLastError(s);
   return s;
 }
+// report(Status::success()) for an operation that hands its status back by
+// value: the success is made where it is handed back, not copied there.
+inline Status reportSuccess() {
+  if (detail::errorsNotClear != 0) [[unlikely]] detail::storeLastError(Status{});
+  return {};
+}
 
 }  // namespace rt

@@ -75,7 +75,7 @@ Status View::setOrder(std::string_view key) {
   if (order == -2) return report(noKey(key));
   parts_->cursor.start(order);
   hasRecord_ = false;
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status View::setOrderAt(std::string_view key) {
@@ -89,7 +89,7 @@ Status View::setOrderAt(std::string_view key) {
     detail::KeyValue v = detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, file_.record());
     parts_->cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
   }
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status View::resetKey(std::string_view key, std::string_view keyPosition) {
@@ -113,18 +113,18 @@ Status View::resetKeyToBuffer(std::string_view key) {
   else
     parts_->cursor.at(order, detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, t.buffer),
                       t.rowid);
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status View::open() {
   if (!file_.isOpen()) return report(file_.notOpen());
   open_ = true;
-  return report(Status::success());
+  return reportSuccess();
 }
 
 Status View::close() {
   open_ = false;
-  return report(Status::success());
+  return reportSuccess();
 }
 
 // Apart from the read, so the read itself stays short.
@@ -245,7 +245,7 @@ Status View::regetAsRead(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
   detail::acceptRecord(file_.thread(), detail::allFieldSpans(file_.desc()), row.image.data(), -1, row.rowid, {});
-  return report(Status::success());
+  return reportSuccess();
 }
 
 bool View::standsOn(const ViewRecord& row) const {
@@ -261,7 +261,7 @@ Status View::reset(const ViewRecord& row) {
   if (!file_.isOpen()) return report(file_.notOpen());
   hasRecord_ = false;
   parts_->cursor.at(row.order, valueIn(file_.desc(), row), row.rowid);
-  return report(Status::success());
+  return reportSuccess();
 }
 
 void View::expect(int rows) { parts_->cursor.expect(rows); }
