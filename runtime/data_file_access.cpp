@@ -36,12 +36,10 @@ Status DataFile::setOrderAt(std::string_view key) {
   if (order == -2) return report(unknownKey(key));
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
-  if (order < 0) {
+  if (order < 0)
     t.cursor.start(order);
-  } else {
-    KeyValue v = detail::fieldValue(desc_, desc_.keys[static_cast<std::size_t>(order)].field, t.buffer);
-    t.cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
-  }
+  else
+    t.cursor.afterValueIn(order, t.buffer, std::numeric_limits<std::int64_t>::min());
   return reportSuccess();
 }
 

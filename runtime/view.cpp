@@ -83,12 +83,10 @@ Status View::setOrderAt(std::string_view key) {
   int order = detail::orderOf(desc, key);
   if (order == -2) return report(noKey(key));
   hasRecord_ = false;
-  if (order < 0) {
+  if (order < 0)
     parts_->cursor.start(order);
-  } else {
-    detail::KeyValue v = detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, file_.record());
-    parts_->cursor.after(order, v, std::numeric_limits<std::int64_t>::min());
-  }
+  else
+    parts_->cursor.afterValueIn(order, file_.record(), std::numeric_limits<std::int64_t>::min());
   return reportSuccess();
 }
 
@@ -108,11 +106,7 @@ Status View::resetKeyToBuffer(std::string_view key) {
   hasRecord_ = false;
   const detail::ThreadRecord& t = file_.thread();
   if (!t.current) return report(detail::failure(err::NoRecord));   // no current record: no place
-  if (order < 0)
-    parts_->cursor.at(order, {}, t.rowid);
-  else
-    parts_->cursor.at(order, detail::fieldValue(desc, desc.keys[static_cast<std::size_t>(order)].field, t.buffer),
-                      t.rowid);
+  parts_->cursor.atValueIn(order, t.buffer, t.rowid);
   return reportSuccess();
 }
 

@@ -194,16 +194,24 @@ void bindRecord(sqlite3_stmt* st, const FileDesc& desc, const void* record, int 
 }
 
 KeyValue fieldValue(const FileDesc& desc, int field, const void* record) {
+  KeyValue v;
+  fieldValueInto(desc, field, record, v);
+  return v;
+}
+
+void fieldValueInto(const FileDesc& desc, int field, const void* record, KeyValue& into) {
   const FieldDesc& f = desc.fields[static_cast<std::size_t>(field)];
   const char* at = static_cast<const char*>(record) + f.offset;
-  KeyValue v;
-  if (f.type == FieldType::String) {
-    v.isText = true;
-    v.text.assign(trimmedText(at, f.size));
+  into.isReal = false;
+  into.real = 0;
+  into.isText = f.type == FieldType::String;
+  if (into.isText) {
+    into.text.assign(trimmedText(at, f.size));
+    into.number = 0;
   } else {
-    v.number = readNumber(f, at);
+    into.text.clear();
+    into.number = readNumber(f, at);
   }
-  return v;
 }
 
 void bindValue(sqlite3_stmt* st, int param, const KeyValue& v) {

@@ -69,6 +69,8 @@ struct KeyValue {
   bool operator==(const KeyValue&) const = default;
 };
 KeyValue fieldValue(const FileDesc& desc, int field, const void* record);
+// The same written over `into`, its text in the memory it has when that is enough.
+void fieldValueInto(const FileDesc& desc, int field, const void* record, KeyValue& into);
 void bindValue(sqlite3_stmt* st, int param, const KeyValue& v);
 
 // Positions: order -1 is the physical order, otherwise the key's index.

@@ -109,21 +109,57 @@ void Cursor::after(int order, const KeyValue& value, std::int64_t rowid) {
   forgetBatch();
 }
 
-void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
-  // Back onto the record read last, while its batch is held: the next read in
-  // the batch's direction takes it from the batch again (one in the other
-  // direction, or of a stale batch, reads from the anchor as always).
-  bool onLastRead = order == order_ && next_ > 0 && next_ <= rows_.count && anchor_.kind == Kind::After &&
-                    anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid &&
-                    !(rows_.flags[next_ - 1] & PageRows::Taken);
-  order_ = order;
-  anchor_ = {Kind::At, value, rowid};
-  if (onLastRead) {
+// Back onto the record read last, while its batch is held: the next read in
+// the batch's direction takes it from the batch again (one in the other
+// direction, or of a stale batch, reads from the anchor as always).
+bool Cursor::onLastRead(int order, std::int64_t rowid) const {
+  return order == order_ && next_ > 0 && next_ <= rows_.count && anchor_.kind == Kind::After &&
+         anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid && !(rows_.flags[next_ - 1] & PageRows::Taken);
+}
+
+void Cursor::standOn(bool lastRead) {
+  if (lastRead) {
     --next_;
     image_ = nullptr;
     return;
   }
   forgetBatch();
+}
+
+void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
+  const bool lastRead = onLastRead(order, rowid);
+  order_ = order;
+  anchor_ = {Kind::At, value, rowid};
+  standOn(lastRead);
+}
+
+void Cursor::anchorValueIn(int order, const void* record) {
+  if (order >= 0) {
+    fieldValueInto(desc_, desc_.keys[static_cast<std::size_t>(order)].field, record, anchor_.value);
+    return;
+  }
+  KeyValue& v = anchor_.value;
+  v.isText = v.isReal = false;
+  v.text.clear();
+  v.number = 0;
+  v.real = 0;
+}
+
+void Cursor::afterValueIn(int order, const void* record, std::int64_t rowid) {
+  order_ = order;
+  anchor_.kind = Kind::After;
+  anchor_.rowid = rowid;
+  anchorValueIn(order, record);
+  forgetBatch();
+}
+
+void Cursor::atValueIn(int order, const void* record, std::int64_t rowid) {
+  const bool lastRead = onLastRead(order, rowid);
+  order_ = order;
+  anchor_.kind = Kind::At;
+  anchor_.rowid = rowid;
+  anchorValueIn(order, record);
+  standOn(lastRead);
 }
 
 Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }

@@ -40,6 +40,10 @@ class Cursor {
   void after(int order, const KeyValue& value, std::int64_t rowid);
   // On a record: the next read in either direction returns that record.
   void at(int order, const KeyValue& value, std::int64_t rowid);
+  // after() and at() with the key value `record` holds (none in the physical
+  // order), taken into the place's own memory.
+  void afterValueIn(int order, const void* record, std::int64_t rowid);
+  void atValueIn(int order, const void* record, std::int64_t rowid);
 
   // Reads the following (or preceding) record that passes `filter`; 33 at the
   // end of the order. image() and rowid() then describe it until the next
@@ -82,6 +86,9 @@ class Cursor {
     std::string keyText;
   };
   void forgetBatch();
+  bool onLastRead(int order, std::int64_t rowid) const;
+  void standOn(bool lastRead);
+  void anchorValueIn(int order, const void* record);
   Status fetch(FileEngine& engine, bool backward);
   void keepEnd(bool backward);
   bool serveEnd(const FileEngine& engine, bool backward);

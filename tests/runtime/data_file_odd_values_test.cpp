@@ -59,6 +59,27 @@ TEST(Positions, EveryPlaceComesBackExactly) {
     EXPECT_FALSE(rt::detail::decodePosition(bad, desc, ignored)) << bad;
 }
 
+// A key value written over one a read left (a real another program stored, a
+// long text) is the field's value alone, as a value made anew is.
+TEST(KeyValues, OneWrittenOverAnotherKeepsNothingOfIt) {
+  const rt::FileDesc& desc = customersFileDesc();
+  CustomersRecord record = Customer(7, "Acme", "Ann");
+  rt::detail::KeyValue real;
+  real.isReal = true;
+  real.real = 2.5;
+  rt::detail::KeyValue text = textPlace(1, 1, std::string(40, 'x')).value;
+  for (const char* field : {"CUSTOMERID", "COMPANY"}) {
+    const int at = static_cast<int>(std::find_if(desc.fields.begin(), desc.fields.end(),
+                                                 [&](const rt::FieldDesc& f) { return f.name == field; }) -
+                                    desc.fields.begin());
+    for (const rt::detail::KeyValue& left : {real, text}) {
+      rt::detail::KeyValue into = left;
+      rt::detail::fieldValueInto(desc, at, &record, into);
+      EXPECT_EQ(into, rt::detail::fieldValue(desc, at, &record)) << field;
+    }
+  }
+}
+
 struct OddValues : ::testing::TestWithParam<Store> {
   void SetUp() override {
     if (folder.skipped()) GTEST_SKIP() << folder.skipReason();
