@@ -67,8 +67,12 @@ struct Thread {
 };
 
 struct Scheduler {
+  Scheduler() { spare.reserve(StackPool::Kept); }
   StackPool stacks;   // first: it outlives the threads whose stacks come back to it
   std::vector<std::unique_ptr<Thread>> threads;
+  // Records of finished threads, kept for the threads started later as their
+  // stacks are.
+  std::vector<std::unique_ptr<Thread>> spare;
   Thread* running = nullptr;
   ThreadId nextId = 1;
   ThreadId mainThread = 0;
@@ -135,16 +139,35 @@ void resume(Thread& t) {
 }
 
 void removeFinished() {
-  if (!sched().anyFinished) return;
-  sched().anyFinished = false;
-  auto& v = sched().threads;
-  v.erase(std::remove_if(v.begin(), v.end(), [](const auto& t) { return t->finished; }), v.end());
+  Scheduler& s = sched();
+  if (!s.anyFinished) return;
+  s.anyFinished = false;
+  // The threads left keep their order; a finished one's record is kept while
+  // there is room.
+  auto& v = s.threads;
+  std::size_t left = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (!v[i]->finished) {
+      if (left != i) v[left] = std::move(v[i]);
+      ++left;
+    } else if (s.spare.size() < StackPool::Kept) {
+      s.spare.push_back(std::move(v[i]));
+    }
+  }
+  v.resize(left);
 }
 
 }  // namespace
 
 ThreadId start(Procedure procedure, int stackBytes) {
-  auto t = std::make_unique<Thread>();
+  std::unique_ptr<Thread> t;
+  if (sched().spare.empty()) {
+    t = std::make_unique<Thread>();
+  } else {
+    t = std::move(sched().spare.back());
+    sched().spare.pop_back();
+    *t = Thread{};
+  }
   t->id = sched().nextId++;
   t->requested = stackBytes;
   t->procedure = procedure;

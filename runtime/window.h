@@ -403,6 +403,7 @@ class Window {
         items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
         head_ = 0;
       }
+      if (items_.capacity() == 0) items_.reserve(8);   // room for what an opening posts, made once
       items_.push_back(p);
     }
     void pushFront(Pending p) {
