@@ -59,7 +59,7 @@ DataFile::~DataFile() {
   auto& files = allFiles();
   files.erase(std::remove(files.begin(), files.end(), this), files.end());
   engine_->close();
-  for (auto& [id, t] : threads_->byThread) release_(t->buffer);
+  for (auto& e : threads_->byThread) release_(e.record->buffer);
 }
 
 std::string DataFile::fileName() const {
@@ -79,41 +79,46 @@ void DataFile::followSetting() {
 detail::ThreadRecord& DataFile::thread() {
   int id = currentThread();
   if (id == threads_->lastId && threads_->last) return *threads_->last;
-  auto found = threads_->byThread.find(id);
-  if (found == threads_->byThread.end()) {
-    if (threads_->spare) {
-      threads_->spare.key() = id;
-      found = threads_->byThread.insert(std::move(threads_->spare)).position;
-    } else {
-      found = threads_->byThread.emplace(id, std::make_unique<ThreadRecord>(desc_)).first;
+  ThreadRecord* found = nullptr;
+  for (auto& e : threads_->byThread)
+    if (e.id == id) {
+      found = e.record.get();
+      break;
     }
-    found->second->buffer = make_();
+  if (!found) {
+    std::unique_ptr<ThreadRecord> made =
+        threads_->spare ? std::move(threads_->spare) : std::make_unique<ThreadRecord>(desc_);
+    made->buffer = make_();
+    found = made.get();
+    threads_->byThread.push_back({id, std::move(made)});
   }
   threads_->lastId = id;
-  threads_->last = found->second.get();
-  return *found->second;
+  threads_->last = found;
+  return *found;
 }
 
 void DataFile::dropThread(int threadId) {
   if (threadId == 0) return;
   // A transaction its thread left open would hold every other writer off.
   if (engine_->inTransaction() && engine_->transactionThread() == threadId) engine_->rollback();
-  auto it = threads_->byThread.find(threadId);
-  if (it == threads_->byThread.end()) return;
-  release_(it->second->buffer);
-  it->second->buffer = nullptr;
-  if (threads_->spare) {
-    threads_->byThread.erase(it);
-  } else {
-    threads_->spare = threads_->byThread.extract(it);
-    threads_->spare.mapped()->renew();
+  auto& all = threads_->byThread;
+  auto it = std::find_if(all.begin(), all.end(), [threadId](const auto& e) { return e.id == threadId; });
+  if (it == all.end()) return;
+  release_(it->record->buffer);
+  it->record->buffer = nullptr;
+  if (!threads_->spare) {
+    threads_->spare = std::move(it->record);
+    threads_->spare->renew();
   }
+  if (it + 1 != all.end()) *it = std::move(all.back());
+  all.pop_back();
   threads_->lastId = -1;
   threads_->last = nullptr;
 }
 
 void DataFile::forgetPositions() {
-  for (auto& [id, t] : threads_->byThread) {
+  for (auto& e : threads_->byThread) {
+    ThreadRecord* t = e.record.get();
     t->current = false;
     t->cursor.start(-1);
     t->watchArmed = t->watching = false;

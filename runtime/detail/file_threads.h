@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/detail/file_codec.h"
@@ -43,11 +42,16 @@ struct ThreadRecord {
 };
 
 struct ThreadRecords {
-  using ByThread = std::unordered_map<int, std::unique_ptr<ThreadRecord>>;
-  ByThread byThread;
+  // By thread number. A program runs a few threads at a time (one a window),
+  // so looking through a short list finds one soonest.
+  struct Entry {
+    int id;
+    std::unique_ptr<ThreadRecord> record;
+  };
+  std::vector<Entry> byThread;
   // The state of a thread that ended, kept for the next thread, which the
   // program starts for each window: none is made anew while one is kept.
-  ByThread::node_type spare;
+  std::unique_ptr<ThreadRecord> spare;
   int lastId = -1;
   ThreadRecord* last = nullptr;
 };
