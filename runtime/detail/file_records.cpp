@@ -20,8 +20,11 @@ void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigne
   std::memcpy(t.stored.data(), image, t.stored.size());
   t.current = true;
   t.rowid = rowid;
-  t.placeOrder = order >= 0 ? order : -2;
-  t.placeValue = value;
+  t.placeOrder = -2;
+  if (order >= 0) {   // a place value is looked at only under its order
+    t.placeOrder = order;
+    t.placeValue = value;
+  }
   if (t.watchArmed) {
     t.watched.assign(image, image + t.stored.size());
     t.watchedRowid = rowid;
