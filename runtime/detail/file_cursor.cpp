@@ -191,7 +191,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
                       request.rowid != Lowest);
   request.limit = rows_.capacity;
   Status s = engine.readPage(request, rows_);
-  if (!s.ok()) {
+  if (!s.ok()) [[unlikely]] {
     forgetBatch();
     return s;
   }
@@ -200,7 +200,7 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   readAt_ = now();
   ++run_;
   if (keepsEnds_ && request.fromStart) keepEnd(backward);
-  return Status::success();
+  return s;   // success, handed on rather than made anew
 }
 
 void Cursor::keepEnd(bool backward) {

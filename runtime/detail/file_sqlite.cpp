@@ -138,24 +138,24 @@ template <class Attempt>
 Status SqliteEngine::patiently(const Attempt& attempt, WaitClock::time_point giveUp) {
   busy_ = false;
   Status s = attempt();
-  if (!busy_) [[likely]] return s;   // nearly every attempt: no clock is asked
-  return tryAgain(attempt, giveUp, std::move(s));
+  if (busy_) [[unlikely]] tryAgain(attempt, giveUp, s);   // nearly every attempt asks no clock
+  return s;
 }
 
-// Out of the way of the attempts that are not refused.
+// Out of the way of the attempts that are not refused: `s` is the last one's answer.
 template <class Attempt>
-[[gnu::noinline]] Status SqliteEngine::tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status s) {
+[[gnu::noinline]] void SqliteEngine::tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status& s) {
   auto pause = std::chrono::duration_cast<WaitClock::duration>(FirstRetry);
   for (;;) {
     const auto now = WaitClock::now();
     if (giveUp == FromFirstBusy) giveUp = now + WriteWait;
-    if (now >= giveUp || statementUnderWay()) return s;
+    if (now >= giveUp || statementUnderWay()) return;
     pauseFor(std::chrono::ceil<std::chrono::milliseconds>(std::min(pause, giveUp - now)));
-    if (!db_) return s;   // closed meanwhile: the busy answer stands
+    if (!db_) return;   // closed meanwhile: the busy answer stands
     pause = std::min<WaitClock::duration>(pause * 2, LongestRetry);
     busy_ = false;
     s = attempt();
-    if (!busy_) return s;
+    if (!busy_) return;
   }
 }
 

@@ -87,7 +87,7 @@ class SqliteEngine : public FileEngine {
   template <class Attempt>
   Status patiently(const Attempt& attempt);   // within the write wait
   template <class Attempt>
-  Status tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status busy);
+  void tryAgain(const Attempt& attempt, WaitClock::time_point giveUp, Status& s);
   bool statementUnderWay() const;
   Status exec(const char* sql);
   // The statement of a keyset read, ready for the read of the stretch, with
