@@ -421,6 +421,7 @@ sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
 Status SqliteEngine::exec(const char* sql) { return result(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
 Status SqliteEngine::result(int rc) {
+  if (rc == SQLITE_OK) [[likely]] return Status::success();
   if ((rc & 0xFF) == SQLITE_BUSY) busy_ = true;
   Status s = fromSqlite(db_, rc);
   if (s.code == err::KeysInvalid) lock_.markKeysInvalid();
