@@ -128,7 +128,19 @@ struct LoadedControls {
   std::size_t firstLoaded = 0;
   int nextNumber = 1, nextMenuNumber = -1;
   std::vector<Control> room;
+  std::vector<DisplayedControl> displayed;   // of the controls as loaded
 };
+
+namespace {
+
+void listDisplayed(const std::vector<Control>& controls, std::vector<DisplayedControl>& into) {
+  into.clear();
+  into.reserve(controls.size());
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    into.push_back({controls[i].number, controls[i].use.bound() ? static_cast<int>(i) : -1});
+}
+
+}  // namespace
 
 LoadedKeep::LoadedKeep() = default;
 LoadedKeep::~LoadedKeep() = default;
@@ -160,7 +172,9 @@ Window::Window(std::shared_ptr<const WindowDef> definition, bool shared) : share
     kept.firstLoaded = firstLoaded_;
     kept.nextNumber = nextNumber_;
     kept.nextMenuNumber = nextMenuNumber_;
+    detail::listDisplayed(controls_, kept.displayed);
     kept.made = true;
+    displayList_ = &kept.displayed;
     return;
   }
   // Assigning over the room left keeps its strings' and lists' memory.
@@ -171,6 +185,7 @@ Window::Window(std::shared_ptr<const WindowDef> definition, bool shared) : share
   firstLoaded_ = kept.firstLoaded;
   nextNumber_ = kept.nextNumber;
   nextMenuNumber_ = kept.nextMenuNumber;
+  displayList_ = &kept.displayed;
 }
 
 void Window::loadAll() {
@@ -357,16 +372,33 @@ void Window::changed(int number) {
   if (open_) current->controlChanged(*this, number);
 }
 
+void Window::displayOne(Control& c) {
+  if (c.kind == Kind::Check)
+    c.checked = c.use.number() != 0;
+  else
+    c.shown = format(c.def->picture, c.use);
+}
+
+[[gnu::noinline]] void Window::displayControl(int number) {
+  if (Control* c = control(number)) {
+    if (c->use.bound()) displayOne(*c);
+    changed(number);
+  }
+}
+
+[[gnu::cold, gnu::noinline]] const std::vector<detail::DisplayedControl>& Window::makeDisplayList() {
+  detail::listDisplayed(controls_, ownDisplayList_);
+  displayList_ = &ownDisplayList_;
+  return ownDisplayList_;
+}
+
+// A procedure displays every control after each event: the walk reads one
+// short list, and only the bound controls themselves.
 void Window::display(int number) {
-  for (auto& c : controls_) {
-    if (number != 0 && c.number != number) continue;
-    if (c.use.bound()) {
-      if (c.kind == Kind::Check)
-        c.checked = c.use.number() != 0;
-      else
-        c.shown = format(c.def->picture, c.use);
-    }
-    changed(c.number);
+  if (number != 0) return displayControl(number);
+  for (const detail::DisplayedControl& d : displayList_ ? *displayList_ : makeDisplayList()) {
+    if (d.bound >= 0) displayOne(controls_[static_cast<std::size_t>(d.bound)]);
+    changed(d.number);
   }
 }
 
@@ -416,6 +448,7 @@ bool Window::create(int number, ControlDef d) {
   takeDefinition(c, ownDefs_.emplace_back(std::move(d)));
   if (c.use.bound()) c.shown = format(c.def->picture, c.use);
   controls_.push_back(std::move(c));
+  displayList_ = nullptr;
   changed(number);
   return true;
 }
@@ -432,6 +465,7 @@ void Window::destroy(int first, int last) {
   controls_.erase(std::remove_if(controls_.begin(), controls_.end(),
                                  [&](const Control& c) { return c.number >= first && c.number <= last; }),
                   controls_.end());
+  displayList_ = nullptr;
   if (focus_ >= first && focus_ <= last) focus_ = 0;
   for (int n : gone) changed(n);
 }

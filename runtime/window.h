@@ -155,6 +155,12 @@ struct ControlDef {
 struct Control;
 namespace detail {
 struct LoadedControls;
+// What displaying every control walks: each control's number in order, and
+// where a bound one lies among the window's controls (-1: not bound).
+struct DisplayedControl {
+  int number;
+  int bound;
+};
 // What the windows of one shared definition reuse, kept with it: its
 // controls as loaded, and the room the last of them left when it went
 // (runtime/window.cpp). A copy of the definition starts without it.
@@ -431,6 +437,9 @@ class Window {
   std::string_view withinLimit(int number, std::string_view text) const;
   void deliver(Pending p);
   void changed(int number);
+  void displayOne(Control& c);   // a bound control's variable into it
+  void displayControl(int number);
+  const std::vector<detail::DisplayedControl>& makeDisplayList();
   // Applies `change` to the control, when there is one, and tells the presenter.
   template <class Change>
   void modify(int number, Change change) {
@@ -456,6 +465,11 @@ class Window {
   bool waiting_ = false;
   bool acceptAll_ = false;
   std::size_t acceptAllNext_ = 0;
+  // What display() walks: the shared definition's list while the controls
+  // are as loaded, else the window's own, made at the first display after a
+  // control was made or removed (none: not made yet). A control keeps the
+  // variable it was loaded or made with.
+  const std::vector<detail::DisplayedControl>* displayList_ = nullptr;
   std::vector<int> windowAlerts_;
   int focus_ = 0;
   int timer_ = 0;
@@ -470,6 +484,7 @@ class Window {
   // The definitions of controls created while the window runs, and of those
   // whose definition changed since loading; a list keeps them in place.
   std::list<ControlDef> ownDefs_;
+  std::vector<detail::DisplayedControl> ownDisplayList_;
 };
 
 // Every open window, oldest first.

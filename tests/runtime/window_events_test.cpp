@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/headless/driver.h"
+#include "runtime/picture.h"
 #include "runtime/window.h"
 
 namespace {
@@ -248,6 +249,57 @@ TEST(SharedWindowDefinition, ALaterWindowOfOneDefinitionStartsAsDefined) {
   asDefined(third);
   EXPECT_EQ(third.number("?MORE"), 0);
   EXPECT_EQ(third.control(third.number("?OK"))->def->message, "Saves the form");
+}
+
+// Display shows each bound control's variable, also after controls were made
+// or removed since the last display moved the others in the window's list:
+// in a window of its own definition, and in a later window of a shared one
+// whose window before it changed its controls.
+void displaysEveryBoundControl(rt::Window& w) {
+  rt::Long extra = 7;
+  auto shown = [&](std::string_view equate) { return w.control(w.number(equate))->shown; };
+  rt::FieldRef(name).setText("Ann");
+  amount = 42;
+  flag = 1;
+  w.display();
+  EXPECT_EQ(shown("?NAME"), rt::format("s10", name));
+  EXPECT_EQ(shown("?AMOUNT"), rt::formatNumber("n5", amount));
+  EXPECT_TRUE(w.control(w.number("?FLAG"))->checked);
+
+  ASSERT_TRUE(w.create(50, {.kind = rt::Kind::Entry, .equate = "?EXTRA", .picture = "n3", .use = extra}));
+  extra = 11;
+  w.display();
+  EXPECT_EQ(shown("?EXTRA"), rt::formatNumber("n3", extra));
+
+  w.destroy(w.number("?NAME"));
+  extra = 8;
+  amount = 9;
+  flag = 0;
+  w.display();
+  EXPECT_EQ(shown("?EXTRA"), rt::formatNumber("n3", extra));
+  EXPECT_EQ(shown("?AMOUNT"), rt::formatNumber("n5", amount));
+  EXPECT_FALSE(w.control(w.number("?FLAG"))->checked);
+
+  // One control by number: the others stay as shown.
+  extra = 5;
+  amount = 6;
+  w.display(50);
+  EXPECT_EQ(shown("?EXTRA"), rt::formatNumber("n3", extra));
+  EXPECT_EQ(shown("?AMOUNT"), rt::formatNumber("n5", 9));
+}
+
+TEST(WindowDisplay, EveryBoundControlShowsItsVariableAsControlsComeAndGo) {
+  {
+    rt::Window own(formDefinition());
+    displaysEveryBoundControl(own);
+  }
+  const auto shared = sharedForm();
+  {
+    rt::Window first(shared);
+    displaysEveryBoundControl(first);
+  }
+  rt::Window later(shared);
+  displaysEveryBoundControl(later);
 }
 
 }  // namespace
