@@ -58,17 +58,18 @@ enum class FieldType { String, Long, Byte, Decimal, Text };
 std::int64_t decimalLimit(int digits);
 
 // A typed reference to one field (or a std::string for Text).
+// The pointer first, so that it takes 16 bytes and is handed back in registers.
 struct FieldRef {
-  FieldType type = FieldType::Long;
   void* at = nullptr;
+  FieldType type = FieldType::Long;
   int size = 0;  // String: its length; Decimal: its digit count; Text: its limit (0 = none)
 
   FieldRef() = default;
-  template <int N> FieldRef(Str<N>& s) : type(FieldType::String), at(s.bytes.data()), size(N) {}
-  template <int B> FieldRef(Decimal<B>& d) : type(FieldType::Decimal), at(&d.value), size(Decimal<B>::digits) {}
-  FieldRef(Long& v) : type(FieldType::Long), at(&v), size(10) {}
-  FieldRef(Byte& v) : type(FieldType::Byte), at(&v), size(3) {}
-  FieldRef(std::string& s, int limit = 0) : type(FieldType::Text), at(&s), size(limit) {}
+  template <int N> FieldRef(Str<N>& s) : at(s.bytes.data()), type(FieldType::String), size(N) {}
+  template <int B> FieldRef(Decimal<B>& d) : at(&d.value), type(FieldType::Decimal), size(Decimal<B>::digits) {}
+  FieldRef(Long& v) : at(&v), type(FieldType::Long), size(10) {}
+  FieldRef(Byte& v) : at(&v), type(FieldType::Byte), size(3) {}
+  FieldRef(std::string& s, int limit = 0) : at(&s), type(FieldType::Text), size(limit) {}
 
   bool bound() const { return at != nullptr; }
   bool isNumber() const { return type == FieldType::Long || type == FieldType::Byte || type == FieldType::Decimal; }

@@ -87,7 +87,7 @@ int keyCode();
 std::string keyChar();
 void setKeyCode(int code, std::string_view character = {});
 
-enum class Kind {
+enum class Kind : std::uint8_t {
   None, Menubar, Menu, MenuItem, Separator,
   Button, Prompt, Entry, String, Text, Check, Radio, Spin, Combo,
   List, Sheet, Tab, Progress, Panel, Group, Box, Line, Image, Region
@@ -200,10 +200,16 @@ struct WindowDef {
 // A control's state in the model.
 struct Control {
   // First what every pass over the controls reads (a display, a lookup by
-  // number), so that it lies in the control's first bytes.
+  // number, the focus and the data controls), so that it lies in the
+  // control's first bytes; the small fields together, with no room between.
   int number = 0;             // >0 window controls in order, <0 menu entries
   int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
   Kind kind = Kind::None;     // its definition's
+  bool enabled = true;
+  bool hidden = false;
+  bool checked = false;       // check box
+  bool vscroll = false;
+  bool hscroll = false;
   FieldRef use;
   ListSource* from = nullptr;
   // As loaded: a definition of the window's, which every window made from the
@@ -211,18 +217,13 @@ struct Control {
   const ControlDef* def = nullptr;
   std::string text;           // caption now shown
   Rect at;                    // geometry now
-  bool enabled = true;
-  bool hidden = false;
-  std::string shown;          // an entry's text as the user sees it
-  bool checked = false;       // check box
   int selected = 0;           // list: selected row (1..); sheet: selected tab (1..)
   int thumb = 0;              // list: scroll-bar thumb 0..100
-  bool vscroll = false;
-  bool hscroll = false;
   // An image: the size its picture is drawn at, in dialog units; the control
   // scrolls over what does not fit. 0: the picture fills the control.
   int extentW = 0, extentH = 0;
   int low = 0, high = 100;    // spin, progress
+  std::string shown;          // an entry's text as the user sees it
   std::vector<int> alerts;    // alerted key codes
   std::string name;           // the accessible name set while the window runs; empty: the definition's
 };
