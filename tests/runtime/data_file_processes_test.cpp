@@ -139,6 +139,9 @@ TEST_P(DataFileProcesses, AccessModesThatExcludeEachOtherAre32) {
     heldMode = c.held;
     OtherStation other([](OtherStation& self) {
       Customers mine(customersFileDesc());
+      // The server ends the last case's station's session a moment after
+      // that process; this station gives it the time to let go.
+      mine.send("Recover=5");
       if (!mine.open(heldMode).ok()) return 1;
       self.readyAndWait();
       return 0;
