@@ -429,10 +429,22 @@ void Window::select(int number) {
 void Window::alert(int number, int code) {
   if (number == 0) {
     windowAlerts_.push_back(code);
-  } else if (Control* c = control(number)) {
-    if (c->alerts.empty()) c->alerts.reserve(4);   // a procedure alerts a few keys at once
-    c->alerts.push_back(code);
+  } else if (control(number)) {
+    if (controlAlerts_.empty()) controlAlerts_.reserve(8);   // a procedure alerts a few keys at once
+    controlAlerts_.emplace_back(number, code);
   }
+}
+
+bool Window::alerted(int number, int code) const {
+  if (number == 0) return std::find(windowAlerts_.begin(), windowAlerts_.end(), code) != windowAlerts_.end();
+  return std::find(controlAlerts_.begin(), controlAlerts_.end(), std::pair{number, code}) != controlAlerts_.end();
+}
+
+std::vector<int> Window::alertsOf(int number) const {
+  std::vector<int> codes;
+  for (const auto& [n, code] : controlAlerts_)
+    if (n == number) codes.push_back(code);
+  return codes;
 }
 
 void Window::setTimer(int hundredths) {
@@ -466,6 +478,9 @@ void Window::destroy(int first, int last) {
                                  [&](const Control& c) { return c.number >= first && c.number <= last; }),
                   controls_.end());
   displayList_ = nullptr;
+  auto within = [&](const auto& entry) { return entry.first >= first && entry.first <= last; };
+  std::erase_if(controlAlerts_, within);
+  std::erase_if(names_, within);
   if (focus_ >= first && focus_ <= last) focus_ = 0;
   for (int n : gone) changed(n);
 }
@@ -501,7 +516,21 @@ void Window::setText(int number, std::string_view text) {
 }
 
 void Window::setName(int number, std::string_view name) {
-  modify(number, [&](Control& c) { c.name = name; });
+  modify(number, [&](Control& c) {
+    for (auto& [n, given] : names_)
+      if (n == c.number) {
+        given = name;
+        return;
+      }
+    names_.emplace_back(c.number, name);
+  });
+}
+
+const std::string& Window::nameOf(int number) const {
+  static const std::string none;
+  for (const auto& [n, given] : names_)
+    if (n == number) return given;
+  return none;
 }
 
 void Window::enable(int number, bool on) {
@@ -661,9 +690,8 @@ void Window::userSelect(int number, int row) {
 void Window::userKey(int number, int code, std::string_view character) {
   setKeyCode(code, character);
   Control* c = control(number);
-  bool alerted = std::find(windowAlerts_.begin(), windowAlerts_.end(), code) != windowAlerts_.end() ||
-                 (c && std::find(c->alerts.begin(), c->alerts.end(), code) != c->alerts.end());
-  if (alerted) {
+  const bool isAlerted = alerted(0, code) || (c && number != 0 && alerted(number, code));
+  if (isAlerted) {
     post(event::AlertKey, number);
     return;
   }
@@ -745,7 +773,7 @@ bool closeOtherWindows(const Window& keep) {
 }
 
 std::string accessibleName(const Window& window, const Control& control) {
-  if (!control.name.empty()) return control.name;
+  if (const std::string& given = window.nameOf(control.number); !given.empty()) return given;
   if (!control.def->name.empty()) return control.def->name;
   auto saysSomething = [](const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char ch) { return std::isalnum(ch) != 0; });

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/fields.h"
@@ -224,8 +225,8 @@ struct Control {
   int extentW = 0, extentH = 0;
   int low = 0, high = 100;    // spin, progress
   std::string shown;          // an entry's text as the user sees it
-  std::vector<int> alerts;    // alerted key codes
-  std::string name;           // the accessible name set while the window runs; empty: the definition's
+  // The keys alerted on a control and the name it was given while the window
+  // runs are few and rare: the window keeps them (Window::alerted, nameOf).
 };
 
 class Window;
@@ -305,8 +306,12 @@ class Window {
   int focus() const { return focus_; }
 
   void alert(int number, int keyCode);       // number 0: the whole window
-  // The keys alerted on the whole window (a control's own are in its alerts).
+  // The keys alerted on the whole window.
   const std::vector<int>& windowAlerts() const { return windowAlerts_; }
+  // Whether the key is alerted on the control itself (0: on the whole window).
+  bool alerted(int number, int keyCode) const;
+  // The keys alerted on the control itself, in the order alerted.
+  std::vector<int> alertsOf(int number) const;
   void setTimer(int hundredths);
   int timer() const { return timer_; }
 
@@ -340,6 +345,8 @@ class Window {
   void setExtent(int number, int w, int h);
   // What a screen reader calls the control from now on ("Page 3 of 9").
   void setName(int number, std::string_view name);
+  // The name set; empty: none, the definition's or the control's texts name it.
+  const std::string& nameOf(int number) const;
   // The natural width and height of an image control's picture in dialog
   // units: the presenter's measure, else, for a stored report page, its size at
   // 96 dots an inch in the dialog units of the system font (6 x 13 pixels).
@@ -472,6 +479,8 @@ class Window {
   // variable it was loaded or made with.
   const std::vector<detail::DisplayedControl>* displayList_ = nullptr;
   std::vector<int> windowAlerts_;
+  std::vector<std::pair<int, int>> controlAlerts_;      // (control, key), in the order alerted
+  std::vector<std::pair<int, std::string>> names_;      // (control, name) set while the window runs
   int focus_ = 0;
   int timer_ = 0;
   ThreadId thread_ = 0;

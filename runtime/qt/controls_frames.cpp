@@ -176,8 +176,7 @@ class ImageView : public ControlView {
     image_->setFocusPolicy(Qt::NoFocus);
     const int n = number_;
     image_->clicked = [this, n] {
-      const Control* now = owner_.window().control(n);
-      if (!now || std::find(now->alerts.begin(), now->alerts.end(), key::MouseLeft) == now->alerts.end()) return;
+      if (!owner_.window().alerted(n, key::MouseLeft)) return;
       owner_.report([n](Window& w) { w.userKey(n, key::MouseLeft); });
     };
   }

@@ -510,7 +510,7 @@ bool WindowView::handleKey(int number, QKeyEvent& e) {
   const int code = keyCodeOf(e);
   if (code == 0) return false;
   const Control* c = window_.control(number);
-  if ((c && contains(c->alerts, code)) || contains(window_.windowAlerts(), code)) {
+  if ((c && window_.alerted(number, code)) || contains(window_.windowAlerts(), code)) {
     const std::string ch = keyCharOf(e);
     report([number, code, ch](Window& w) { w.userKey(number, code, ch); });
     return true;

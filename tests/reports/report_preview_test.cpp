@@ -82,7 +82,7 @@ TEST_F(Preview, OnePageShowsOneThumbnailWithPagingSwitchedOff) {
   EXPECT_EQ(control(FirstBox)->at, slot);
   EXPECT_EQ(control(FirstBox)->def->kind, rt::Kind::Box);
   EXPECT_EQ(control(FirstThumbnail)->def->cursor, rt::Cursor::Point);
-  EXPECT_EQ(control(FirstThumbnail)->alerts, std::vector<int>{rt::key::MouseLeft});
+  EXPECT_EQ(window().alertsOf(FirstThumbnail), std::vector<int>{rt::key::MouseLeft});
   EXPECT_EQ(control(100), nullptr);   // the measuring picture is gone
   ui().press("?EXIT");
 }

@@ -222,7 +222,7 @@ TEST(SharedWindowDefinition, ALaterWindowOfOneDefinitionStartsAsDefined) {
       EXPECT_EQ(c.number, static_cast<int>(i) + 1);
       EXPECT_EQ(c.def, defined[i]) << c.number;
       EXPECT_EQ(c.text, defined[i]->text) << c.number;
-      EXPECT_TRUE(c.enabled && !c.hidden && c.shown.empty() && c.name.empty() && c.alerts.empty()) << c.number;
+      EXPECT_TRUE(c.enabled && !c.hidden && c.shown.empty() && w.nameOf(c.number).empty() && w.alertsOf(c.number).empty()) << c.number;
       EXPECT_EQ(c.thumb, 0) << c.number;
       EXPECT_EQ(c.selected, defined[i]->kind == rt::Kind::Sheet ? 1 : 0) << c.number;
     }
