@@ -81,6 +81,7 @@ struct Scheduler {
   bool anyFinished = false;      // a finished thread waits to be removed
   std::vector<std::function<void(ThreadId)>> cleanups;
   std::vector<TurnEndHook> turnEnds;
+  std::vector<TurnEndHook> turnEndsInThread;
 };
 
 Scheduler& sched() {
@@ -100,8 +101,13 @@ Thread* find(ThreadId id) {
   return nullptr;
 }
 
-// Switches from the running thread back to the scheduler.
+void endTurnInThread() {
+  for (TurnEndHook hook : sched().turnEndsInThread) hook();
+}
+
+// Switches from the running thread back to the scheduler, its turn ended.
 void suspend() {
+  endTurnInThread();
   Thread* self = sched().running;
   self->scheduler = std::move(self->scheduler).resume();
 }
@@ -130,6 +136,7 @@ void resume(Thread& t) {
                            t.scheduler = std::move(caller);
                            t.procedure();
                            finish(t);
+                           endTurnInThread();
                            return std::move(t.scheduler);
                          });
   }
@@ -262,6 +269,7 @@ void resetThreads() {
       for (auto& cleanup : s.cleanups) cleanup(t->id);
   old.clear();
   s.anyFinished = false;
+  for (TurnEndHook hook : s.turnEndsInThread) hook();
   for (TurnEndHook hook : s.turnEnds) hook();
   s.running = nullptr;
   detail::runningThread = 0;
@@ -273,5 +281,6 @@ void resetThreads() {
 void onThreadEnd(std::function<void(ThreadId)> cleanup) { sched().cleanups.push_back(std::move(cleanup)); }
 
 void onTurnEnd(TurnEndHook hook) { sched().turnEnds.push_back(hook); }
+void onTurnEndInThread(TurnEndHook hook) { sched().turnEndsInThread.push_back(hook); }
 
 }  // namespace rt

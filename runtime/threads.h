@@ -74,5 +74,10 @@ void onThreadEnd(std::function<void(ThreadId)> cleanup);
 // for one stretch of a thread's work, and never while others run, let it go there.
 using TurnEndHook = void (*)();
 void onTurnEnd(TurnEndHook hook);
+// The same, run by the thread itself as the last thing of its turn, on its own
+// stack (which the turn's work has just touched, so the hook's calls touch
+// little more), and when the threads are discarded. Only for work that never
+// waits: ending reads held through the turn.
+void onTurnEndInThread(TurnEndHook hook);
 
 }  // namespace rt

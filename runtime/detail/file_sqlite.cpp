@@ -123,7 +123,7 @@ std::vector<SqliteEngine*>& reading() {
   // Each end takes its own file off the list, or leaves it there while a
   // statement is under way: walked from the back, the files not yet visited
   // keep their places.
-  static const bool hooked = (rt::onTurnEnd([] {
+  static const bool hooked = (rt::onTurnEndInThread([] {
                                  for (std::size_t i = engines.size(); i-- > 0;)
                                    if (i < engines.size()) engines[i]->endReads();
                                }),

@@ -136,4 +136,35 @@ TEST_P(SqliteTurnReads, ShareOneStateOrTellThatTheyDidNot) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteTurnReads, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A thread's turn ends when it waits as well as when it ends: the snapshot
+// its read kept is let go while it waits, so another station's full
+// checkpoint goes through, and its next turn reads the file as it is then.
+bool goOn = false;
+std::string afterWait;
+
+void readThenWait() {
+  turn.file->reget("P:1");
+  rt::waitUntil([] { return goOn; });
+  turn.file->reget("P:1");
+  afterWait = turn.file->buffer().COMPANY.trimmed();
+}
+
+TEST(SqliteTurnEnd, AWaitingThreadKeepsNoSnapshot) {
+  DataFolder folder;
+  Customers file{customersFileDesc()};
+  ASSERT_TRUE(file.create().ok());
+  ASSERT_TRUE(file.open().ok());
+  ASSERT_TRUE(addAll(file, Customer(1, "A")));
+  turn = Turn{nullptr, &file, &folder};
+  goOn = false;
+  rt::headless::Driver ui;
+  ui.start(readThenWait);
+  ASSERT_TRUE(rt::threadCount() == 1);   // waiting
+  folder.exec("CUSTOMERS", "UPDATE CUSTOMERS SET COMPANY = 'B' WHERE CUSTOMERID = 1");
+  EXPECT_EQ(folder.query("CUSTOMERS", "PRAGMA wal_checkpoint(TRUNCATE)"), "0");
+  goOn = true;
+  ui.settle();
+  EXPECT_EQ(afterWait, "B");
+}
+
 }  // namespace
