@@ -43,7 +43,7 @@ class StoreWork {
 }  // namespace
 
 DataFile::DataFile(const FileDesc& desc, MakeRecord make, FreeRecord release)
-    : desc_(desc), make_(make), release_(release), engine_(detail::makeEngine(desc)),
+    : desc_(desc), allSpans_(detail::allFieldSpans(desc)), make_(make), release_(release), engine_(detail::makeEngine(desc)),
       threads_(std::make_unique<detail::ThreadRecords>()) {
   static bool cleanupRegistered = false;
   if (!cleanupRegistered) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/record_layout.h"
 #include "runtime/status.h"
@@ -51,6 +52,7 @@ constexpr int DefaultWriteWaitSeconds = 5;
 
 namespace detail {
 class FileEngine;
+struct Span;
 struct Position;
 struct ThreadRecord;
 struct ThreadRecords;
@@ -179,6 +181,7 @@ class DataFile {
   void awaitStoreWork();
 
   const FileDesc& desc_;
+  const std::vector<detail::Span>& allSpans_;   // every field of the record, as spans
   MakeRecord make_;
   FreeRecord release_;
   std::unique_ptr<detail::FileEngine> engine_;

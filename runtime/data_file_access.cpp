@@ -54,7 +54,7 @@ Status DataFile::read(bool backward) {
   if (!isOpen()) return report(notOpen());
   ThreadRecord& t = thread();
   Status s = t.cursor.read(*engine_, backward);
-  if (s.ok()) detail::acceptRecord(t, detail::allFieldSpans(desc_), t.cursor.image(), t.cursor.order(), t.cursor.rowid(),
+  if (s.ok()) detail::acceptRecord(t, allSpans_, t.cursor.image(), t.cursor.order(), t.cursor.rowid(),
                                    t.cursor.value());
   return report(s);
 }
@@ -99,7 +99,7 @@ Status DataFile::regetAt(const Position& place) {
     t.current = false;   // nothing is current, so a delete that follows deletes nothing
     return report(s);
   }
-  detail::acceptRecord(t, detail::allFieldSpans(desc_), image.data(), place.order, place.rowid, place.value);
+  detail::acceptRecord(t, allSpans_, image.data(), place.order, place.rowid, place.value);
   return report(s);
 }
 
@@ -128,7 +128,7 @@ Status DataFile::add() {
   if (!s.ok()) return report(s);
   t.rowid = rowid;
   t.watching = false;
-  detail::keepAsStored(t, detail::allFieldSpans(desc_));
+  detail::keepAsStored(t, allSpans_);
   return report(s);
 }
 
@@ -152,7 +152,7 @@ Status DataFile::put() {
   ++engine_->generation;
   if (!s.ok()) return report(s);
   t.watching = false;
-  detail::keepAsStored(t, detail::allFieldSpans(desc_));
+  detail::keepAsStored(t, allSpans_);
   return report(s);
 }
 

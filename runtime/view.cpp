@@ -238,7 +238,7 @@ void View::position(const ViewRecord& row, std::string& into) const {
 Status View::regetAsRead(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  detail::acceptRecord(file_.thread(), detail::allFieldSpans(file_.desc()), row.image.data(), -1, row.rowid, {});
+  detail::acceptRecord(file_.thread(), file_.allSpans_, row.image.data(), -1, row.rowid, {});
   return reportSuccess();
 }
 
