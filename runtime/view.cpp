@@ -129,8 +129,8 @@ Status View::close() {
 namespace {
 
 // A position written out with its row, as few rows need.
-[[gnu::cold, gnu::noinline]] std::shared_ptr<const std::string> kept(std::string position) {
-  return std::make_shared<const std::string>(std::move(position));
+[[gnu::cold, gnu::noinline]] std::unique_ptr<const std::string> kept(std::string position) {
+  return std::make_unique<const std::string>(std::move(position));
 }
 
 }  // namespace
@@ -138,11 +138,10 @@ namespace {
 // In line with the read.
 [[gnu::always_inline]] inline void View::keep(ViewRecord& row) {
   detail::Cursor& c = parts_->cursor;
-  c.takeImage(row.image);
-  row.rowid = c.rowid();
+  c.takeImage(row.image, row.imageSize);
   row.order = c.order();
   row.position.reset();
-  if (!imageHoldsValue(row.image)) [[unlikely]] row.position = kept(position());
+  if (!imageHoldsValue(row.image.data())) [[unlikely]] row.position = kept(position());
 }
 
 Status View::step(bool backward, ViewRecord* into) {
@@ -158,6 +157,20 @@ Status View::step(bool backward, ViewRecord* into) {
   }
   setLastError(s);
   return s;   // moved out, not copied as report(s) would be
+}
+
+ViewRecord::ViewRecord(const ViewRecord& other) : order(other.order), imageSize(other.imageSize) {
+  if (other.image) {
+    image.make(imageSize);
+    std::memcpy(image.data(), other.image.data(), imageSize);
+    image.setRowid(other.image.rowid());
+  }
+  if (other.position) position = std::make_unique<const std::string>(*other.position);
+}
+
+ViewRecord& ViewRecord::operator=(const ViewRecord& other) {
+  if (this != &other) *this = ViewRecord(other);
+  return *this;
 }
 
 Status View::next() { return step(false); }
@@ -189,14 +202,14 @@ Status View::reget(std::string_view position) { return file_.reget(position); }
 // The key value of the view's order is in the record's image too, so a kept
 // record needs only its rowid to make its position from; a value the image
 // does not hold exactly is written out with the record.
-bool View::imageHoldsValue(const std::vector<unsigned char>& image) const {
+bool View::imageHoldsValue(const unsigned char* image) const {
   const detail::Cursor& c = parts_->cursor;
   if (c.order() < 0) return true;
   const FileDesc& desc = file_.desc();
   const FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(c.order())].field)];
   const detail::KeyValue& v = c.value();
-  if (f.type == FieldType::String) return v.isText && detail::textOf(f, image.data()) == v.text;
-  return !v.isText && !v.isReal && detail::numberOf(f, image.data()) == v.number;
+  if (f.type == FieldType::String) return v.isText && detail::textOf(f, image) == v.text;
+  return !v.isText && !v.isReal && detail::numberOf(f, image) == v.number;
 }
 
 
@@ -213,7 +226,7 @@ detail::KeyValue valueIn(const FileDesc& desc, const ViewRecord& row) {
 Status View::reget(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  return file_.regetAt({row.order, row.rowid, valueIn(file_.desc(), row)});
+  return file_.regetAt({row.order, row.rowid(), valueIn(file_.desc(), row)});
 }
 
 std::string View::position(const ViewRecord& row) const {
@@ -228,7 +241,7 @@ void View::position(const ViewRecord& row, std::string& into) const {
   else if (row.position)
     into = *row.position;
   else
-    detail::encodePosition(row.order, row.rowid, valueIn(file_.desc(), row), into);
+    detail::encodePosition(row.order, row.rowid(), valueIn(file_.desc(), row), into);
 }
 
 // As the read would: the whole record into the buffer. A row with a
@@ -238,23 +251,23 @@ void View::position(const ViewRecord& row, std::string& into) const {
 Status View::regetAsRead(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  detail::acceptRecord(file_.thread(), file_.allSpans_, row.image.data(), -1, row.rowid, {});
+  detail::acceptRecord(file_.thread(), file_.allSpans_, row.image.data(), -1, row.rowid(), {});
   return reportSuccess();
 }
 
 bool View::standsOn(const ViewRecord& row) const {
   const detail::Cursor& c = parts_->cursor;
   if (!hasRecord_ || row.order == -2) return false;
-  if (c.order() != row.order || c.rowid() != row.rowid) return false;
+  if (c.order() != row.order || c.rowid() != row.rowid()) return false;
   if (row.position) return position() == *row.position;
-  return imageHoldsValue(row.image);
+  return imageHoldsValue(row.image.data());
 }
 
 Status View::reset(const ViewRecord& row) {
   if (row.order == -2 || row.order != parts_->cursor.order() || row.position) return reset(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
   hasRecord_ = false;
-  parts_->cursor.at(row.order, valueIn(file_.desc(), row), row.rowid);
+  parts_->cursor.at(row.order, valueIn(file_.desc(), row), row.rowid());
   return reportSuccess();
 }
 

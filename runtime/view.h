@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/data_file.h"
+#include "runtime/row_image.h"
 
 namespace rt {
 
@@ -29,16 +30,24 @@ struct ViewReader;
 }
 
 // A record a view read, kept apart from the view (a browse's page row): the
-// whole record as stored, and its place, from which its position is written
-// out only when it is asked for.
+// whole record as stored with its rowid, and its place, from which its
+// position is written out only when it is asked for. Small, as a page keeps
+// its rows together.
 struct ViewRecord {
-  std::vector<unsigned char> image;
-  std::int64_t rowid = 0;
-  int order = -2;           // the view's order when it was read; -2: none
+  RowImage image;               // none before the first read
+  int order = -2;               // the view's order when it was read; -2: none
+  std::uint32_t imageSize = 0;  // the bytes of the image
   // Written out at once only where the image does not hold the key value as
-  // stored (trailing blanks another program stored); none otherwise. (Kept
-  // apart so that a page of records stays small.)
-  std::shared_ptr<const std::string> position;
+  // stored (trailing blanks another program stored); none otherwise.
+  std::unique_ptr<const std::string> position;
+  std::int64_t rowid() const { return image ? image.rowid() : 0; }
+
+  ViewRecord() = default;
+  ViewRecord(ViewRecord&&) noexcept = default;
+  ViewRecord& operator=(ViewRecord&&) noexcept = default;
+  // A copy has an image of its own.
+  ViewRecord(const ViewRecord& other);
+  ViewRecord& operator=(const ViewRecord& other);
 };
 
 class View {
@@ -78,7 +87,7 @@ class View {
   // `row` without a copy, with its place (no position is written out for it),
   // and goes nowhere else: the record buffer and the file's current record
   // stay as they were. The memory `row` had (none, or an image a view of this
-  // file gave) goes to the view for a later read.
+  // file gave; one of another size is let go) goes to the view for a later read.
   Status read(bool backward, ViewRecord& row) { return step(backward, &row); }
   Status next(ViewRecord& row) { return step(false, &row); }
   Status previous(ViewRecord& row) { return step(true, &row); }
@@ -122,7 +131,7 @@ class View {
   void keep(ViewRecord& row);
   Status unreadable() const;   // a read of a view or a file that is not open
   // Whether `row`'s image holds its key value as the view read it.
-  bool imageHoldsValue(const std::vector<unsigned char>& image) const;
+  bool imageHoldsValue(const unsigned char* image) const;
 
   DataFile& file_;
   std::unique_ptr<detail::ViewReader> parts_;

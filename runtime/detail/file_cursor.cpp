@@ -114,7 +114,7 @@ void Cursor::after(int order, const KeyValue& value, std::int64_t rowid) {
 // direction, or of a stale batch, reads from the anchor as always).
 bool Cursor::onLastRead(int order, std::int64_t rowid) const {
   return order == order_ && next_ > 0 && next_ <= rows_.count && anchor_.kind == Kind::After &&
-         anchor_.rowid == rowid && rows_.rowids[next_ - 1] == rowid && !(rows_.flags[next_ - 1] & PageRows::Taken);
+         anchor_.rowid == rowid && !(rows_.flags[next_ - 1] & PageRows::Taken) && rows_.rowid(next_ - 1) == rowid;
 }
 
 void Cursor::standOn(bool lastRead) {
@@ -213,7 +213,7 @@ void Cursor::keepEnd(bool backward) {
   end.generation = generation_;
   end.readAt = readAt_;
   end.image.assign(rows_.image(0), rows_.image(0) + rows_.size);
-  end.rowid = rows_.rowids[0];
+  end.rowid = rows_.rowid(0);
   end.keyNumber = rows_.keyNumbers[0];
   if (rows_.textKey)
     end.keyText.assign(rows_.keyTexts, 0, rows_.keyEnds[0]);
@@ -230,8 +230,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
     return false;
   rows_.textKey = textKey(desc_, order_);
   rows_.reserve(1);
-  std::copy(end.image.begin(), end.image.end(), rows_.image(0));
-  rows_.rowids[0] = end.rowid;
+  std::copy(end.image.begin(), end.image.end(), rows_.load(0, end.rowid));
   rows_.keyNumbers[0] = end.keyNumber;
   rows_.keyTexts = end.keyText;
   rows_.keyEnds[0] = static_cast<std::uint32_t>(end.keyText.size());
@@ -259,7 +258,7 @@ bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
       c = compareValues(KeyView(rows_.keyNumbers[row], real, real ? rows_.keyReals[row] : 0), anchor_.value);
     }
   }
-  const std::int64_t rowid = rows_.rowids[row];
+  const std::int64_t rowid = rows_.rowid(row);
   if (c == 0) c = rowid < anchor_.rowid ? -1 : rowid > anchor_.rowid ? 1 : 0;
   if (backward) c = -c;
   return anchor_.kind == Kind::At ? c >= 0 : c > 0;
@@ -274,10 +273,10 @@ bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
 }
 
 [[gnu::always_inline]] inline void Cursor::take(std::size_t row) {
-  assert(rows_.images[row].size() == rows_.size && "a row read has its image");
-  image_ = rows_.images[row].data();
+  assert(rows_.images[row] && "a row read has its image");
+  image_ = rows_.image(row);
   anchor_.kind = Kind::After;
-  anchor_.rowid = rows_.rowids[row];
+  anchor_.rowid = rows_.rowid(row);
   if (order_ < 0) return;
   if (rows_.textKey) {
     takeText(row);

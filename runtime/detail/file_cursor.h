@@ -53,12 +53,17 @@ class Cursor {
   // brings that many at once instead of one (up to 1024).
   void expect(int rows) { expected_ = rows; }
   const unsigned char* image() const { return image_; }
-  // After a read that found a record: its image moves into `into`, whose
-  // memory (empty, or an image taken so before) the batch keeps for a later
-  // read in its place; the row is not served again.
-  void takeImage(std::vector<unsigned char>& into) {
+  // After a read that found a record: its image, with its rowid, moves into
+  // `into` (of `size` bytes), whose memory (none, or an image taken so
+  // before; one of another size is let go) the batch keeps for a later read
+  // in its place; the row is not served again.
+  void takeImage(RowImage& into, std::uint32_t& size) {
     assert(image_ && next_ > 0 && "an image is taken after a read that found a record");
     const std::size_t row = next_ - 1;
+    if (size != rows_.size) [[unlikely]] {
+      into.reset();
+      size = static_cast<std::uint32_t>(rows_.size);
+    }
     rows_.images[row].swap(into);
     rows_.flags[row] |= PageRows::Taken;
     image_ = nullptr;

@@ -22,9 +22,8 @@ void PageRows::reserve(std::size_t rows) {
   // Loading never touches the gaps between fields of the images, so they
   // stay zero for comparisons; memory handed back for an image taken away
   // was an image of the same rows before.
-  if (images.size() < capacity) images.resize(capacity);
-  if (rowids.size() < capacity) {
-    rowids.resize(capacity);
+  if (images.size() < capacity) {
+    images.resize(capacity);
     keyNumbers.resize(capacity);
     keyEnds.resize(capacity);
     flags.resize(capacity);

@@ -13,6 +13,7 @@
 
 #include "runtime/detail/file_codec.h"
 #include "runtime/record_layout.h"
+#include "runtime/row_image.h"
 #include "runtime/status.h"
 
 namespace rt::detail {
@@ -34,16 +35,16 @@ struct PageRequest {
 };
 
 // The rows one read brings, in reading order: record images of `size` bytes
-// (zero between fields, so images compare whole), rowids, and the order's key
-// value of each row (a number, or text kept in keyTexts up to keyEnds[row]).
-// Each image has memory of its own, so that a reader can take a row's image
-// away whole (Cursor::takeImage) and hand other memory back in its place.
+// (zero between fields, so images compare whole) with their rowids, and the
+// order's key value of each row (a number, or text kept in keyTexts up to
+// keyEnds[row]). Each image has memory of its own, so that a reader can take
+// a row's image away whole (Cursor::takeImage) and hand other memory back in
+// its place.
 struct PageRows {
   std::size_t size = 0;
   std::size_t count = 0, capacity = 0;
   bool textKey = false;
-  std::vector<std::vector<unsigned char>> images;
-  std::vector<std::int64_t> rowids;
+  std::vector<RowImage> images;
   std::vector<std::int64_t> keyNumbers;
   std::vector<std::uint32_t> keyEnds;
   std::string keyTexts;
@@ -57,13 +58,16 @@ struct PageRows {
 
   // Empties the rows and makes room for `rows` of them.
   void reserve(std::size_t rows);
-  // Row `row`'s image; memory handed back in its place is made the image's
-  // size (zeroed) first.
-  unsigned char* image(std::size_t row) {
-    std::vector<unsigned char>& at = images[row];
-    if (at.size() != size) at.assign(size, 0);
+  // Row `row`'s image, to be loaded, with its rowid; a row with no memory
+  // (its image taken away with none handed back) is given a zeroed block.
+  unsigned char* load(std::size_t row, std::int64_t rowid) {
+    RowImage& at = images[row];
+    if (!at) [[unlikely]] at.make(size);
+    at.setRowid(rowid);
     return at.data();
   }
+  const unsigned char* image(std::size_t row) const { return images[row].data(); }
+  std::int64_t rowid(std::size_t row) const { return images[row].rowid(); }
   bool full() const { return count >= capacity; }
 };
 

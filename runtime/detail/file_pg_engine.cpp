@@ -203,8 +203,7 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   if (q.fromStart) noteFromStart(q.order, q.backward);
   int keyColumn = q.order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(q.order)].field : 0;
   for (int row = 0; row < r.rows() && !rows.full(); ++row) {
-    rows.flags[rows.count] = loadRow(r, row, rows.image(rows.count)) ? 0 : PageRows::Unfit;
-    rows.rowids[rows.count] = r.number(row, 0);
+    rows.flags[rows.count] = loadRow(r, row, rows.load(rows.count, r.number(row, 0))) ? 0 : PageRows::Unfit;
     if (rows.textKey) {
       rows.keyTexts.append(r.text(row, keyColumn), r.length(row, keyColumn));
       rows.keyEnds[rows.count] = static_cast<std::uint32_t>(rows.keyTexts.size());

@@ -440,8 +440,7 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   int keyColumn = order >= 0 ? 1 + desc.keys[static_cast<std::size_t>(order)].field : 0;
   int rc = SQLITE_DONE;
   while (!rows.full() && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-    rows.flags[rows.count] = loadRow(st, layout_, rows.image(rows.count)) ? 0 : PageRows::Unfit;
-    rows.rowids[rows.count] = sqlite3_column_int64(st, 0);
+    rows.flags[rows.count] = loadRow(st, layout_, rows.load(rows.count, sqlite3_column_int64(st, 0))) ? 0 : PageRows::Unfit;
     if (order >= 0) {
       sqlite3_value* key = sqlite3_column_value(st, keyColumn);
       if (rows.textKey) {

@@ -88,7 +88,7 @@ TEST_P(CustomersView, AKeptRowIsReadAgainWholeAsItsPositionWouldRead) {
     rt::ViewRecord row;
     ASSERT_TRUE(view.next(row).ok());
     const std::string position = view.position(row);
-    ASSERT_TRUE(file.reget("P:" + std::to_string(row.rowid)).ok());
+    ASSERT_TRUE(file.reget("P:" + std::to_string(row.rowid())).ok());
     CustomersRecord expected = file.buffer();
     if (c.numberChanged) {
       expected.CUSTOMERID += 100;
