@@ -3,11 +3,21 @@
 // runs outside any runtime thread (start-up, tools, tests).
 #include "runtime/status.h"
 
+#include <ostream>
 #include <unordered_map>
 
 #include "runtime/threads.h"
 
 namespace rt {
+
+std::string* StatusText::made(std::string text) { return new std::string(std::move(text)); }
+void StatusText::drop(std::string* text) { delete text; }
+const std::string& StatusText::none() {
+  static const std::string& empty = *new std::string;   // never destroyed: texts outlive exit order
+  return empty;
+}
+std::ostream& operator<<(std::ostream& out, const StatusText& t) { return out << t.str(); }
+
 namespace {
 
 // Success: no code and no text.
@@ -55,10 +65,7 @@ void detail::storeLastError(const Status& s) {
   Status& c = current();
   const bool was = clear(c), now = clear(s);
   if (was && now) return;
-  c.code = s.code;
-  c.text.assign(s.text);
-  c.driverCode = s.driverCode;
-  c.driverText.assign(s.driverText);
+  c = s;
   detail::errorsNotClear += (was ? 1 : 0) - (now ? 1 : 0);
 }
 

@@ -1,7 +1,12 @@
 // The result of every runtime operation: an error code and its text, and for
 // code 90 the driver's own code and text. Failures are values, never exceptions.
 #pragma once
+#include <concepts>
+#include <cstddef>
+#include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace rt {
 
@@ -19,15 +24,78 @@ constexpr int RecordChanged = 89;
 constexpr int DriverError = 90;
 }  // namespace err
 
+// The text of a status. A success has none, so it is a single pointer that is
+// null until a failure gives it words; it reads as a std::string.
+class StatusText {
+ public:
+  StatusText() = default;
+  StatusText(std::string text) { if (!text.empty()) p_ = made(std::move(text)); }
+  StatusText(const char* text) : StatusText(std::string(text)) {}
+  StatusText(const StatusText& o) : p_(o.p_ ? made(*o.p_) : nullptr) {}
+  StatusText(StatusText&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  StatusText& operator=(const StatusText& o) {
+    if (this != &o) *this = StatusText(o);
+    return *this;
+  }
+  StatusText& operator=(StatusText&& o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~StatusText() {
+    if (p_) [[unlikely]] drop(p_);
+  }
+
+  const std::string& str() const { return p_ ? *p_ : none(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !p_; }
+  std::size_t size() const { return str().size(); }
+  const char* c_str() const { return str().c_str(); }
+  const char* data() const { return str().data(); }
+  std::size_t find(std::string_view what, std::size_t from = 0) const { return str().find(what, from); }
+  std::size_t find(char what, std::size_t from = 0) const { return str().find(what, from); }
+  std::size_t rfind(std::string_view what, std::size_t from = std::string::npos) const { return str().rfind(what, from); }
+  StatusText& operator+=(std::string_view more) { return *this = StatusText(str() + std::string(more)); }
+
+  template <class T>
+    requires std::convertible_to<const T&, std::string_view>
+  friend bool operator==(const StatusText& a, const T& b) {
+    return std::string_view(a.str()) == std::string_view(b);
+  }
+  friend bool operator==(const StatusText& a, const StatusText& b) { return a.str() == b.str(); }
+  template <class T>
+    requires std::convertible_to<const T&, std::string_view>
+  friend std::string operator+(const StatusText& a, const T& b) {
+    return a.str() + std::string(std::string_view(b));
+  }
+  template <class T>
+    requires std::convertible_to<const T&, std::string_view>
+  friend std::string operator+(const T& a, const StatusText& b) {
+    return std::string(std::string_view(a)) + b.str();
+  }
+  friend std::string operator+(const StatusText& a, const StatusText& b) { return a.str() + b.str(); }
+  friend std::ostream& operator<<(std::ostream& out, const StatusText& t);
+
+ private:
+  static std::string* made(std::string text);
+  static void drop(std::string* text);
+  static const std::string& none();
+  std::string* p_ = nullptr;
+};
+
+// 24 bytes: a success is two zero codes and two null texts.
 struct Status {
   int code = err::None;
-  std::string text;
   int driverCode = 0;       // meaningful for code 90
-  std::string driverText;   // meaningful for code 90
+  StatusText text;
+  StatusText driverText;    // meaningful for code 90
+
+  Status() = default;
+  Status(int code, StatusText text, int driverCode = 0, StatusText driverText = {})
+      : code(code), driverCode(driverCode), text(std::move(text)), driverText(std::move(driverText)) {}
 
   bool ok() const { return code == err::None; }
   static Status success() { return {}; }
-  static Status failure(int code, std::string text) { return {code, std::move(text), 0, {}}; }
+  static Status failure(int code, std::string text) { return {code, std::move(text)}; }
   static Status driver(int driverCode, std::string driverText) {
     return {err::DriverError, "Driver Error", driverCode, std::move(driverText)};
   }
