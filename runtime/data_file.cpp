@@ -76,9 +76,8 @@ void DataFile::followSetting() {
   }
 }
 
-detail::ThreadRecord& DataFile::thread() {
+detail::ThreadRecord& DataFile::findThread() {
   int id = currentThread();
-  if (id == threads_->lastId && threads_->last) return *threads_->last;
   ThreadRecord* found = nullptr;
   for (auto& e : threads_->byThread)
     if (e.id == id) {
@@ -92,10 +91,13 @@ detail::ThreadRecord& DataFile::thread() {
     found = made.get();
     threads_->byThread.push_back({id, std::move(made)});
   }
-  threads_->lastId = id;
-  threads_->last = found;
+  lastThreadId_ = id;
+  lastThread_ = found;
+  lastBuffer_ = found->buffer;
   return *found;
 }
+
+void* DataFile::recordOfThread() { return findThread().buffer; }
 
 void DataFile::dropThread(int threadId) {
   if (threadId == 0) return;
@@ -112,8 +114,9 @@ void DataFile::dropThread(int threadId) {
   }
   if (it + 1 != all.end()) *it = std::move(all.back());
   all.pop_back();
-  threads_->lastId = -1;
-  threads_->last = nullptr;
+  lastThreadId_ = -1;
+  lastThread_ = nullptr;
+  lastBuffer_ = nullptr;
 }
 
 void DataFile::forgetPositions() {
@@ -193,8 +196,6 @@ Status DataFile::send(std::string_view command, std::string* reply) {
   }
   return report(detail::driverFailure(detail::MisuseCode, "unknown driver command: " + c));
 }
-
-void* DataFile::record() { return thread().buffer; }
 
 void DataFile::clearRecord() {
   char* base = static_cast<char*>(thread().buffer);

@@ -29,6 +29,7 @@
 
 #include "runtime/record_layout.h"
 #include "runtime/status.h"
+#include "runtime/threads.h"
 
 namespace rt {
 
@@ -97,7 +98,10 @@ class DataFile {
   Status send(std::string_view command, std::string* reply = nullptr);
 
   // The calling thread's record buffer.
-  void* record();
+  void* record() {
+    if (lastThreadId_ == currentThread() && lastThread_) [[likely]] return lastBuffer_;
+    return recordOfThread();
+  }
   void clearRecord();   // blank strings, zero numbers
 
   // Order and position of the calling thread. An empty key is the physical
@@ -169,7 +173,13 @@ class DataFile {
 
  private:
   friend class View;
-  detail::ThreadRecord& thread();
+  // The calling thread's state, found again at once while the same thread asks.
+  detail::ThreadRecord& thread() {
+    if (lastThreadId_ == currentThread() && lastThread_) [[likely]] return *lastThread_;
+    return findThread();
+  }
+  detail::ThreadRecord& findThread();
+  void* recordOfThread();
   Status read(bool backward);
   // reget() of a position already read from its text.
   Status regetAt(const detail::Position& place);
@@ -186,6 +196,10 @@ class DataFile {
   FreeRecord release_;
   std::unique_ptr<detail::FileEngine> engine_;
   std::unique_ptr<detail::ThreadRecords> threads_;
+  // The thread that asked last, its state and its buffer.
+  int lastThreadId_ = -1;
+  detail::ThreadRecord* lastThread_ = nullptr;
+  void* lastBuffer_ = nullptr;
   // What a view of this file left to read with when it went, for the next
   // view made (View).
   std::unique_ptr<detail::ViewReader> spareReader_;

@@ -144,11 +144,12 @@ namespace {
   if (!imageHoldsValue(row.image.data())) [[unlikely]] row.position = kept(position());
 }
 
+// Every way out hands back the one status, made where it is handed back.
 Status View::step(bool backward, ViewRecord* into) {
-  if (!open_ || !file_.isOpen()) [[unlikely]] return unreadable();
   detail::Cursor& cursor = parts_->cursor;
-  Status s = cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr);
-  if (s.ok()) {
+  Status s = open_ && file_.isOpen() ? cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr)
+                                     : unreadable();
+  if (s.ok()) [[likely]] {
     hasRecord_ = true;
     if (into)
       keep(*into);
@@ -156,7 +157,7 @@ Status View::step(bool backward, ViewRecord* into) {
       detail::acceptRecord(file_.thread(), parts_->spans, cursor.image(), cursor.order(), cursor.rowid(), cursor.value());
   }
   setLastError(s);
-  return s;   // moved out, not copied as report(s) would be
+  return s;
 }
 
 ViewRecord::ViewRecord(const ViewRecord& other) : order(other.order), imageSize(other.imageSize) {

@@ -59,15 +59,10 @@ int compareValues(const KeyView& a, const KeyView& b) {
   return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
-bool textKey(const FileDesc& desc, int order) {
-  return order >= 0 &&
-         desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(order)].field)].type == FieldType::String;
-}
-
 }  // namespace
 
 // Milliseconds of a coarse monotonic clock: cheap enough to ask at every read.
-std::int64_t Cursor::now() {
+[[gnu::noinline]] std::int64_t Cursor::now() {
   struct timespec t {};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
@@ -77,8 +72,17 @@ Cursor::Cursor(const FileDesc& desc, bool keepsEnds) : desc_(desc), keepsEnds_(k
   rows_.size = desc.recordSize;
 }
 
+// What every read asks of the order's key is found once, as the order is set.
+[[gnu::noinline]] void Cursor::learnOrder(int order) {
+  order_ = order;
+  keyField_ = order >= 0 ? &desc_.fields[static_cast<std::size_t>(desc_.keys[static_cast<std::size_t>(order)].field)]
+                         : nullptr;
+  keyText_ = keyField_ && keyField_->type == FieldType::String;
+  keyUnique_ = order >= 0 && desc_.keys[static_cast<std::size_t>(order)].unique();
+}
+
 void Cursor::renew() {
-  order_ = -1;
+  setOrder(-1);
   anchor_.kind = Kind::Start;
   anchor_.value = {};
   anchor_.rowid = 0;
@@ -98,13 +102,13 @@ void Cursor::forgetBatch() {
 }
 
 void Cursor::start(int order) {
-  order_ = order;
+  setOrder(order);
   anchor_ = {};
   forgetBatch();
 }
 
 void Cursor::after(int order, const KeyValue& value, std::int64_t rowid) {
-  order_ = order;
+  setOrder(order);
   anchor_ = {Kind::After, value, rowid};
   forgetBatch();
 }
@@ -128,7 +132,7 @@ void Cursor::standOn(bool lastRead) {
 
 void Cursor::at(int order, const KeyValue& value, std::int64_t rowid) {
   const bool lastRead = onLastRead(order, rowid);
-  order_ = order;
+  setOrder(order);
   anchor_ = {Kind::At, value, rowid};
   standOn(lastRead);
 }
@@ -146,7 +150,7 @@ void Cursor::anchorValueIn(int order, const void* record) {
 }
 
 void Cursor::afterValueIn(int order, const void* record, std::int64_t rowid) {
-  order_ = order;
+  setOrder(order);
   anchor_.kind = Kind::After;
   anchor_.rowid = rowid;
   anchorValueIn(order, record);
@@ -155,7 +159,7 @@ void Cursor::afterValueIn(int order, const void* record, std::int64_t rowid) {
 
 void Cursor::atValueIn(int order, const void* record, std::int64_t rowid) {
   const bool lastRead = onLastRead(order, rowid);
-  order_ = order;
+  setOrder(order);
   anchor_.kind = Kind::At;
   anchor_.rowid = rowid;
   anchorValueIn(order, record);
@@ -164,8 +168,8 @@ void Cursor::atValueIn(int order, const void* record, std::int64_t rowid) {
 
 Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value}; }
 
-Status Cursor::fetch(FileEngine& engine, bool backward) {
-  rows_.textKey = textKey(desc_, order_);
+[[gnu::always_inline]] inline bool Cursor::fetch(FileEngine& engine, bool backward, Status& failed) {
+  rows_.textKey = keyText_;
   int batch = batchSize(run_, engine.quickScan);
   if (run_ == 0 && expected_ > 1) batch = std::min(expected_, 1024);
   expected_ = 0;
@@ -186,21 +190,19 @@ Status Cursor::fetch(FileEngine& engine, bool backward) {
   if (anchor_.kind == Kind::At && backward && request.rowid != Highest) ++request.rowid;
   if (anchor_.kind == Kind::At && !backward && request.rowid != Lowest) --request.rowid;
   // Under a unique key no other record shares the value of one just read.
-  request.sameValueCanFollow =
-      order_ < 0 || !(desc_.keys[static_cast<std::size_t>(order_)].unique() && anchor_.kind == Kind::After &&
-                      request.rowid != Lowest);
+  request.sameValueCanFollow = !(keyUnique_ && anchor_.kind == Kind::After && request.rowid != Lowest);
   request.limit = rows_.capacity;
-  Status s = engine.readPage(request, rows_);
-  if (!s.ok()) [[unlikely]] {
+  if (Status s = engine.readPage(request, rows_); !s.ok()) [[unlikely]] {
     forgetBatch();
-    return s;
+    failed = std::move(s);
+    return false;
   }
   backward_ = backward;
   generation_ = engine.generation;
   readAt_ = now();
   ++run_;
   if (keepsEnds_ && request.fromStart) keepEnd(backward);
-  return s;   // success, handed on rather than made anew
+  return true;
 }
 
 void Cursor::keepEnd(bool backward) {
@@ -212,7 +214,8 @@ void Cursor::keepEnd(bool backward) {
   end.order = order_;
   end.generation = generation_;
   end.readAt = readAt_;
-  end.image.assign(rows_.image(0), rows_.image(0) + rows_.size);
+  if (end.image.size() != rows_.size) [[unlikely]] end.image.resize(rows_.size);
+  std::memcpy(end.image.data(), rows_.image(0), rows_.size);
   end.rowid = rows_.rowid(0);
   end.keyNumber = rows_.keyNumbers[0];
   if (rows_.textKey)
@@ -228,7 +231,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   if (anchor_.kind != Kind::Start || expected_ > 1 || end.order != order_ || end.generation != engine.generation ||
       !(engine.quickScan || now() - end.readAt < FreshForMs))
     return false;
-  rows_.textKey = textKey(desc_, order_);
+  rows_.textKey = keyText_;
   rows_.reserve(1);
   std::copy(end.image.begin(), end.image.end(), rows_.load(0, end.rowid));
   rows_.keyNumbers[0] = end.keyNumber;
@@ -244,18 +247,29 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   return true;
 }
 
+// How batch row `row`'s key value compares with the anchor's: a text, or a
+// real another program stored, apart from the plain numbers of most keys.
+[[gnu::noinline]] int Cursor::compareKeyAt(std::size_t row) const {
+  if (rows_.textKey) {
+    const std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
+    return compareValues(std::string_view(rows_.keyTexts).substr(begin, rows_.keyEnds[row] - begin), anchor_.value);
+  }
+  const bool real = (rows_.flags[row] & PageRows::RealKey) != 0;
+  return compareValues(KeyView(rows_.keyNumbers[row], real, real ? rows_.keyReals[row] : 0), anchor_.value);
+}
+
 // Whether batch row `row` lies beyond the anchor in the reading direction
 // (on it too, for an anchor that stands on a record).
-bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
+[[gnu::always_inline]] inline bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
   if (anchor_.kind == Kind::Start) return true;
   int c = 0;
   if (order_ >= 0) {
-    if (rows_.textKey) {
-      const std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
-      c = compareValues(std::string_view(rows_.keyTexts).substr(begin, rows_.keyEnds[row] - begin), anchor_.value);
+    const KeyValue& v = anchor_.value;
+    if (rows_.textKey || v.isText || v.isReal || (rows_.flags[row] & PageRows::RealKey)) [[unlikely]] {
+      c = compareKeyAt(row);
     } else {
-      const bool real = (rows_.flags[row] & PageRows::RealKey) != 0;
-      c = compareValues(KeyView(rows_.keyNumbers[row], real, real ? rows_.keyReals[row] : 0), anchor_.value);
+      const std::int64_t n = rows_.keyNumbers[row];
+      c = n < v.number ? -1 : n > v.number ? 1 : 0;
     }
   }
   const std::int64_t rowid = rows_.rowid(row);
@@ -288,40 +302,66 @@ bool Cursor::beyondAnchor(std::size_t row, bool backward) const {
   }
 }
 
+// Whether the batch read ahead may serve a read in this direction now.
+[[gnu::always_inline]] inline bool Cursor::fresh(const FileEngine& engine, bool backward) const {
+  return backward == backward_ && generation_ == engine.generation &&
+         (engine.quickScan || now() - readAt_ < FreshForMs);
+}
+
+// The batch is used up or may not serve: the kept first record or a new
+// batch takes its place. False when there is none (33) or the read failed,
+// with `failed` saying why.
+[[gnu::noinline]] bool Cursor::refill(FileEngine& engine, bool backward, Status& failed) {
+  if (!(rows_.count > 0 && fresh(engine, backward))) run_ = 0;
+  if (anchor_.kind != Kind::Start || !serveEnd(engine, backward))
+    if (!fetch(engine, backward, failed)) [[unlikely]]
+      return false;
+  if (rows_.count == 0) {
+    run_ = 0;
+    failed = failure(err::NoRecord);
+    return false;
+  }
+  return true;
+}
+
+// The index gave a record that does not lie beyond the place it was asked
+// from: it is at odds with the records (damage a read of its pages did not
+// show). Going on could go round for ever.
+[[gnu::cold, gnu::noinline]] void Cursor::damaged(FileEngine& engine, Status& s) {
+  forgetBatch();
+  engine.keysDamaged();
+  s = failure(err::KeysInvalid);
+}
+
+// A record holding what its fields cannot hold is reported, and the cursor
+// stands past it, so the next read goes on after it.
+[[gnu::cold, gnu::noinline]] void Cursor::unfit(Status& s) {
+  image_ = nullptr;
+  s = failure(err::InvalidFile);
+}
+
+// The status is made once where it is handed back, and written over only
+// when the read fails.
 Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
+  Status s;
   for (;;) {
-    bool fresh = rows_.count > 0 && backward == backward_ && generation_ == engine.generation &&
-                 (engine.quickScan || now() - readAt_ < FreshForMs);
-    if (!fresh || next_ >= rows_.count) {
-      if (backward != backward_ || !fresh) run_ = 0;
-      if (!serveEnd(engine, backward)) {
-        if (Status s = fetch(engine, backward); !s.ok()) return s;
-      }
-      if (rows_.count == 0) {
-        run_ = 0;
-        return failure(err::NoRecord);
-      }
+    if (next_ >= rows_.count || !fresh(engine, backward)) [[unlikely]] {
+      if (!refill(engine, backward, s)) return s;
     }
     // The run has begun, fetched or served from the batch: what was expected
     // of it says nothing about the run after the next positioning.
     expected_ = 0;
     const std::size_t row = next_++;
     if (!beyondAnchor(row, backward)) [[unlikely]] {
-      // The index gave a record that does not lie beyond the place it was
-      // asked from: it is at odds with the records (damage a read of its
-      // pages did not show). Going on could go round for ever.
-      forgetBatch();
-      engine.keysDamaged();
-      return failure(err::KeysInvalid);
+      damaged(engine, s);
+      return s;
     }
     take(row);
-    // A record holding what its fields cannot hold is reported, and the
-    // cursor stands past it, so the next read goes on after it.
     if (rows_.flags[row] & PageRows::Unfit) [[unlikely]] {
-      image_ = nullptr;
-      return failure(err::InvalidFile);
+      unfit(s);
+      return s;
     }
-    if (!filter || (*filter)(image_)) return Status::success();
+    if (!filter || (*filter)(image_)) return s;
   }
 }
 

@@ -33,6 +33,8 @@ class Cursor {
   void renew();
 
   int order() const { return order_; }
+  // The field of the order's key; none in the physical order.
+  const FieldDesc* keyField() const { return keyField_; }
   // Before the first record (reading forward) and after the last (backward).
   void start(int order);
   // Between records: reads go on with the records after (forward) or before
@@ -91,19 +93,32 @@ class Cursor {
     std::string keyText;
   };
   void forgetBatch();
+  void setOrder(int order) {
+    if (order != order_) [[unlikely]] learnOrder(order);
+  }
+  void learnOrder(int order);
   bool onLastRead(int order, std::int64_t rowid) const;
   void standOn(bool lastRead);
   void anchorValueIn(int order, const void* record);
-  Status fetch(FileEngine& engine, bool backward);
+  bool fresh(const FileEngine& engine, bool backward) const;
+  bool refill(FileEngine& engine, bool backward, Status& failed);
+  bool fetch(FileEngine& engine, bool backward, Status& failed);
   void keepEnd(bool backward);
   bool serveEnd(const FileEngine& engine, bool backward);
   static std::int64_t now();
   void take(std::size_t row);
   void takeText(std::size_t row);
   bool beyondAnchor(std::size_t row, bool backward) const;
+  int compareKeyAt(std::size_t row) const;
+  void damaged(FileEngine& engine, Status& s);
+  void unfit(Status& s);
 
   const FileDesc& desc_;
   int order_ = -1;
+  // What the order's key is, learnt when the order is set.
+  const FieldDesc* keyField_ = nullptr;
+  bool keyText_ = false;
+  bool keyUnique_ = false;
   Anchor anchor_;
   const unsigned char* image_ = nullptr;
 

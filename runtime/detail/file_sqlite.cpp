@@ -116,21 +116,10 @@ constexpr WaitClock::time_point FromFirstBusy = WaitClock::time_point::min();
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
 
-// The files whose read transaction is open; they end it when the thread's
-// turn ends.
-std::vector<SqliteEngine*>& reading() {
-  static std::vector<SqliteEngine*> engines;
-  // Each end takes its own file off the list, or leaves it there while a
-  // statement is under way: walked from the back, the files not yet visited
-  // keep their places.
-  static const bool hooked = (rt::onTurnEndInThread([] {
-                                 for (std::size_t i = engines.size(); i-- > 0;)
-                                   if (i < engines.size()) engines[i]->endReads();
-                               }),
-                               true);
-  (void)hooked;
-  return engines;
-}
+// The files whose stretch of reads is under way, the latest first, linked
+// through the files themselves; they end it when the thread's turn ends.
+SqliteEngine* readingFiles = nullptr;
+bool turnEndHooked = false;
 
 }  // namespace
 
@@ -290,17 +279,25 @@ void SqliteEngine::finalizeAll() {
     sqlite3_finalize(*st), *st = nullptr;
 }
 
-void SqliteEngine::readTogether() {
-  if (reading_ || !db_ || inTransaction() || rt::currentThread() == 0 || !sqlite3_get_autocommit(db_)) return;
+void SqliteEngine::beginStretch() {
+  if (!db_ || inTransaction() || rt::currentThread() == 0 || !sqlite3_get_autocommit(db_)) return;
   // Nothing is run yet: the first read's own transaction may be the stretch's.
   reading_ = true;
   stretch_ = ++stretches_;
   versionKnown_ = false;
-  reading().push_back(this);
+  if (!turnEndHooked) [[unlikely]] {
+    turnEndHooked = true;
+    rt::onTurnEndInThread(&SqliteEngine::endAllStretches);
+  }
+  nextReading_ = readingFiles;
+  readingFiles = this;
 }
 
-sqlite3_stmt* SqliteEngine::forRead(sqlite3_stmt* st) {
-  if (st != held_ || !st) return st;
+void SqliteEngine::endAllStretches() {
+  while (SqliteEngine* e = readingFiles) e->endStretch();   // each takes itself off the list
+}
+
+[[gnu::noinline]] sqlite3_stmt* SqliteEngine::takeSnapshotOver(sqlite3_stmt* st) {
   if (unnoted_) noteSnapshot();
   // BEGIN while the statement is under way keeps its read transaction, the
   // snapshot with it, once the statement is reset.
@@ -348,12 +345,15 @@ void SqliteEngine::noteSnapshot() {
   versionKnown_ = true;
 }
 
-void SqliteEngine::endReads() {
-  if (!reading_) return;
+void SqliteEngine::endStretch() {
   reading_ = false;
   versionKnown_ = unnoted_ = false;
-  std::vector<SqliteEngine*>& open = reading();
-  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  for (SqliteEngine** at = &readingFiles; *at; at = &(*at)->nextReading_)
+    if (*at == this) {
+      *at = nextReading_;
+      break;
+    }
+  nextReading_ = nullptr;
   if (held_) {
     sqlite3_reset(held_);
     sqlite3_clear_bindings(held_);
@@ -408,9 +408,13 @@ sqlite3_stmt* SqliteEngine::prepared(sqlite3_stmt*& slot, const std::string& sql
 
 // The reading statements' text is built only to prepare them, on first use:
 // every read asks for its statement.
-sqlite3_stmt* SqliteEngine::page(int order, bool backward, bool sameValue) {
+inline sqlite3_stmt* SqliteEngine::page(int order, bool backward, bool sameValue) {
   sqlite3_stmt*& slot = pages_[static_cast<std::size_t>(4 * (order + 1) + (backward ? 2 : 0) + (sameValue ? 1 : 0))];
-  return slot ? slot : prepared(slot, schema.page(order, backward, sameValue));
+  return slot ? slot : preparePage(slot, order, backward, sameValue);
+}
+
+[[gnu::noinline]] sqlite3_stmt* SqliteEngine::preparePage(sqlite3_stmt*& slot, int order, bool backward, bool sameValue) {
+  return prepared(slot, schema.page(order, backward, sameValue));
 }
 
 sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
@@ -420,8 +424,7 @@ sqlite3_stmt* SqliteEngine::pageFrom(int order, bool backward) {
 
 Status SqliteEngine::exec(const char* sql) { return result(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
 
-Status SqliteEngine::result(int rc) {
-  if (rc == SQLITE_OK) [[likely]] return Status::success();
+[[gnu::noinline]] Status SqliteEngine::failed(int rc) {
   if ((rc & 0xFF) == SQLITE_BUSY) busy_ = true;
   Status s = fromSqlite(db_, rc);
   if (s.code == err::KeysInvalid) lock_.markKeysInvalid();
@@ -487,8 +490,13 @@ sqlite3_stmt* SqliteEngine::boundPage(const PageRequest& r, bool textKey) {
   // beyond the value.
   sqlite3_stmt* st = forRead(wholeValue ? pageFrom(r.order, r.backward) : page(r.order, r.backward, same));
   if (!st) return nullptr;
-  if (!r.fromStart)
-    bindValue(st, 1, *r.value);
+  if (!r.fromStart) {
+    const KeyValue& v = *r.value;
+    if (!v.isText && !v.isReal) [[likely]]
+      sqlite3_bind_int64(st, 1, v.number);
+    else
+      bindValue(st, 1, v);
+  }
   else if (!textKey)
     sqlite3_bind_int64(st, 1, r.backward ? Highest : Lowest);
   else if (r.backward)

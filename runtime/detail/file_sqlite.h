@@ -56,13 +56,25 @@ class SqliteEngine : public FileEngine {
   // the stretch begins anew from it (readSnapshot tells). It all ends when
   // the thread's turn ends, before a write or a transaction, and when the
   // file closes. Reads outside any runtime thread each have their own.
-  void endReads();
+  void endReads() {
+    if (reading_) endStretch();
+  }
 
  private:
-  void readTogether();
+  void readTogether() {
+    if (!reading_) beginStretch();
+  }
+  void beginStretch();
+  void endStretch();
+  // Ends the stretches of every file, as the thread's turn ends.
+  static void endAllStretches();
   // The stretch's read about to use `st`: when `st` keeps the stretch's
   // snapshot, a transaction takes the snapshot over first.
-  sqlite3_stmt* forRead(sqlite3_stmt* st);
+  sqlite3_stmt* forRead(sqlite3_stmt* st) {
+    if (held_ && st == held_) [[unlikely]] return takeSnapshotOver(st);
+    return st;
+  }
+  sqlite3_stmt* takeSnapshotOver(sqlite3_stmt* st);
   // After the stretch's read stepped `st` to `rc`: whether `st` is left under
   // way to keep the snapshot (else the caller resets it). A read that took
   // a snapshot of its own has its data version compared with the stretch's
@@ -72,11 +84,16 @@ class SqliteEngine : public FileEngine {
   // Statements are prepared on first use and kept while the file is open.
   sqlite3_stmt* page(int order, bool backward, bool sameValue);
   sqlite3_stmt* pageFrom(int order, bool backward);
+  sqlite3_stmt* preparePage(sqlite3_stmt*& slot, int order, bool backward, bool sameValue);
   sqlite3_stmt* prepared(sqlite3_stmt*& slot, const std::string& sql);
   // SQLite's answer as the program's status; notes a busy file. Damage met
   // (46) is marked in the side file, so the next open of any station answers
   // 46 and the keys are rebuilt, wherever in an index the damage lies.
-  Status result(int rc);
+  Status result(int rc) {
+    if (rc == 0) [[likely]] return Status::success();   // SQLITE_OK
+    return failed(rc);
+  }
+  Status failed(int rc);
   // Runs `attempt` again while another connection keeps the file busy, until
   // `giveUp`, the runtime thread yielding between tries; never while a
   // statement of this connection is under way (another thread's turn could
@@ -116,6 +133,7 @@ class SqliteEngine : public FileEngine {
   sqlite3_stmt* endRead_ = nullptr;
   sqlite3_stmt* dataVersion_ = nullptr;
   bool reading_ = false;                    // a stretch of reads is under way
+  SqliteEngine* nextReading_ = nullptr;     // the next file whose stretch is under way
   std::uint64_t stretch_ = 0;               // its number (stretches begun)
   std::uint64_t stretches_ = 0;
   sqlite3_stmt* held_ = nullptr;            // left under way: it keeps the snapshot

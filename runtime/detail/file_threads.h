@@ -52,8 +52,6 @@ struct ThreadRecords {
   // The state of a thread that ended, kept for the next thread, which the
   // program starts for each window: none is made anew while one is kept.
   std::unique_ptr<ThreadRecord> spare;
-  int lastId = -1;
-  ThreadRecord* last = nullptr;
 };
 
 }  // namespace rt::detail
