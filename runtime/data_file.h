@@ -183,6 +183,9 @@ class DataFile {
   Status read(bool backward);
   // reget() of a position already read from its text.
   Status regetAt(const detail::Position& place);
+  // regetAt() the place of a record read in the order `order`, its key value
+  // as `keyImage` holds it.
+  Status regetRow(int order, std::int64_t rowid, const unsigned char* keyImage);
   Status notOpen() const;
   Status writable();
   void dropThread(int threadId);

@@ -103,6 +103,22 @@ Status DataFile::regetAt(const Position& place) {
   return report(s);
 }
 
+Status DataFile::regetRow(int order, std::int64_t rowid, const unsigned char* keyImage) {
+  ThreadRecord& t = thread();
+  Status s = detail::loadAtImage(*engine_, order, rowid, keyImage, t.loaded);
+  if (!s.ok()) [[unlikely]] {
+    t.current = false;   // nothing is current, so a delete that follows deletes nothing
+  } else {
+    detail::acceptImage(t, allSpans_, t.loaded.data(), rowid);
+    if (order >= 0) {
+      t.placeOrder = order;
+      detail::fieldValueInto(desc_, desc_.keys[static_cast<std::size_t>(order)].field, keyImage, t.placeValue);
+    }
+  }
+  setLastError(s);
+  return s;
+}
+
 // A write from a thread other than the one whose transaction is open would
 // join that transaction: it waits its turn (yielding) as for another
 // station's, at most the write wait.

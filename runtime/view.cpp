@@ -227,7 +227,7 @@ detail::KeyValue valueIn(const FileDesc& desc, const ViewRecord& row) {
 Status View::reget(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  return file_.regetAt({row.order, row.rowid(), valueIn(file_.desc(), row)});
+  return file_.regetRow(row.order, row.rowid(), row.image.data());
 }
 
 std::string View::position(const ViewRecord& row) const {
@@ -252,7 +252,7 @@ void View::position(const ViewRecord& row, std::string& into) const {
 Status View::regetAsRead(const ViewRecord& row) {
   if (row.order == -2 || row.position) return reget(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
-  detail::acceptRecord(file_.thread(), file_.allSpans_, row.image.data(), -1, row.rowid(), {});
+  detail::acceptImage(file_.thread(), file_.allSpans_, row.image.data(), row.rowid());
   return reportSuccess();
 }
 
@@ -268,7 +268,7 @@ Status View::reset(const ViewRecord& row) {
   if (row.order == -2 || row.order != parts_->cursor.order() || row.position) return reset(position(row));
   if (!file_.isOpen()) return report(file_.notOpen());
   hasRecord_ = false;
-  parts_->cursor.at(row.order, valueIn(file_.desc(), row), row.rowid());
+  parts_->cursor.atValueIn(row.order, row.image.data(), row.rowid());
   return reportSuccess();
 }
 

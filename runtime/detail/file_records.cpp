@@ -14,22 +14,28 @@ namespace rt::detail {
 
 // Reads into a thread's state: the fields of `spans` go into the buffer, the
 // whole record becomes the current one, and an armed watch keeps it.
-void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, int order,
-                  std::int64_t rowid, const KeyValue& value) {
+void acceptImage(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid) {
   copySpans(spans, t.buffer, image);
-  std::memcpy(t.stored.data(), image, t.stored.size());
+  const std::size_t size = t.stored.size();
+  std::memcpy(t.stored.data(), image, size);
   t.current = true;
   t.rowid = rowid;
   t.placeOrder = -2;
-  if (order >= 0) {   // a place value is looked at only under its order
-    t.placeOrder = order;
-    t.placeValue = value;
-  }
-  if (t.watchArmed) {
-    t.watched.assign(image, image + t.stored.size());
+  if (t.watchArmed) [[unlikely]] {
+    if (t.watched.size() != size) t.watched.resize(size);
+    std::memcpy(t.watched.data(), image, size);
     t.watchedRowid = rowid;
     t.watching = true;
     t.watchArmed = false;
+  }
+}
+
+void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, int order,
+                  std::int64_t rowid, const KeyValue& value) {
+  acceptImage(t, spans, image, rowid);
+  if (order >= 0) {   // a place value is looked at only under its order
+    t.placeOrder = order;
+    t.placeValue = value;
   }
 }
 
@@ -97,6 +103,21 @@ Status loadAt(FileEngine& engine, const Position& p, std::vector<unsigned char>&
     if (!(now == asStored)) return failure(err::NoRecord);
   }
   return Status::success();
+}
+
+// As loadAt, the place's key value compared where the image holds it.
+Status loadAtImage(FileEngine& engine, int order, std::int64_t rowid, const unsigned char* keyImage,
+                   std::vector<unsigned char>& image) {
+  Status s = loadByRowid(engine, rowid, image);
+  if (!s.ok() || order < 0) return s;
+  const FileDesc& desc = engine.desc;
+  const KeyDesc& k = desc.keys[static_cast<std::size_t>(order)];
+  if (!k.unique()) return s;
+  const FieldDesc& f = desc.fields[static_cast<std::size_t>(k.field)];
+  const bool same = f.type == FieldType::String ? textOf(f, image.data()) == textOf(f, keyImage)
+                                                : numberOf(f, image.data()) == numberOf(f, keyImage);
+  if (!same) s = failure(err::NoRecord);
+  return s;
 }
 
 // Whether the stored record still equals the one read under watch.

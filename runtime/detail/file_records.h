@@ -22,6 +22,9 @@ const std::vector<Span>& allFieldSpans(const FileDesc& desc);
 // armed watch keeps it.
 void acceptRecord(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, int order,
                   std::int64_t rowid, const KeyValue& value);
+// The same for a record whose image holds its key value as stored: no place
+// value is kept.
+void acceptImage(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid);
 // A record written: the buffer, as it is now stored, is the current record.
 void keepAsStored(ThreadRecord& t, const std::vector<Span>& spans);
 
@@ -31,6 +34,10 @@ Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned 
 Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
 // Reads the record at `place` as stored; 33 when it is gone.
 Status loadAt(FileEngine& engine, const Position& place, std::vector<unsigned char>& image);
+// The same for the place of a record read in the order `order`, its key
+// value as `keyImage` holds it.
+Status loadAtImage(FileEngine& engine, int order, std::int64_t rowid, const unsigned char* keyImage,
+                   std::vector<unsigned char>& image);
 
 // 89 when the stored record no longer equals the one the thread read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t);
