@@ -106,20 +106,20 @@ class EntryView : public ControlView, public Committing {
       }
       before_ = kept.text;
       dirty_ = true;
-      setFromOutside_ = false;   // typing, and any cut of it just now
       const std::string t = kept.text.toStdString();
       owner_.report([n, t](Window& w) { w.userEdit(n, t); });
     });
-    // Text set neither by typing (textEdited follows at once) nor by the
-    // program (show), but from outside, as voice control and on-screen
-    // keyboards set it through the accessibility interface: taken like typed
-    // text that was accepted.
+    // Text set neither by typing nor by the program (show), but from outside,
+    // as voice control and on-screen keyboards set it through the
+    // accessibility interface: taken like typed text that was accepted.
+    // Typing passes through textEdited, which keeps what it took in before_,
+    // before or after this signal; so once the change is done, text that
+    // differs from before_ came from outside. Typing itself is accepted only
+    // on leaving the entry, on Enter or with the default button.
     QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {
       if (showing_) return;
-      setFromOutside_ = true;
       QTimer::singleShot(0, edit_, [this] {
-        if (!setFromOutside_) return;
-        setFromOutside_ = false;
+        if (edit_->text() == before_) return;
         before_ = edit_->text();
         dirty_ = true;
         commit();
@@ -171,8 +171,7 @@ class EntryView : public ControlView, public Committing {
   bool dirty_ = false;
   std::size_t limit_ = 0;   // bytes the field holds; 0: no limit
   QString before_;          // the text before the edit under way
-  bool showing_ = false;          // the program's own text is being shown
-  bool setFromOutside_ = false;   // changed, and not (yet) known to be typing
+  bool showing_ = false;   // the program's own text is being shown
 };
 
 // A multi-line text box; Tab moves on, as everywhere else in a window.

@@ -252,9 +252,16 @@ TEST_F(QtPresenter, ControlsAreNamedForScreenReadersAndReachableByKeyboard) {
 TEST_F(QtPresenter, TypingReachesTheBoundVariableAndEnterPressesTheDefaultButton) {
   rt::Window* w = modelWindow("Customer");
   ASSERT_NE(w, nullptr);
-  QTest::keyClicks(edit, "Acme");
+  // Typing is not accepted key by key: a space typed at the end stays where
+  // it is typed and the next letters follow it.
+  QTest::keyClicks(edit, "Acme ");
+  QTest::qWait(50);
+  QTest::keyClicks(edit, "Co");
+  QTest::qWait(50);
+  EXPECT_EQ(edit->text().toStdString(), "Acme Co");
+  EXPECT_FALSE(sawEvent(rt::event::Accepted, w->number("?COMPANY"))) << "accepted while typing";
   QTest::keyClick(edit, Qt::Key_Return);
-  ASSERT_TRUE(waitFor([] { return company.trimmed() == "Acme"; })) << company.trimmed();
+  ASSERT_TRUE(waitFor([] { return company.trimmed() == "Acme Co"; })) << company.trimmed();
   // The entry is accepted before the default button it made press.
   ASSERT_TRUE(waitFor([] { return messageBox() != nullptr; }));
   const auto& log = events["Customer"];
