@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcutEvent>
-#include <QToolTip>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -189,11 +188,7 @@ Rect QtPresenter::imageSize(Window& window, int number) {
 void QtPresenter::inputRefused(Window& window, int number, const std::string& hint) {
   WindowView* view = viewOf(window);
   if (!view) return;
-  const QString text = QString::fromStdString(hint);
-  view->showHint(text);
-  if (ControlView* control = view->controlView(number))
-    if (QWidget* w = control->widget(); w && w->isVisible())
-      QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w);
+  view->showRefusal(number, QString::fromStdString(hint));
 }
 
 void QtPresenter::beep() { QApplication::beep(); }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -481,6 +482,23 @@ void WindowView::showHint(const QString& text) {
   if (window_.statusText(1).empty()) zones_[0]->setText(text);
 }
 
+// The window puts the focus back on a refused entry (after a Tab, or a click
+// on a button, took it elsewhere). That focus would show the entry's own hint
+// over the explanation and close the tip, so both are shown again once the
+// focus is back.
+void WindowView::showRefusal(int number, const QString& hint) {
+  refused_ = number;
+  refusedHint_ = hint;
+  showHint(hint);
+  showRefusalTip();
+}
+
+void WindowView::showRefusalTip() {
+  ControlView* control = controlView(refused_);
+  QWidget* w = control ? control->widget() : nullptr;
+  if (w && w->isVisible()) QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), refusedHint_, w);
+}
+
 int WindowView::numberOf(QObject* object) const {
   auto it = watched_.find(object);
   return it == watched_.end() ? 0 : it->second;
@@ -567,7 +585,15 @@ bool WindowView::eventFilter(QObject* object, QEvent* event) {
       break;
     case QEvent::FocusIn:
       if (const int n = numberOf(object)) {
-        if (const Control* c = window_.control(n)) showHint(QString::fromStdString(c->def->message));
+        if (n == refused_) {
+          showHint(refusedHint_);
+          QTimer::singleShot(0, this, [this, n] {
+            if (refused_ == n) showRefusalTip();
+          });
+        } else {
+          refused_ = 0;
+          if (const Control* c = window_.control(n)) showHint(QString::fromStdString(c->def->message));
+        }
         if (window_.focus() != n) report([n](Window& w) { w.userFocus(n); });
       }
       break;

@@ -66,6 +66,9 @@ class WindowView : public QObject {
   void watchContainer(QWidget* container);
   // The zone-1 text of the status bar that serves this window.
   void showHint(const QString& text);
+  // What a refused entry takes, in the status bar and in a tip below it, shown
+  // again when the focus comes back to the entry.
+  void showRefusal(int number, const QString& hint);
 
   void setStatusZones(const std::vector<int>& widths);
   // Takes an access letter (Alt and a letter); false when this window has
@@ -76,6 +79,7 @@ class WindowView : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  void showRefusalTip();
   void buildHost();
   void buildControls();
   ControlView* createControl(const Control& control);
@@ -121,6 +125,8 @@ class WindowView : public QObject {
   QSize minShown_{-1, -1};
   QSize shownClient_;        // pixels of the client area as last shown or reported
   std::string hint_;
+  int refused_ = 0;          // the entry last refused, until another control gains the focus
+  QString refusedHint_;
   bool dying_ = false;
   bool placed_ = false;      // a window at no place of its own was given one
   std::string shownTitle_;

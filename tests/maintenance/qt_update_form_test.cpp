@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <cstdlib>
+#include <functional>
 
 #include "browse_support.h"
 #include "runtime/qt/application.h"
@@ -106,6 +107,43 @@ TEST_F(ProductsFormOnScreen, APriceWithADecimalPointKeepsTheFormOpenAndItsTextAn
   QTest::keyClick(price, Qt::Key_Return);
   ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
   EXPECT_EQ(Stored("SELECT LISTPRICE FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "499");
+}
+
+// A refused entry left by Tab or by a click on a button gets the focus back,
+// and the focus coming back leaves the explanation shown: in the status bar
+// and in the tip below the entry.
+TEST_F(ProductsFormOnScreen, ARefusedEntryLeftByTabOrAButtonStillSaysWhatItTakes) {
+  QLineEdit* product = EntryAfter(form, "&Product:");
+  QLineEdit* price = EntryAfter(form, "&List Price:");
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->text().remove('&') == "OK") ok = b;
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(price, nullptr);
+  ASSERT_NE(ok, nullptr);
+  product->setFocus();
+  QTest::keyClicks(product, "Chisel");
+  const QString hint = "List Price: whole numbers up to 9 digits";
+  const auto shown = [&] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && label->text() == hint) return true;
+    return false;
+  };
+  const std::function<void()> leaveBy[] = {[&] { QTest::keyClick(price, Qt::Key_Tab); }, [&] { ok->click(); }};
+  for (const auto& leave : leaveBy) {
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, "4.99");
+    leave();
+    ASSERT_TRUE(waitFor([&] { return price->hasFocus() && QToolTip::text() == hint; })) << QToolTip::text().toStdString();
+    QTest::qWait(50);
+    EXPECT_EQ(QToolTip::text(), hint);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(price->text(), "4.99");
+    EXPECT_NE(WindowTitled("Adding a Products Record"), nullptr);
+    QToolTip::hideText();
+  }
+  EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "0");
 }
 
 TEST_F(ProductsFormOnScreen, AnEntryTakesNoMoreThanItsFieldHoldsTypedOrPasted) {
