@@ -316,6 +316,8 @@ void JumpToEnd(PagingState& page) {
   page.ReadDirection = top ? direction::Forward : direction::Backward;
   if (!ReadRows(page)) return;
   page.HighlightRow = top ? 1 : page.PageRows;
+  // The thumb's stop is looked for from the end the highlight went to.
+  ActiveStops(page).lastFound = top ? 1 : static_cast<int>(ThumbTable::Stops);
 }
 
 void HandleScroll(PagingState& page, int scrollEvent) {

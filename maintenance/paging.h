@@ -64,7 +64,9 @@ struct ThumbTable {
   // looked for from the last one found, in growing steps and then by halves;
   // set false by any change, true by markIfSorted().
   bool sorted = true;
-  int lastFound = 50;                     // where the last look ended (1..101)
+  // Where the next look starts (1..101): where the last one ended, or
+  // where a jump to an end or to a stop says the highlight lands.
+  int lastFound = 50;
   // Stops out of order: for each stop, the one sorting last among it and
   // those before it (the first of equals). A value reaches some stop up to
   // the i-th exactly when it reaches that one, and those climb, so the first

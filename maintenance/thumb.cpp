@@ -2,8 +2,8 @@
 // the thumb for the highlighted record, and locating the record a dragged
 // thumb stands for.
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstdint>
 
 #include "common/standard_message.h"
 #include "maintenance/paging.h"
@@ -58,69 +58,68 @@ void BuildThumbStops(PagingState& page) {
 
 namespace {
 
-// Whether the stop comes at or after the value upper-cased: byte by byte, as
-// unsigned characters.
-bool atLeastUpperCased(std::string_view stop, std::string_view value) {
-  const std::size_t n = std::min(stop.size(), value.size());
+// The highlighted record's key as the stops are compared with it.
+struct ThumbKey {
+  std::int64_t number = 0;
+  std::string_view text;   // a string key as stored, upper-cased as it is compared
+};
+
+// Whether stop i (from 0) comes at or after the key: numbers as numbers,
+// strings byte by byte as unsigned characters against the key upper-cased.
+bool reaches(const ThumbTable& stops, std::size_t i, const ThumbKey& key) {
+  if (stops.numeric) return stops.number(i) >= key.number;
+  const std::string_view stop = stops.text(i);
+  const std::size_t n = std::min(stop.size(), key.text.size());
   for (std::size_t k = 0; k < n; ++k) {
     const auto a = static_cast<unsigned char>(stop[k]);
-    const auto b = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(value[k])));
+    const auto b = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(key.text[k])));
     if (a != b) return a > b;
   }
-  return stop.size() >= value.size();
+  return stop.size() >= key.text.size();
 }
 
-// The first stop `reached` holds for (1..100; 0: none). Whether the value
-// reaches a stop up to the i-th climbs with i: for stops in order it is that
-// stop, for stops out of order the highest up to it (ThumbTable::highest). It
-// is looked for from where the last look ended, as the highlight mostly moves
-// a little: in growing steps away from there, then by halves between the last
-// i not reached and the first reached. A step reads a stop or two, a jump a
-// few, instead of every stop up to it.
-template <class Reached>
-int firstReached(ThumbTable& stops, const Reached& reached) {
-  if (!stops.sorted && stops.highest.empty()) [[unlikely]] {
-    for (int i = 1; i <= ThumbStopCount; ++i)
-      if (reached(i)) return i;
-    return 0;
-  }
-  // Stops in order stand for themselves: one table either way keeps the
-  // search to one loop.
-  static constexpr auto self = [] {
-    std::array<Byte, ThumbTable::Stops> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<Byte>(i);
-    return table;
-  }();
-  const Byte* highest = stops.sorted ? self.data() : stops.highest.data();
-  auto upTo = [&](int i) { return reached(highest[i - 1] + 1); };
+// Whether the key reaches some stop up to the i-th (1..100). That climbs
+// with i: for stops in order it is the i-th itself, for stops out of order
+// the highest up to it (ThumbTable::highest).
+[[gnu::noinline]] bool reachesUpTo(const ThumbTable& stops, int i, const ThumbKey& key) {
+  const std::size_t at = static_cast<std::size_t>(i - 1);
+  return reaches(stops, stops.sorted ? at : stops.highest[at], key);
+}
+
+// Stops out of order never looked at together yet: the first one reached.
+[[gnu::cold, gnu::noinline]] int firstReachedInTurn(const ThumbTable& stops, const ThumbKey& key) {
+  for (int i = 1; i <= ThumbStopCount; ++i)
+    if (reaches(stops, static_cast<std::size_t>(i - 1), key)) return i;
+  return 0;
+}
+
+// The first stop the key reaches (1..100; 0: none), looked for from where
+// the last look ended (or where the key's move says it lands), as the
+// highlight mostly moves a little: in growing steps away from there, then by
+// halves between the last i not reached and the first reached. A step reads
+// a stop or two, a jump a few, instead of every stop up to it.
+int firstReached(ThumbTable& stops, const ThumbKey& key) {
+  if (!stops.sorted && stops.highest.empty()) [[unlikely]] return firstReachedInTurn(stops, key);
   constexpr int None = ThumbStopCount + 1;   // reached past the last stop
-  int low = 0, high = None;                  // !upTo(low), upTo(high), 0 and None standing outside
+  int low = 0, high = None;                  // not reached up to low, reached up to high
   const int from = std::clamp(stops.lastFound, 1, ThumbStopCount);
-  if (upTo(from)) {
-    high = from;
-    for (int step = 1; high - step >= 1; step *= 2) {
-      if (!upTo(high - step)) {
-        low = high - step;
-        break;
+  const bool down = reachesUpTo(stops, from, key);
+  (down ? high : low) = from;
+  // Stepping, the i-th look lies 1, 3, 7, ... stops away from `from`.
+  const int away = down ? -1 : 1;
+  bool stepping = true;
+  for (int reach = 1; high - low > 1; reach = 2 * reach + 1) {
+    int i = (low + high) / 2;
+    if (stepping) {
+      i = from + away * reach;
+      if (i < 1 || i > ThumbStopCount) {   // past an end: the answer lies between
+        stepping = false;
+        continue;
       }
-      high -= step;
     }
-  } else {
-    low = from;
-    for (int step = 1; low + step <= ThumbStopCount; step *= 2) {
-      if (upTo(low + step)) {
-        high = low + step;
-        break;
-      }
-      low += step;
-    }
-  }
-  while (high - low > 1) {
-    const int middle = (low + high) / 2;
-    if (upTo(middle))
-      high = middle;
-    else
-      low = middle;
+    const bool reached = reachesUpTo(stops, i, key);
+    (reached ? high : low) = i;
+    if (reached != down) stepping = false;
   }
   stops.lastFound = high;
   return high <= ThumbStopCount ? high : 0;
@@ -135,16 +134,12 @@ void ComputeThumbPos(PagingState& page) {
   ThumbTable& stops = page.ThumbStops[order];
   const rt::FieldRef key = page.instance.file().desc().field(page.instance.file().record(), field);
   if (!key.bound()) return;
-  int found = 0;
-  if (stops.numeric) {
-    const auto number = key.number();
-    found = firstReached(stops, [&](int i) { return stops.number(static_cast<std::size_t>(i - 1)) >= number; });
-  } else {
-    const std::string_view value = key.type == rt::FieldType::String
-                                       ? std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size))
-                                       : std::string_view();
-    found = firstReached(stops, [&](int i) { return atLeastUpperCased(stops.text(static_cast<std::size_t>(i - 1)), value); });
-  }
+  ThumbKey probe;
+  if (stops.numeric)
+    probe.number = key.number();
+  else if (key.type == rt::FieldType::String)
+    probe.text = std::string_view(static_cast<const char*>(key.at), static_cast<std::size_t>(key.size));
+  const int found = firstReached(stops, probe);
   // No stop qualifies: past the last one, which the list shows at the bottom.
   page.ThumbPos = static_cast<Byte>(found == 1 ? 0 : found == 0 ? ThumbStopCount : found);
 }
@@ -166,6 +161,8 @@ void HandleThumbDrag(PagingState& page) {
     key.setNumber(stops.number(static_cast<std::size_t>(p - 1)));
   else
     key.setText(stops.text(static_cast<std::size_t>(p - 1)));
+  // The record found has the stop's value or the next one after it.
+  stops.lastFound = p;
   page.Locate = LocateMode::ByValue;
   LocatePage(page);
 }
