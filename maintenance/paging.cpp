@@ -58,24 +58,6 @@ void setEditing(PagingState& page, bool on) {
   if (page.controls.remove) page.window->enable(page.controls.remove, on);
 }
 
-// The page's rows become spare rows (at most a list of them), their memory
-// kept for the rows read next. While there are none the lists trade places,
-// so no row moves.
-void emptyPage(PagingState& page) {
-  page.PageRows = 0;
-  if (page.PageQueue.count() == 0) return;   // a page being built anew (a window's first)
-  std::vector<PageRow>& spare = page.spareRows;
-  const std::size_t keep = static_cast<std::size_t>(ListRows(page));
-  if (spare.empty()) {
-    page.PageQueue.swap(spare);
-    if (spare.size() > keep) spare.resize(keep);
-  } else {
-    for (int r = page.PageQueue.count(); r >= 1 && spare.size() < keep; --r)
-      spare.push_back(std::move(page.PageQueue.at(r)));
-  }
-  page.PageQueue.clear();
-}
-
 // Rows `first` up to `last` (none: the end) leave `rows` for the spare rows.
 [[gnu::noinline]] void toSpare(PagingState& page, std::vector<PageRow>& rows, std::size_t first,
                                std::size_t last = SIZE_MAX) {
@@ -102,15 +84,16 @@ void emptyPage(PagingState& page) {
 
 // The rows a read brought join the page at the end it read towards, in one
 // move: the page keeps the last `shown` rows in reading order (at least one),
-// the rows beyond them at the other end leave it.
-void joinRows(PagingState& page, int shown) {
+// the rows beyond them at the other end leave it. A page read `anew` is the
+// rows read alone, none at all when the read brought none.
+void joinRows(PagingState& page, int shown, bool anew) {
   std::vector<PageRow>& in = page.incomingRows;
-  if (in.empty()) return;
+  if (in.empty() && !anew) return;
   const std::size_t keep = static_cast<std::size_t>(std::max(shown, 1));
   std::vector<PageRow>& spare = page.spareRows;
   if (in.size() > keep) [[unlikely]] toSpare(page, in, 0, in.size() - keep);   // read past already
   const int rows = page.PageQueue.count();
-  const int over = std::max(0, rows + static_cast<int>(in.size()) - static_cast<int>(keep));
+  const int over = anew ? rows : std::max(0, rows + static_cast<int>(in.size()) - static_cast<int>(keep));
   if (over == rows) [[likely]] {
     // The whole page leaves (a page down or up, a page from an end): the
     // lists trade places rather than move their rows, so no row passes
@@ -226,10 +209,12 @@ namespace {
   return false;
 }
 
-}  // namespace
-
-bool ReadRows(PagingState& page) {
+// ReadRows; `anew`: the rows read replace the page, which is read from
+// wherever the view is. The page's rows stay until then, and become spare
+// rows as the rows read take their place.
+bool readRows(PagingState& page, bool anew) {
   const int shown = ListRows(page);
+  if (anew) page.PageRows = 0;
   // The page does not change until the rows read join it.
   const rt::ViewRecord* boundary = nullptr;
   if (page.PageRows > 0) {
@@ -270,9 +255,13 @@ bool ReadRows(PagingState& page) {
   }
   // Spare rows the read did not need stay spare.
   if (in.size() > read) [[unlikely]] toSpare(page, in, read);
-  joinRows(page, shown);
+  joinRows(page, shown, anew);
   return readOk;
 }
+
+}  // namespace
+
+bool ReadRows(PagingState& page) { return readRows(page, false); }
 
 void StepOne(PagingState& page) {
   if (page.ScrollRequest == rt::event::ScrollUp) {
@@ -289,14 +278,14 @@ void StepOne(PagingState& page) {
     page.ReadDirection = direction::Forward;
   }
   page.RowsWanted = 1;
-  ReadRows(page);
+  readRows(page, false);
 }
 
 void StepPage(PagingState& page) {
   bool up = page.ScrollRequest == rt::event::PageUp;
   page.RowsWanted = ListRows(page);
   page.ReadDirection = up ? direction::Backward : direction::Forward;
-  if (!ReadRows(page)) return;
+  if (!readRows(page, false)) return;
   if (page.RowsWanted == 0) return;   // a whole page: the same row shows the record a page further
   if (up)
     page.HighlightRow = std::max<Long>(1, page.HighlightRow - page.RowsWanted);
@@ -306,7 +295,6 @@ void StepPage(PagingState& page) {
 
 void JumpToEnd(PagingState& page) {
   bool top = page.ScrollRequest == rt::event::ScrollTop;
-  emptyPage(page);
   // Back to the start of the order; an open view stays open.
   if (!page.view.isOpen())
     ReopenView(page);
@@ -314,7 +302,7 @@ void JumpToEnd(PagingState& page) {
     StandardMessage(Message::ViewOpenError, s);
   page.RowsWanted = ListRows(page);
   page.ReadDirection = top ? direction::Forward : direction::Backward;
-  if (!ReadRows(page)) return;
+  if (!readRows(page, true)) return;
   page.HighlightRow = top ? 1 : page.PageRows;
   // The thumb's stop is looked for from the end the highlight went to.
   ActiveStops(page).lastFound = top ? 1 : static_cast<int>(ThumbTable::Stops);
@@ -376,12 +364,11 @@ void LocatePage(PagingState& page) {
 
 namespace {
 
-// Where the rebuilt page starts and which record it highlights. Located, the
-// view stands before the record found already.
-void anchorRebuild(PagingState& page) {
-  if (page.Rebuild == RebuildMode::FromLocate) {
-    page.KeptPosition.clear();
-  } else if (page.PageQueue.count() > 0) {
+// Where a page read again on its own rows starts (its top row) and which
+// record it highlights after (the one highlighted); without rows, the first
+// record of the order.
+[[gnu::noinline]] void anchorOnPage(PagingState& page) {
+  if (page.PageQueue.count() > 0) {
     Long kept = page.HighlightRow >= 1 && page.HighlightRow <= page.PageQueue.count() ? page.HighlightRow
                                                                                        : page.PageQueue.count();
     page.view.position(page.PageQueue.at(kept).record, page.KeptPosition);
@@ -392,7 +379,7 @@ void anchorRebuild(PagingState& page) {
   }
 }
 
-Long keptRow(PagingState& page) {
+[[gnu::noinline]] Long keptRow(PagingState& page) {
   std::string position;
   for (Long r = 1; r <= page.PageRows; ++r) {
     page.view.position(page.PageQueue.at(r).record, position);
@@ -401,16 +388,26 @@ Long keptRow(PagingState& page) {
   return page.PageRows;
 }
 
+// A page without rows: no record in the buffer, none to change or delete.
+[[gnu::noinline]] void showNoRows(PagingState& page) {
+  page.instance.file().clearRecord();
+  page.HighlightRow = 0;
+  setEditing(page, false);
+}
+
 }  // namespace
 
 bool RebuildPage(PagingState& page) {
   rt::setCursor(rt::Cursor::Busy);
-  anchorRebuild(page);
-  emptyPage(page);
   const bool located = page.Rebuild == RebuildMode::FromLocate;
+  // Located, the view stands before the record found already.
+  if (located)
+    page.KeptPosition.clear();
+  else
+    anchorOnPage(page);
   page.RowsWanted = ListRows(page);
   page.ReadDirection = direction::Forward;
-  const bool firstOk = ReadRows(page);
+  const bool firstOk = readRows(page, true);
   bool readOk = firstOk;
   // The rows the first read brought: a located page highlights the first.
   const Long firstRows = page.PageRows;
@@ -418,19 +415,15 @@ bool RebuildPage(PagingState& page) {
   if (readOk && (located || !page.KeptPosition.empty()) && page.RowsWanted > 0) {
     if (page.PageRows == 0) ReopenView(page);
     page.ReadDirection = direction::Backward;
-    readOk = ReadRows(page);
+    readOk = readRows(page, false);
   }
-  if (page.PageRows == 0) {
-    page.instance.file().clearRecord();
-    page.HighlightRow = 0;
-    setEditing(page, false);
+  if (page.PageRows == 0) [[unlikely]] {
+    showNoRows(page);
   } else {
     if (located)   // the record found; with none at or after the value, the last row
       page.HighlightRow = firstRows > 0 ? page.PageRows - firstRows + 1 : page.PageRows;
-    else if (!page.KeptPosition.empty())
-      page.HighlightRow = keptRow(page);
     else
-      page.HighlightRow = 1;
+      page.HighlightRow = page.KeptPosition.empty() ? 1 : keptRow(page);
     page.window->setSelected(page.controls.list, page.HighlightRow);
     RowToRecord(page, page.PageQueue.at(page.HighlightRow));
     setEditing(page, true);

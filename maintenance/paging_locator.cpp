@@ -10,12 +10,14 @@ namespace {
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
+// The first character of a number written as text.
+[[gnu::noinline]] char firstDigit(const rt::FieldRef& key) { return std::to_string(key.number()).front(); }
+
 // The first character of the current record's key field; for a number, of the
 // number written as text.
 char firstKeyCharacter(PagingState& page) {
   rt::FieldRef key = KeyField(page);
-  if (key.type == rt::FieldType::String) return upper(*static_cast<const char*>(key.at));
-  return upper(std::to_string(key.number()).front());
+  return upper(key.type == rt::FieldType::String ? *static_cast<const char*>(key.at) : firstDigit(key));
 }
 
 void putIntoKey(PagingState& page, const std::string& character) {
@@ -33,12 +35,14 @@ void putIntoKey(PagingState& page, const std::string& character) {
 void Locator(PagingState& page, const std::string& character) {
   if (character.empty() || page.PageRows == 0 || !KeyField(page).bound()) return;
   char typed = upper(character.front());
-  if (firstKeyCharacter(page) == typed) {
+  char first = firstKeyCharacter(page);
+  if (first == typed) {
     page.ScrollRequest = rt::event::ScrollDown;
     StepOne(page);
     RowToRecord(page, page.PageQueue.at(page.HighlightRow));
+    first = firstKeyCharacter(page);
   }
-  if (firstKeyCharacter(page) != typed) {
+  if (first != typed) {
     putIntoKey(page, character);
     page.Locate = LocateMode::ByValue;
     LocatePage(page);

@@ -3,6 +3,10 @@
 // locator.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "browse_support.h"
 #include "maintenance/paging.h"
 
@@ -232,6 +236,32 @@ TEST_F(Paging, KeepHighlightNearTheEndFillsThePageBackwards) {
   RebuildPage(page);
   EXPECT_EQ(PageIds(page), (std::vector<Long>{4, 5, 8, 9, 10}));
   EXPECT_EQ(HighlightedId(), 8);
+}
+
+// Each read that puts a new page in place of the one shown, after another
+// station emptied the file: the page keeps none of its old rows.
+TEST_F(Paging, APageReadAnewFromAnEmptiedFileHasNoRows) {
+  Open(NumberedCustomers(8));
+  ASSERT_TRUE(rawExec("CUSTOMERS.db", "CREATE TABLE KEPT AS SELECT * FROM CUSTOMERS"));
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"to the top", [&] { Scroll(rt::event::ScrollTop); }},
+      {"to the bottom", [&] { Scroll(rt::event::ScrollBottom); }},
+      {"located", [&] { LocateId(3); }},
+      {"highlight kept", [&] {
+         page.Rebuild = RebuildMode::KeepHighlight;
+         RebuildPage(page);
+       }}};
+  for (const auto& [name, read] : reads) {
+    SCOPED_TRACE(name);
+    FirstPage();
+    Scroll(rt::event::PageDown);
+    ASSERT_EQ(page.PageRows, Rows);
+    ASSERT_TRUE(rawExec("CUSTOMERS.db", "DELETE FROM CUSTOMERS"));
+    read();
+    EXPECT_EQ(page.PageRows, 0);
+    EXPECT_EQ(page.rows.rowCount(), 0);
+    ASSERT_TRUE(rawExec("CUSTOMERS.db", "INSERT INTO CUSTOMERS SELECT * FROM KEPT"));
+  }
 }
 
 TEST_F(Paging, ThumbStopsAndThumbPositionInTheNumericOrder) {
