@@ -104,7 +104,10 @@ int keyCode() { return lastKey; }
 std::string keyChar() { return lastChar; }
 void setKeyCode(int code, std::string_view character) {
   lastKey = code;
-  lastChar = std::string(character);
+  if (character.empty())   // a mouse button or a key that types nothing
+    lastChar.clear();
+  else
+    lastChar.assign(character);
 }
 
 void setCursor(Cursor c) {
@@ -278,30 +281,14 @@ void Window::close() {
 }
 
 bool Window::accept() {
-  if (!open_) return false;
-  if (!vetoed_) {
-    if (event_ == event::CloseWindow) {
-      queue_.pushFront({event::CloseDown, 0});
-    } else if (event_ == event::CloseDown) {
-      close();
-      event_ = event::None;
-      return false;
-    }
-  }
+  if (!open_) [[unlikely]]
+    return false;
+  if ((event_ == event::CloseWindow || event_ == event::CloseDown) && !vetoed_ && !acceptClosing()) [[unlikely]]
+    return false;
   vetoed_ = false;
   for (;;) {
-    if (acceptAll_) {
-      while (acceptAllNext_ < controls_.size()) {
-        Control& c = controls_[acceptAllNext_++];
-        if (!dataControl(c)) continue;
-        deliver({event::Accepted, c.number});
-        if (event_ == event::Rejected) acceptAll_ = false;
-        return true;
-      }
-      acceptAll_ = false;
-      deliver({event::Completed, 0});
-      return true;
-    }
+    if (acceptAll_) [[unlikely]]
+      return acceptNextOfAll();
     if (!queue_.empty()) {
       deliver(queue_.take());
       return true;
@@ -311,6 +298,31 @@ bool Window::accept() {
     waiting_ = false;
     if (!open_ || programEnded()) return false;
   }
+}
+
+// A close that was not vetoed goes on to closing down; a closing down that
+// was not vetoed closes the window and ends the loop.
+[[gnu::cold, gnu::noinline]] bool Window::acceptClosing() {
+  if (event_ == event::CloseWindow) {
+    queue_.pushFront({event::CloseDown, 0});
+    return true;
+  }
+  close();
+  event_ = event::None;
+  return false;
+}
+
+[[gnu::cold, gnu::noinline]] bool Window::acceptNextOfAll() {
+  while (acceptAllNext_ < controls_.size()) {
+    Control& c = controls_[acceptAllNext_++];
+    if (!dataControl(c)) continue;
+    deliver({event::Accepted, c.number});
+    if (event_ == event::Rejected) acceptAll_ = false;
+    return true;
+  }
+  acceptAll_ = false;
+  deliver({event::Completed, 0});
+  return true;
 }
 
 bool Window::dataControl(const Control& c) const {
@@ -323,12 +335,8 @@ bool Window::dataControl(const Control& c) const {
   }
 }
 
-void Window::deliver(Pending p) {
-  event_ = p.event;
-  field_ = p.field;
-  if (p.event == event::Timer) timerPending_ = false;
-  if (p.event != event::Accepted) return;
-  Control* c = control(p.field);
+void Window::deliverAccepted() {
+  Control* c = control(field_);
   if (!c || !c->use.bound()) return;
   switch (c->kind) {
     case Kind::Entry: case Kind::Text: case Kind::Spin: case Kind::Combo:
@@ -353,13 +361,23 @@ void Window::deliver(Pending p) {
   }
 }
 
+[[gnu::noinline]] void Window::EventQueue::pushBackMakingRoom(Pending p) {
+  if (head_ > 32 && head_ * 2 > items_.size()) {   // never emptied for long: its taken room goes
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  if (items_.capacity() == 0) items_.reserve(8);   // room for what an opening posts, made once
+  items_.push_back(p);
+}
+
 bool Window::queued(int ev) const {
   return queue_.holds(ev);
 }
 
 void Window::post(int ev, int control) {
   queue_.pushBack({ev, control});
-  wakeThreads();
+  // As wakeThreads(), told straight to the presenter.
+  if (detail::runningThread == 0) current->wake();
 }
 
 void Window::selectAll() {
@@ -435,9 +453,16 @@ void Window::alert(int number, int code) {
   }
 }
 
+// A few keys are alerted at a time: plain loops, kept short.
 bool Window::alerted(int number, int code) const {
-  if (number == 0) return std::find(windowAlerts_.begin(), windowAlerts_.end(), code) != windowAlerts_.end();
-  return std::find(controlAlerts_.begin(), controlAlerts_.end(), std::pair{number, code}) != controlAlerts_.end();
+  if (number == 0) {
+    for (int alertedCode : windowAlerts_)
+      if (alertedCode == code) return true;
+    return false;
+  }
+  for (const auto& [n, alertedCode] : controlAlerts_)
+    if (n == number && alertedCode == code) return true;
+  return false;
 }
 
 std::vector<int> Window::alertsOf(int number) const {
@@ -461,6 +486,7 @@ bool Window::create(int number, ControlDef d) {
   if (c.use.bound()) c.shown = format(c.def->picture, c.use);
   controls_.push_back(std::move(c));
   displayList_ = nullptr;
+  ++remade_;
   changed(number);
   return true;
 }
@@ -478,6 +504,7 @@ void Window::destroy(int first, int last) {
                                  [&](const Control& c) { return c.number >= first && c.number <= last; }),
                   controls_.end());
   displayList_ = nullptr;
+  ++remade_;
   auto within = [&](const auto& entry) { return entry.first >= first && entry.first <= last; };
   std::erase_if(controlAlerts_, within);
   std::erase_if(names_, within);
@@ -491,15 +518,21 @@ int Window::number(std::string_view equate) const {
   return 0;
 }
 
+// The controls loaded with the window lie in number order after the menu's
+// entries, and each numbered menu entry where menuAt_ says, unless some were
+// destroyed since; numbers are unique.
 Control* Window::control(int number) {
-  if (number == 0) return nullptr;
-  // The controls loaded with the window lie in number order after the menu's
-  // entries, and each numbered menu entry where menuAt_ says, unless some were
-  // destroyed since; numbers are unique.
-  if (number > 0) {
+  if (number > 0) [[likely]] {
     const std::size_t i = firstLoaded_ + static_cast<std::size_t>(number - 1);
-    if (i < controls_.size() && controls_[i].number == number) return &controls_[i];
-  } else if (static_cast<std::size_t>(-number) <= menuAt_.size()) {
+    if (i < controls_.size() && controls_[i].number == number) [[likely]]
+      return &controls_[i];
+  }
+  return controlElsewhere(number);
+}
+
+[[gnu::noinline]] Control* Window::controlElsewhere(int number) {
+  if (number == 0) return nullptr;
+  if (number < 0 && static_cast<std::size_t>(-number) <= menuAt_.size()) {
     const std::size_t i = menuAt_[static_cast<std::size_t>(-number - 1)];
     if (i < controls_.size() && controls_[i].number == number) return &controls_[i];
   }

@@ -327,6 +327,9 @@ class Window {
   const Control* control(int number) const { return const_cast<Window*>(this)->control(number); }
   Control* control(std::string_view equate) { return control(number(equate)); }
   const std::vector<Control>& controls() const { return controls_; }
+  // Counts the controls made and removed while the window runs: a number
+  // found for an equate holds while this stays the same.
+  unsigned controlsRemade() const { return remade_; }
   int firstControl() const;
   int lastControl() const;
 
@@ -413,13 +416,13 @@ class Window {
       return p;
     }
     void pushBack(Pending p) {
-      if (head_ > 32 && head_ * 2 > items_.size()) {   // never emptied for long: its taken room goes
-        items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-        head_ = 0;
-      }
-      if (items_.capacity() == 0) items_.reserve(8);   // room for what an opening posts, made once
-      items_.push_back(p);
+      // Within its room and not left unemptied for long: the common case.
+      if (head_ <= 32 && items_.size() < items_.capacity()) [[likely]]
+        items_.push_back(p);
+      else
+        pushBackMakingRoom(p);
     }
+    void pushBackMakingRoom(Pending p);
     void pushFront(Pending p) {
       if (head_ > 0)
         items_[--head_] = p;
@@ -442,8 +445,22 @@ class Window {
   void load(const std::vector<ControlDef>& defs, int parent);
   void loadMenu(const std::vector<ControlDef>& defs, int parent, int& internal);
   bool dataControl(const Control& c) const;
+  // A control not where its number places it: a menu entry, or one made later.
+  Control* controlElsewhere(int number);
   std::string_view withinLimit(int number, std::string_view text) const;
-  void deliver(Pending p);
+  // The closing and validate-all passes of accept(), apart from its every-event path.
+  bool acceptClosing();
+  bool acceptNextOfAll();
+  void deliver(Pending p) {
+    event_ = p.event;
+    field_ = p.field;
+    if (p.event == event::Accepted) [[unlikely]]
+      deliverAccepted();
+    else if (p.event == event::Timer) [[unlikely]]
+      timerPending_ = false;
+  }
+  // An accepted control's text taken into its variable (or refused).
+  void deliverAccepted();
   void changed(int number);
   void displayOne(Control& c);   // a bound control's variable into it
   void displayControl(int number);
@@ -495,6 +512,7 @@ class Window {
   // whose definition changed since loading; a list keeps them in place.
   std::list<ControlDef> ownDefs_;
   std::vector<detail::DisplayedControl> ownDisplayList_;
+  unsigned remade_ = 0;
 };
 
 // Every open window, oldest first.
