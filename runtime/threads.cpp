@@ -125,29 +125,30 @@ void finish(Thread& t) {
   }
 }
 
-void resume(Thread& t) {
-  Scheduler& s = sched();
+// A thread's first turn makes its fiber, once.
+[[gnu::cold, gnu::noinline]] void makeFiber(Thread& t) {
+  t.started = true;
+  t.fiber = ctx::fiber(std::allocator_arg, PooledStack(),
+                       [&t](ctx::fiber&& caller) {
+                         t.scheduler = std::move(caller);
+                         t.procedure();
+                         finish(t);
+                         endTurnInThread();
+                         return std::move(t.scheduler);
+                       });
+}
+
+void resume(Scheduler& s, Thread& t) {
   s.running = &t;
   detail::runningThread = t.id;
-  if (!t.started) {
-    t.started = true;
-    t.fiber = ctx::fiber(std::allocator_arg, PooledStack(),
-                         [&t](ctx::fiber&& caller) {
-                           t.scheduler = std::move(caller);
-                           t.procedure();
-                           finish(t);
-                           endTurnInThread();
-                           return std::move(t.scheduler);
-                         });
-  }
+  if (!t.started) [[unlikely]]
+    makeFiber(t);
   t.fiber = std::move(t.fiber).resume();
   s.running = nullptr;
   detail::runningThread = 0;
 }
 
-void removeFinished() {
-  Scheduler& s = sched();
-  if (!s.anyFinished) return;
+[[gnu::cold, gnu::noinline]] void removeFinished(Scheduler& s) {
   s.anyFinished = false;
   // The threads left keep their order; a finished one's record is kept while
   // there is room.
@@ -228,11 +229,12 @@ bool runThreads() {
       Thread& t = *s.threads[i];
       if (t.finished) continue;
       if (t.started && t.ready && !t.ready(t.condition)) continue;
-      resume(t);
+      resume(s, t);
       for (TurnEndHook hook : s.turnEnds) hook();
       progress = ranAny = true;
     }
-    removeFinished();
+    if (s.anyFinished) [[unlikely]]
+      removeFinished(s);
   }
   s.inRun = false;
   return ranAny;
