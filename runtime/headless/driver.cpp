@@ -66,7 +66,7 @@ Window* Driver::find(std::string_view name) {
   return nullptr;
 }
 
-Window* Driver::window() {
+Window* Driver::findWindow() {
   if (!using_.empty()) {
     if (!chosenKnown_) {
       chosen_ = find(using_);
@@ -89,15 +89,10 @@ std::vector<std::string> Driver::windowTitles() const {
   return titles;
 }
 
-int Driver::need(std::string_view equate) {
-  Window* w = window();
-  if (w && w == neededIn_ && equate == neededEquate_) {
-    // Controls made later come after it, so it is still the first with the equate.
-    const Control* c = w->control(needed_);
-    if (c && c->def->equate == equate) return needed_;
-  }
+int Driver::findNeeded(Window* w, std::string_view equate) {
   int n = w ? w->number(equate) : 0;
   neededIn_ = n ? w : nullptr;
+  neededRemade_ = w ? w->controlsRemade() : 0;
   neededEquate_ = equate;
   needed_ = n;
   if (n == 0) {
@@ -216,6 +211,12 @@ void Driver::cancelFile() {
   dialog().answer(0);
   settle();
 }
+
+// What a key's way through the model tells the presenter, side by side:
+// the headless one draws nothing.
+void Driver::controlChanged(Window&, int) {}
+void Driver::focusChanged(Window&, int) {}
+void Driver::wake() {}
 
 void Driver::windowOpened(Window&) {
   chosenKnown_ = false;

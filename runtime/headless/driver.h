@@ -58,7 +58,7 @@ class Driver : public Presenter {
 
   // The window acted on: the newest open one, or the one chosen by title or
   // structure name with use().
-  Window* window();
+  Window* window() { return chosenKnown_ && chosen_ ? chosen_ : findWindow(); }
   Window* find(std::string_view titleOrStructure);
   void use(std::string_view titleOrStructure);
   std::vector<std::string> windowTitles() const;
@@ -100,27 +100,36 @@ class Driver : public Presenter {
   void windowOpened(Window&) override;
   void windowClosed(Window&) override;
   void windowChanged(Window&) override { chosenKnown_ = false; }   // its title may be another now
-  void controlChanged(Window&, int) override {}
-  void focusChanged(Window&, int) override {}
+  void controlChanged(Window&, int) override;
+  void focusChanged(Window&, int) override;
   void standardAction(Window&, StdAction action) override { actions_.push_back(action); }
   void ask(PendingDialog& dialog) override;
   void beep() override { ++beeps_; }
   void cursorChanged(Cursor) override {}
   void halted(std::string_view text) override { haltText_ = text; }
-  void wake() override {}
+  void wake() override;
   void inputRefused(Window&, int, const std::string& hint) override { inputHint_ = hint; }
 
  private:
-  int need(std::string_view equate);
+  // The control of `equate` in the window in use; the driver stops the test
+  // when there is none.
+  int need(std::string_view equate) {
+    Window* w = window();
+    if (w && w == neededIn_ && w->controlsRemade() == neededRemade_ && equate == neededEquate_) return needed_;
+    return findNeeded(w, equate);
+  }
+  int findNeeded(Window* w, std::string_view equate);
+  Window* findWindow();
   std::string using_;
   // The open window use() names, found again only after a window opened,
   // closed or changed (a user's input goes to a window already at hand).
   Window* chosen_ = nullptr;
   bool chosenKnown_ = false;
   // The control need() found last, looked for again only after a window
-  // opened or closed or when it no longer has that equate: a presenter knows
-  // the control a user's input is for.
+  // opened or closed or controls were made or removed in it: a presenter
+  // knows the control a user's input is for.
   Window* neededIn_ = nullptr;
+  unsigned neededRemade_ = 0;
   std::string neededEquate_;
   int needed_ = 0;
   std::string haltText_;
