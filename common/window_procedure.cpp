@@ -27,8 +27,8 @@ void WindowProcedure::refresh() {
   refreshPending = false;
 }
 
-void WindowProcedure::windowEvent() {
-  switch (window_.event()) {
+void WindowProcedure::windowEventAlike(int event) {
+  switch (event) {
     case rt::event::OpenWindow:
       if (!firstRefreshDone_) {
         refresh();

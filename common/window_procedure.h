@@ -41,8 +41,12 @@ class WindowProcedure {
   // which no refresh is pending.
   void refresh();
   // The window events every procedure answers alike; any other event is left
-  // to the procedure (which also sees these, after the skeleton).
-  void windowEvent();
+  // to the procedure (which also sees these, after the skeleton). A control's
+  // event, the most of them, is let through at once.
+  void windowEvent() {
+    const int e = window_.event();
+    if (e >= rt::event::CloseDown || e == rt::event::Rejected) windowEventAlike(e);
+  }
   // Lets the files go, closes the window and leaves the procedure's response.
   void close();
 
@@ -59,6 +63,7 @@ class WindowProcedure {
     bool held;
   };
   void releaseFiles();
+  void windowEventAlike(int event);
 
   rt::Window& window_;
   std::function<void()> refresh_;

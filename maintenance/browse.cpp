@@ -74,7 +74,7 @@ void BrowseState::ShowListMenu() {
   if (chosen >= 1 && chosen <= 4) window.post(rt::event::Accepted, commands[chosen]);
 }
 
-void AlertKeys(BrowseState& b) {
+[[gnu::noinline]] void AlertKeys(BrowseState& b) {
   PagingState& page = b.page;
   int key = rt::keyCode();
   if (page.PageRows == 0) {
@@ -160,28 +160,8 @@ void Prepare(BrowseState& b) {
     b.window.alert(browse::List, key);
 }
 
-void ListEvent(BrowseState& b) {
-  if (!b.list.listEvent() && b.window.event() == rt::event::AlertKey) AlertKeys(b);
-}
-
-void ControlEvent(BrowseState& b) {
-  int control = b.window.field();
-  if (control == browse::List) {
-    ListEvent(b);
-    return;
-  }
-  if (control == browse::Sheet) {
-    switch (b.window.event()) {
-      case rt::event::Accepted: case rt::event::NewSelection: case rt::event::TabChanging:
-      case rt::event::Selected:
-        UpdateBrowse(b);
-        break;
-      default:
-        break;
-    }
-    return;
-  }
-  if (b.window.event() != rt::event::Accepted) return;
+// A button of the browse's own (or its menu's) was pressed.
+[[gnu::cold, gnu::noinline]] void Command(BrowseState& b, int control) {
   if (control == browse::Select) {
     FetchChosen(b);
     b.proc.words.ThisResponse = response::Completed;
@@ -202,6 +182,30 @@ void ControlEvent(BrowseState& b) {
   } else if (control == b.help) {
     FetchChosen(b);   // the help itself is the button's standard action
   }
+}
+
+void ListEvent(BrowseState& b) {
+  if (!b.list.listEvent() && b.window.event() == rt::event::AlertKey) AlertKeys(b);
+}
+
+void ControlEvent(BrowseState& b) {
+  int control = b.window.field();
+  if (control == browse::List) [[likely]] {
+    ListEvent(b);
+    return;
+  }
+  if (control == browse::Sheet) {
+    switch (b.window.event()) {
+      case rt::event::Accepted: case rt::event::NewSelection: case rt::event::TabChanging:
+      case rt::event::Selected:
+        UpdateBrowse(b);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (b.window.event() == rt::event::Accepted) Command(b, control);
 }
 
 void Closing(BrowseState& b) {

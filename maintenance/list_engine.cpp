@@ -13,12 +13,19 @@ void ListEngine::loadHighlightedRow() {
 }
 
 void ListEngine::chooseOrder() {
-  previousOrder_ = page_.ActiveOrder;
-  page_.ActiveOrder = parts_.chosenOrder();
-  if (page_.ActiveOrder == previousOrder_ && !proc_.refreshPending) {
+  const Byte chosen = parts_.chosenOrder();
+  if (chosen == page_.ActiveOrder && !proc_.refreshPending) [[likely]] {
+    // The order stays and nothing asks for a read: the page stands.
+    previousOrder_ = chosen;
     loadHighlightedRow();
     return;
   }
+  readInOrder(chosen);
+}
+
+[[gnu::noinline]] void ListEngine::readInOrder(Byte chosen) {
+  previousOrder_ = page_.ActiveOrder;
+  page_.ActiveOrder = chosen;
   // While the reads that made the page keep their snapshot and nobody wrote
   // since (a refresh in the page's own turn), its rows are the records as
   // stored: the highlighted one is not read again.
@@ -89,22 +96,27 @@ void ListEngine::refresh() {
 }
 
 void ListEngine::newSelection() {
-  rt::Window& window = *page_.window;
-  const int list = page_.controls.list;
   page_.SelectionPosted = false;
-  if (rt::keyCode() == rt::key::MouseRight) {
-    parts_.listMenu();
-    // The click is used up: a later selection must not open the menu again.
-    rt::setKeyCode(rt::key::None);
+  if (rt::keyCode() == rt::key::MouseRight) [[unlikely]] {
+    openListMenu();
     return;
   }
   if (page_.PageRows == 0) return;
+  rt::Window& window = *page_.window;
+  const int list = page_.controls.list;
   page_.HighlightRow = std::clamp<Long>(window.control(list)->selected, 1, page_.PageRows);
-  loadHighlightedRow();
+  RowToRecord(page_, page_.PageQueue.at(page_.HighlightRow));
   const bool fullPage = page_.PageRows == ListRows(page_);
-  if (window.control(list)->vscroll != fullPage) window.setVScroll(list, fullPage);
+  if (window.control(list)->vscroll != fullPage) [[unlikely]]
+    window.setVScroll(list, fullPage);
   if (fullPage) ComputeThumbPos(page_);
   proc_.refresh();
+}
+
+[[gnu::cold, gnu::noinline]] void ListEngine::openListMenu() {
+  parts_.listMenu();
+  // The click is used up: a later selection must not open the menu again.
+  rt::setKeyCode(rt::key::None);
 }
 
 bool ListEngine::listEvent() {

@@ -58,6 +58,10 @@ class ListEngine {
   PagingState& page_;
   WindowProcedure& proc_;
   ListParts parts_;
+  // The page read again in the chosen order (a new order, or a refresh asked for).
+  void readInOrder(Byte chosen);
+  // A right click on the list: its menu.
+  void openListMenu();
   // The page and the thumb were read anew: what the file held then.
   void notePageRead(const rt::DataFile::ReadStamp& before);
   bool pageStillCurrent();
