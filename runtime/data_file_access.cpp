@@ -2,6 +2,7 @@
 #include "runtime/data_file.h"
 
 #include <chrono>
+#include <cstring>
 #include <limits>
 
 #include "runtime/detail/file_errors.h"
@@ -103,16 +104,27 @@ Status DataFile::regetAt(const Position& place) {
   return report(s);
 }
 
+// As regetAt(): under a unique key the record is known by its key value, so
+// a place taken over by another record is no match.
 Status DataFile::regetRow(int order, std::int64_t rowid, const unsigned char* keyImage) {
   ThreadRecord& t = thread();
-  Status s = detail::loadAtImage(*engine_, order, rowid, keyImage, t.loaded);
+  std::vector<unsigned char>& image = t.loaded;
+  std::memset(image.data(), 0, image.size());
+  Status s = engine_->loadByRowid(rowid, image.data());
+  const KeyDesc* key = order >= 0 ? &desc_.keys[static_cast<std::size_t>(order)] : nullptr;
+  const FieldDesc* field = key ? &desc_.fields[static_cast<std::size_t>(key->field)] : nullptr;
+  if (s.ok() && key && key->unique()) {
+    const bool same = field->type == FieldType::String ? detail::textOf(*field, image.data()) == detail::textOf(*field, keyImage)
+                                                       : detail::numberOf(*field, image.data()) == detail::numberOf(*field, keyImage);
+    if (!same) s = detail::failure(err::NoRecord);
+  }
   if (!s.ok()) [[unlikely]] {
     t.current = false;   // nothing is current, so a delete that follows deletes nothing
   } else {
-    detail::acceptImage(t, allSpans_, t.loaded.data(), rowid);
-    if (order >= 0) {
+    detail::acceptImage(t, allSpans_, image.data(), rowid);
+    if (field) {
       t.placeOrder = order;
-      detail::fieldValueInto(desc_, desc_.keys[static_cast<std::size_t>(order)].field, keyImage, t.placeValue);
+      detail::fieldValueInto(desc_, key->field, keyImage, t.placeValue);
     }
   }
   setLastError(s);

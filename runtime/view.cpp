@@ -147,8 +147,8 @@ namespace {
 // Every way out hands back the one status, made where it is handed back.
 Status View::step(bool backward, ViewRecord* into) {
   detail::Cursor& cursor = parts_->cursor;
-  Status s = open_ && file_.isOpen() ? cursor.read(*file_.engine_, backward, filter_ ? &filter_ : nullptr)
-                                     : unreadable();
+  detail::FileEngine& engine = *file_.engine_;
+  Status s = open_ && engine.isOpen() ? cursor.read(engine, backward, filter_ ? &filter_ : nullptr) : unreadable();
   if (s.ok()) [[likely]] {
     hasRecord_ = true;
     if (into)
@@ -205,12 +205,11 @@ Status View::reget(std::string_view position) { return file_.reget(position); }
 // does not hold exactly is written out with the record.
 bool View::imageHoldsValue(const unsigned char* image) const {
   const detail::Cursor& c = parts_->cursor;
-  if (c.order() < 0) return true;
-  const FileDesc& desc = file_.desc();
-  const FieldDesc& f = desc.fields[static_cast<std::size_t>(desc.keys[static_cast<std::size_t>(c.order())].field)];
+  const FieldDesc* f = c.keyField();
+  if (!f) return true;
   const detail::KeyValue& v = c.value();
-  if (f.type == FieldType::String) return v.isText && detail::textOf(f, image) == v.text;
-  return !v.isText && !v.isReal && detail::numberOf(f, image) == v.number;
+  if (f->type == FieldType::String) return v.isText && detail::textOf(*f, image) == v.text;
+  return !v.isText && !v.isReal && detail::numberOf(*f, image) == v.number;
 }
 
 

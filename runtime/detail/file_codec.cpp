@@ -206,7 +206,9 @@ void fieldValueInto(const FileDesc& desc, int field, const void* record, KeyValu
   into.real = 0;
   into.isText = f.type == FieldType::String;
   if (into.isText) {
-    into.text.assign(trimmedText(at, f.size));
+    const std::string_view t = trimmedText(at, f.size);
+    into.text.clear();   // appended into the memory it has: a record never overlaps a key value's text
+    into.text.append(t.data(), t.size());
     into.number = 0;
   } else {
     into.text.clear();

@@ -30,28 +30,30 @@ struct KeyView {
   bool isReal = false;
   double real = 0;
   KeyView(const KeyValue& v) : isText(v.isText), text(v.text), number(v.number), isReal(v.isReal), real(v.real) {}
-  KeyView(std::string_view t) : isText(true), text(t) {}
   KeyView(std::int64_t n, bool real, double r) : number(n), isReal(real), real(r) {}
 };
 
-// Key values in the order of the index: numbers by value, texts as SQLite's
-// NOCASE compares them (and the server's lower(... COLLATE "C"): A-Z folded,
-// then bytes, the shorter first).
-int compareValues(const KeyView& a, const KeyView& b) {
-  if (a.isText || b.isText) {
-    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    std::size_t n = std::min(a.text.size(), b.text.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      unsigned char x = static_cast<unsigned char>(a.text[i]), y = static_cast<unsigned char>(b.text[i]);
+// Texts as SQLite's NOCASE compares them (and the server's lower(... COLLATE
+// "C")): A-Z folded, then bytes, the shorter first.
+int compareTexts(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) [[likely]] {
       // NOCASE stops at a zero byte of the first text, as at a difference.
-      if (x == y) {
-        if (x == 0) break;
-        continue;
-      }
-      if (fold(x) != fold(y)) return fold(x) - fold(y);
+      if (x == 0) [[unlikely]] break;
+      continue;
     }
-    return a.text.size() < b.text.size() ? -1 : a.text.size() > b.text.size() ? 1 : 0;
+    const int fx = x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x, fy = y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y;
+    if (fx != fy) return fx - fy;
   }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Key values in the order of the index: numbers by value, texts as
+// compareTexts has them.
+int compareValues(const KeyView& a, const KeyView& b) {
+  if (a.isText || b.isText) return compareTexts(a.text, b.text);
   if (a.isReal || b.isReal) {
     long double x = a.isReal ? a.real : a.number, y = b.isReal ? b.real : b.number;
     return x < y ? -1 : x > y ? 1 : 0;
@@ -252,7 +254,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 [[gnu::noinline]] int Cursor::compareKeyAt(std::size_t row) const {
   if (rows_.textKey) {
     const std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
-    return compareValues(std::string_view(rows_.keyTexts).substr(begin, rows_.keyEnds[row] - begin), anchor_.value);
+    return compareTexts({rows_.keyTexts.data() + begin, rows_.keyEnds[row] - begin}, anchor_.value.text);
   }
   const bool real = (rows_.flags[row] & PageRows::RealKey) != 0;
   return compareValues(KeyView(rows_.keyNumbers[row], real, real ? rows_.keyReals[row] : 0), anchor_.value);
@@ -283,7 +285,8 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 [[gnu::noinline]] void Cursor::takeText(std::size_t row) {
   std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
   anchor_.value.isText = true;
-  anchor_.value.text.assign(rows_.keyTexts, begin, rows_.keyEnds[row] - begin);
+  anchor_.value.text.clear();   // appended into the memory it has, as it never overlaps the batch's
+  anchor_.value.text.append(rows_.keyTexts.data() + begin, rows_.keyEnds[row] - begin);
 }
 
 [[gnu::always_inline]] inline void Cursor::take(std::size_t row) {

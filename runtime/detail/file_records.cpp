@@ -105,21 +105,6 @@ Status loadAt(FileEngine& engine, const Position& p, std::vector<unsigned char>&
   return Status::success();
 }
 
-// As loadAt, the place's key value compared where the image holds it.
-Status loadAtImage(FileEngine& engine, int order, std::int64_t rowid, const unsigned char* keyImage,
-                   std::vector<unsigned char>& image) {
-  Status s = loadByRowid(engine, rowid, image);
-  if (!s.ok() || order < 0) return s;
-  const FileDesc& desc = engine.desc;
-  const KeyDesc& k = desc.keys[static_cast<std::size_t>(order)];
-  if (!k.unique()) return s;
-  const FieldDesc& f = desc.fields[static_cast<std::size_t>(k.field)];
-  const bool same = f.type == FieldType::String ? textOf(f, image.data()) == textOf(f, keyImage)
-                                                : numberOf(f, image.data()) == numberOf(f, keyImage);
-  if (!same) s = failure(err::NoRecord);
-  return s;
-}
-
 // Whether the stored record still equals the one read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t) {
   std::vector<unsigned char> now(t.stored.size(), 0);

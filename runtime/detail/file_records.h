@@ -34,10 +34,6 @@ Status loadByRowid(FileEngine& engine, std::int64_t rowid, std::vector<unsigned 
 Status placeAt(FileEngine& engine, Cursor& cursor, int order, std::string_view position);
 // Reads the record at `place` as stored; 33 when it is gone.
 Status loadAt(FileEngine& engine, const Position& place, std::vector<unsigned char>& image);
-// The same for the place of a record read in the order `order`, its key
-// value as `keyImage` holds it.
-Status loadAtImage(FileEngine& engine, int order, std::int64_t rowid, const unsigned char* keyImage,
-                   std::vector<unsigned char>& image);
 
 // 89 when the stored record no longer equals the one the thread read under watch.
 Status checkUnchanged(FileEngine& engine, const ThreadRecord& t);

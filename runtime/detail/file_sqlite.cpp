@@ -507,18 +507,28 @@ sqlite3_stmt* SqliteEngine::boundPage(const PageRequest& r, bool textKey) {
   return st;
 }
 
+// One try of a keyset read; a try refused as busy leaves no rows behind for
+// the next one, which begins where this one began.
+inline Status SqliteEngine::readPageFrom(const PageRequest& r, PageRows& rows, std::size_t kept, std::size_t keptText) {
+  rows.count = kept;
+  if (rows.keyTexts.size() != keptText) [[unlikely]] rows.keyTexts.resize(keptText);
+  readTogether();
+  sqlite3_stmt* st = boundPage(r, r.order >= 0 && rows.textKey);
+  return result(st ? append(st, r.order, std::min(r.limit, rows.capacity - kept), rows) : sqlite3_errcode(db_));
+}
+
+// As patiently() does, the tries after a busy answer apart.
 Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
-  // A try refused as busy leaves no rows behind for the next one.
   const std::size_t kept = rows.count, keptText = rows.keyTexts.size();
-  const std::size_t limit = std::min(r.limit, rows.capacity - rows.count);
-  const bool textKey = r.order >= 0 && rows.textKey;
-  return patiently([&]() -> Status {
-    rows.count = kept;
-    if (rows.keyTexts.size() != keptText) [[unlikely]] rows.keyTexts.resize(keptText);
-    readTogether();
-    sqlite3_stmt* st = boundPage(r, textKey);
-    return result(st ? append(st, r.order, limit, rows) : sqlite3_errcode(db_));
-  });
+  busy_ = false;
+  Status s = readPageFrom(r, rows, kept, keptText);
+  if (busy_) [[unlikely]] readPageAgain(r, rows, kept, keptText, s);
+  return s;
+}
+
+[[gnu::noinline]] void SqliteEngine::readPageAgain(const PageRequest& r, PageRows& rows, std::size_t kept,
+                                                   std::size_t keptText, Status& s) {
+  tryAgain([&] { return readPageFrom(r, rows, kept, keptText); }, FromFirstBusy, s);
 }
 
 Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {

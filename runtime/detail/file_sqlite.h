@@ -110,6 +110,8 @@ class SqliteEngine : public FileEngine {
   // The statement of a keyset read, ready for the read of the stretch, with
   // the bound bound; none when it cannot be prepared.
   sqlite3_stmt* boundPage(const PageRequest& r, bool textKey);
+  Status readPageFrom(const PageRequest& r, PageRows& rows, std::size_t kept, std::size_t keptText);
+  void readPageAgain(const PageRequest& r, PageRows& rows, std::size_t kept, std::size_t keptText, Status& s);
   // Appends up to `limit` rows of the prepared, bound statement; SQLite's code.
   int append(sqlite3_stmt* st, int order, std::size_t limit, PageRows& rows);
   // A write of ours: PRAGMA data_version no longer differs from the pager's
