@@ -106,7 +106,7 @@ Status DataFile::regetAt(const Position& place) {
 
 // As regetAt(): under a unique key the record is known by its key value, so
 // a place taken over by another record is no match.
-Status DataFile::regetRow(int order, std::int64_t rowid, const unsigned char* keyImage) {
+[[gnu::hot]] Status DataFile::regetRow(int order, std::int64_t rowid, const unsigned char* keyImage) {
   ThreadRecord& t = thread();
   std::vector<unsigned char>& image = t.loaded;
   std::memset(image.data(), 0, image.size());

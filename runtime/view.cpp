@@ -145,7 +145,7 @@ namespace {
 }
 
 // Every way out hands back the one status, made where it is handed back.
-Status View::step(bool backward, ViewRecord* into) {
+[[gnu::hot]] Status View::step(bool backward, ViewRecord* into) {
   detail::Cursor& cursor = parts_->cursor;
   detail::FileEngine& engine = *file_.engine_;
   Status s = open_ && engine.isOpen() ? cursor.read(engine, backward, filter_ ? &filter_ : nullptr) : unreadable();
@@ -203,7 +203,7 @@ Status View::reget(std::string_view position) { return file_.reget(position); }
 // The key value of the view's order is in the record's image too, so a kept
 // record needs only its rowid to make its position from; a value the image
 // does not hold exactly is written out with the record.
-bool View::imageHoldsValue(const unsigned char* image) const {
+[[gnu::hot]] bool View::imageHoldsValue(const unsigned char* image) const {
   const detail::Cursor& c = parts_->cursor;
   const FieldDesc* f = c.keyField();
   if (!f) return true;
@@ -255,7 +255,7 @@ Status View::regetAsRead(const ViewRecord& row) {
   return reportSuccess();
 }
 
-bool View::standsOn(const ViewRecord& row) const {
+[[gnu::hot]] bool View::standsOn(const ViewRecord& row) const {
   const detail::Cursor& c = parts_->cursor;
   if (!hasRecord_ || row.order == -2) return false;
   if (c.order() != row.order || c.rowid() != row.rowid()) return false;

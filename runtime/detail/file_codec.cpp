@@ -79,7 +79,7 @@ std::vector<Span> spansOf(const FileDesc& desc, const std::vector<int>& fields) 
   return spans;
 }
 
-void copySpans(const std::vector<Span>& spans, void* to, const void* from) {
+[[gnu::hot]] void copySpans(const std::vector<Span>& spans, void* to, const void* from) {
   for (const Span& s : spans)
     std::memcpy(static_cast<char*>(to) + s.offset, static_cast<const char*>(from) + s.offset, s.length);
 }
@@ -199,7 +199,7 @@ KeyValue fieldValue(const FileDesc& desc, int field, const void* record) {
   return v;
 }
 
-void fieldValueInto(const FileDesc& desc, int field, const void* record, KeyValue& into) {
+[[gnu::hot]] void fieldValueInto(const FileDesc& desc, int field, const void* record, KeyValue& into) {
   const FieldDesc& f = desc.fields[static_cast<std::size_t>(field)];
   const char* at = static_cast<const char*>(record) + f.offset;
   into.isReal = false;

@@ -64,7 +64,7 @@ int compareValues(const KeyView& a, const KeyView& b) {
 }  // namespace
 
 // Milliseconds of a coarse monotonic clock: cheap enough to ask at every read.
-[[gnu::noinline]] std::int64_t Cursor::now() {
+[[gnu::noinline, gnu::hot]] std::int64_t Cursor::now() {
   struct timespec t {};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
@@ -251,7 +251,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 
 // How batch row `row`'s key value compares with the anchor's: a text, or a
 // real another program stored, apart from the plain numbers of most keys.
-[[gnu::noinline]] int Cursor::compareKeyAt(std::size_t row) const {
+[[gnu::noinline, gnu::hot]] int Cursor::compareKeyAt(std::size_t row) const {
   if (rows_.textKey) {
     const std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
     return compareTexts({rows_.keyTexts.data() + begin, rows_.keyEnds[row] - begin}, anchor_.value.text);
@@ -282,7 +282,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 
 // Every read takes a row: kept in line with the read, the text of a text key
 // apart.
-[[gnu::noinline]] void Cursor::takeText(std::size_t row) {
+[[gnu::noinline, gnu::hot]] void Cursor::takeText(std::size_t row) {
   std::size_t begin = row ? rows_.keyEnds[row - 1] : 0;
   anchor_.value.isText = true;
   anchor_.value.text.clear();   // appended into the memory it has, as it never overlaps the batch's
@@ -314,7 +314,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 // The batch is used up or may not serve: the kept first record or a new
 // batch takes its place. False when there is none (33) or the read failed,
 // with `failed` saying why.
-[[gnu::noinline]] bool Cursor::refill(FileEngine& engine, bool backward, Status& failed) {
+[[gnu::noinline, gnu::hot]] bool Cursor::refill(FileEngine& engine, bool backward, Status& failed) {
   if (!(rows_.count > 0 && fresh(engine, backward))) run_ = 0;
   if (anchor_.kind != Kind::Start || !serveEnd(engine, backward))
     if (!fetch(engine, backward, failed)) [[unlikely]]
@@ -344,8 +344,10 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 }
 
 // The status is made once where it is handed back, and written over only
-// when the read fails.
-Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
+// when the read fails. What every read runs is marked hot, here and in the
+// store, the views and the file's records: the linker lays it out together,
+// so a key's reads touch as few lines of code as they run.
+[[gnu::hot]] Status Cursor::read(FileEngine& engine, bool backward, const Filter* filter) {
   Status s;
   for (;;) {
     if (next_ >= rows_.count || !fresh(engine, backward)) [[unlikely]] {

@@ -14,7 +14,7 @@ namespace rt::detail {
 
 // Reads into a thread's state: the fields of `spans` go into the buffer, the
 // whole record becomes the current one, and an armed watch keeps it.
-void acceptImage(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid) {
+[[gnu::hot]] void acceptImage(ThreadRecord& t, const std::vector<Span>& spans, const unsigned char* image, std::int64_t rowid) {
   copySpans(spans, t.buffer, image);
   const std::size_t size = t.stored.size();
   std::memcpy(t.stored.data(), image, size);

@@ -279,7 +279,7 @@ void SqliteEngine::finalizeAll() {
     sqlite3_finalize(*st), *st = nullptr;
 }
 
-void SqliteEngine::beginStretch() {
+[[gnu::hot]] void SqliteEngine::beginStretch() {
   if (!db_ || inTransaction() || rt::currentThread() == 0 || !sqlite3_get_autocommit(db_)) return;
   // Nothing is run yet: the first read's own transaction may be the stretch's.
   reading_ = true;
@@ -293,7 +293,7 @@ void SqliteEngine::beginStretch() {
   readingFiles = this;
 }
 
-void SqliteEngine::endAllStretches() {
+[[gnu::hot]] void SqliteEngine::endAllStretches() {
   while (SqliteEngine* e = readingFiles) e->endStretch();   // each takes itself off the list
 }
 
@@ -312,7 +312,7 @@ void SqliteEngine::endAllStretches() {
   return st;
 }
 
-bool SqliteEngine::afterRead(sqlite3_stmt* st, int rc) {
+[[gnu::hot]] bool SqliteEngine::afterRead(sqlite3_stmt* st, int rc) {
   if (!reading_ || held_ || begun_) return false;
   // A statement with rows to come keeps its read transaction while it is left
   // so, and the pager's counter stays as its snapshot found it: it is looked
@@ -345,7 +345,7 @@ void SqliteEngine::noteSnapshot() {
   versionKnown_ = true;
 }
 
-void SqliteEngine::endStretch() {
+[[gnu::hot]] void SqliteEngine::endStretch() {
   reading_ = false;
   versionKnown_ = unnoted_ = false;
   for (SqliteEngine** at = &readingFiles; *at; at = &(*at)->nextReading_)
@@ -469,7 +469,7 @@ int SqliteEngine::append(sqlite3_stmt* st, int order, std::size_t limit, PageRow
   return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
-sqlite3_stmt* SqliteEngine::boundPage(const PageRequest& r, bool textKey) {
+[[gnu::hot]] sqlite3_stmt* SqliteEngine::boundPage(const PageRequest& r, bool textKey) {
   std::int64_t rowid = r.rowid;
   if (r.fromStart) rowid = r.backward ? Highest : Lowest;
   if (r.order < 0) {
@@ -518,7 +518,7 @@ inline Status SqliteEngine::readPageFrom(const PageRequest& r, PageRows& rows, s
 }
 
 // As patiently() does, the tries after a busy answer apart.
-Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
+[[gnu::hot]] Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
   const std::size_t kept = rows.count, keptText = rows.keyTexts.size();
   busy_ = false;
   Status s = readPageFrom(r, rows, kept, keptText);
@@ -531,7 +531,7 @@ Status SqliteEngine::readPage(const PageRequest& r, PageRows& rows) {
   tryAgain([&] { return readPageFrom(r, rows, kept, keptText); }, FromFirstBusy, s);
 }
 
-Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
+[[gnu::hot]] Status SqliteEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   return patiently([&]() -> Status {
     readTogether();
     sqlite3_stmt* st = forRead(byRowid_ ? byRowid_ : prepared(byRowid_, schema.byRowid()));
