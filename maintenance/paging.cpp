@@ -58,6 +58,11 @@ void setEditing(PagingState& page, bool on) {
   if (page.controls.remove) page.window->enable(page.controls.remove, on);
 }
 
+// Rows from `first` on go, their memory with them.
+[[gnu::noinline]] void dropRows(std::vector<PageRow>& rows, std::size_t first) {
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+}
+
 // Rows `first` up to `last` (none: the end) leave `rows` for the spare rows.
 [[gnu::noinline]] void toSpare(PagingState& page, std::vector<PageRow>& rows, std::size_t first,
                                std::size_t last = SIZE_MAX) {
@@ -107,7 +112,7 @@ void joinRows(PagingState& page, int shown, bool anew) {
   } else {
     joinAtEnd(page, rows, over);
   }
-  if (spare.size() > keep) [[unlikely]] spare.resize(keep);
+  if (spare.size() > keep) [[unlikely]] dropRows(spare, keep);   // no more than a page of them
   page.PageRows = page.PageQueue.count();
 }
 
@@ -202,6 +207,23 @@ void RowToRecord(PagingState& page, const PageRow& row) {
 
 namespace {
 
+// The view placed on the boundary row, which the read then skips.
+[[gnu::noinline]] void resetToBoundary(PagingState& page, const rt::ViewRecord& boundary) {
+  page.view.reset(boundary);
+  page.SkipBoundary = true;
+}
+
+// A row for the read beyond those it has: one off the end of the spare
+// rows, or a new one (a window's first page).
+[[gnu::noinline]] PageRow& newRow(PagingState& page) {
+  std::vector<PageRow>& in = page.incomingRows;
+  std::vector<PageRow>& spare = page.spareRows;
+  if (spare.empty()) return in.emplace_back();
+  in.push_back(std::move(spare.back()));
+  spare.pop_back();
+  return in.back();
+}
+
 // Reported, and the window asked to close: false.
 [[gnu::cold, gnu::noinline]] bool readFailed(PagingState& page, const rt::Status& s) {
   StandardMessage(Message::RecordRetrievalError, s, page.instance.fileRow->name);
@@ -217,29 +239,26 @@ bool readRows(PagingState& page, bool anew) {
   if (anew) page.PageRows = 0;
   // The page does not change until the rows read join it.
   const rt::ViewRecord* boundary = nullptr;
+  page.SkipBoundary = false;
   if (page.PageRows > 0) {
     boundary = &page.PageQueue.at(forward(page) ? page.PageRows : 1).record;
     // A view still on the boundary record (the last read brought it) reads on
     // from there as the reset would, without reading the boundary again.
-    bool onBoundary = page.view.isOpen() && page.view.standsOn(*boundary);
-    if (!onBoundary) page.view.reset(*boundary);
-    page.SkipBoundary = !onBoundary;
-  } else {
-    page.SkipBoundary = false;
+    if (!page.view.isOpen() || !page.view.standsOn(*boundary)) resetToBoundary(page, *boundary);
   }
   // The rows of a page come in one fetch rather than one and then a batch.
   page.view.expect(page.RowsWanted + (page.SkipBoundary ? 1 : 0));
   // The page stays as it is while the rows are read; they join it at the
-  // end. They are read into the spare rows in place, whose memory the view
-  // takes back for its next reads.
+  // end. They are read into spare rows in place, whose memory the view takes
+  // back for its next reads: a read that may want them all (a page) takes
+  // the spare rows' list, a shorter one (a line) only the rows it reads.
   std::vector<PageRow>& in = page.incomingRows;
-  in.clear();
-  in.swap(page.spareRows);
+  assert(in.empty() && "the rows of the last read joined the page");
+  if (page.spareRows.size() <= static_cast<std::size_t>(page.RowsWanted)) in.swap(page.spareRows);
   std::size_t read = 0;
   bool readOk = true;
   while (page.RowsWanted > 0) {
-    if (read == in.size()) [[unlikely]] in.emplace_back();
-    PageRow& row = in[read];
+    PageRow& row = read < in.size() ? in[read] : newRow(page);
     rt::Status s = page.view.read(!forward(page), row.record);
     if (!s.ok()) [[unlikely]] {
       if (s.code != rt::err::NoRecord) readOk = readFailed(page, s);

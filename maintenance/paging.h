@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/data.h"
@@ -121,6 +122,11 @@ struct ThumbTable {
 struct PageRow {
   rt::ViewRecord record;
   Byte mark = 0;
+  // Rows trade places (a page read backward is turned round) member by member.
+  friend void swap(PageRow& a, PageRow& b) noexcept {
+    swap(a.record, b.record);
+    std::swap(a.mark, b.mark);
+  }
 };
 
 // Its names (fields, keys) are resolved when the first PagingState is made

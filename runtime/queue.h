@@ -29,30 +29,30 @@ class Queue {
   // Appends an entry at the end.
   Status add(const T& entry) {
     entries_.push_back(entry);
-    return report(Status::success());
+    return reportSuccess();
   }
   // Inserts an entry so that it becomes entry `position` (1..count()+1).
   Status insert(int position, const T& entry) {
     if (position < 1 || position > count() + 1) return report(badPosition());
     entries_.insert(entries_.begin() + (position - 1), entry);
-    return report(Status::success());
+    return reportSuccess();
   }
   // Copies entry `position` into `entry`.
   Status get(int position, T& entry) const {
     if (!valid(position)) return report(badPosition());
     entry = entries_[static_cast<std::size_t>(position - 1)];
-    return report(Status::success());
+    return reportSuccess();
   }
   // Replaces entry `position`.
   Status put(int position, const T& entry) {
     if (!valid(position)) return report(badPosition());
     entries_[static_cast<std::size_t>(position - 1)] = entry;
-    return report(Status::success());
+    return reportSuccess();
   }
   Status remove(int position) {
     if (!valid(position)) return report(badPosition());
     entries_.erase(entries_.begin() + (position - 1));
-    return report(Status::success());
+    return reportSuccess();
   }
   // Moves the `n` entries from `position` on to the end of `into`, closing the
   // gap.
@@ -61,7 +61,7 @@ class Queue {
     auto first = entries_.begin() + (position - 1);
     into.insert(into.end(), std::make_move_iterator(first), std::make_move_iterator(first + n));
     entries_.erase(first, first + n);
-    return report(Status::success());
+    return reportSuccess();
   }
   // Moves the entries of `from` in so that its first one becomes entry
   // `position` (1..count()+1); `from` is left empty.
@@ -70,16 +70,16 @@ class Queue {
     entries_.insert(entries_.begin() + (position - 1), std::make_move_iterator(from.begin()),
                     std::make_move_iterator(from.end()));
     from.clear();
-    return report(Status::success());
+    return reportSuccess();
   }
   // Exchanges the entries with those of `other`, the memory of both kept.
   Status swap(std::vector<T>& other) {
     entries_.swap(other);
-    return report(Status::success());
+    return reportSuccess();
   }
   void clear() {
     entries_.clear();
-    report(Status::success());
+    reportSuccess();
   }
 
   // Direct access for list display; `position` must be valid.

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/data_file.h"
@@ -48,6 +49,12 @@ struct ViewRecord {
   // A copy has an image of its own.
   ViewRecord(const ViewRecord& other);
   ViewRecord& operator=(const ViewRecord& other);
+  friend void swap(ViewRecord& a, ViewRecord& b) noexcept {
+    a.image.swap(b.image);
+    std::swap(a.order, b.order);
+    std::swap(a.imageSize, b.imageSize);
+    a.position.swap(b.position);
+  }
 };
 
 class View {
