@@ -62,7 +62,8 @@ struct ViewReader;
 
 class View;
 
-class DataFile {
+// On a cache line of its own: a read looks at its description and engine.
+class alignas(64) DataFile {
  public:
   using MakeRecord = void* (*)();
   using FreeRecord = void (*)(void*);

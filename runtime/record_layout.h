@@ -32,7 +32,8 @@ struct KeyDesc {
   bool primary() const { return (options & keyopt::Primary) != 0; }
 };
 
-struct FileDesc {
+// Aligned so that its fields and keys, which every read looks at, share a line.
+struct alignas(64) FileDesc {
   std::string label;       // "CUSTOMERS": the file name and table name
   std::string prefix;      // "CUS"
   std::size_t recordSize;  // sizeof the record structure

@@ -46,7 +46,7 @@ Status& current() {
       if (ended == 0) return;
       auto it = all.byThread.find(ended);
       if (it == all.byThread.end()) return;
-      if (!clear(it->second)) --detail::errorsNotClear;
+      if (!clear(it->second)) --detail::hot.errorsNotClear;
       all.byThread.erase(it);
       all.lastId = -1;
       all.last = nullptr;
@@ -66,7 +66,7 @@ void detail::storeLastError(const Status& s) {
   const bool was = clear(c), now = clear(s);
   if (was && now) return;
   c = s;
-  detail::errorsNotClear += (was ? 1 : 0) - (now ? 1 : 0);
+  detail::hot.errorsNotClear += (was ? 1 : 0) - (now ? 1 : 0);
 }
 
 }  // namespace rt

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "runtime/hot_state.h"
+
 namespace rt {
 
 namespace err {
@@ -105,16 +107,15 @@ struct Status {
 // the last file, queue, text-file or conversation operation made on it.
 const Status& lastError();
 namespace detail {
-// How many threads' current error is not success. While none is, setting a
-// success has nothing to write and nothing to look up.
-inline int errorsNotClear = 0;
+// While no thread's current error is other than success (hot.errorsNotClear),
+// setting a success has nothing to write and nothing to look up.
 inline bool isSuccess(const Status& s) {
   return s.code == err::None && s.driverCode == 0 && s.text.empty() && s.driverText.empty();
 }
 void storeLastError(const Status& s);
 }  // namespace detail
 inline void setLastError(const Status& s) {
-  if (detail::errorsNotClear == 0 && detail::isSuccess(s)) return;
+  if (detail::hot.errorsNotClear == 0 && detail::isSuccess(s)) return;
   detail::storeLastError(s);
 }
 // Sets the thread's current error to s and hands s back, so operations can end
@@ -126,7 +127,7 @@ inline const Status& report(const Status& s) {
 // report(Status::success()) for an operation that hands its status back by
 // value: the success is made where it is handed back, not copied there.
 inline Status reportSuccess() {
-  if (detail::errorsNotClear != 0) [[unlikely]] detail::storeLastError(Status{});
+  if (detail::hot.errorsNotClear != 0) [[unlikely]] detail::storeLastError(Status{});
   return {};
 }
 

@@ -66,27 +66,48 @@ struct Thread {
   bool finished = false;
 };
 
-struct Scheduler {
+}  // namespace
+
+// On its own lines, what every turn reads first.
+struct alignas(64) detail::Scheduler {
   Scheduler() { spare.reserve(StackPool::Kept); }
-  StackPool stacks;   // first: it outlives the threads whose stacks come back to it
   std::vector<std::unique_ptr<Thread>> threads;
+  std::vector<TurnEndHook> turnEndsInThread;
+  Thread* running = nullptr;
+  bool inRun = false;
+  bool anyFinished = false;      // a finished thread waits to be removed
+  std::vector<TurnEndHook> turnEnds;
+  StackPool stacks;   // it outlives the threads whose stacks come back to it
   // Records of finished threads, kept for the threads started later as their
   // stacks are.
   std::vector<std::unique_ptr<Thread>> spare;
-  Thread* running = nullptr;
   ThreadId nextId = 1;
   ThreadId mainThread = 0;
   int exitCode = 0;
-  bool inRun = false;
-  bool anyFinished = false;      // a finished thread waits to be removed
   std::vector<std::function<void(ThreadId)>> cleanups;
-  std::vector<TurnEndHook> turnEnds;
-  std::vector<TurnEndHook> turnEndsInThread;
+  ~Scheduler() {
+    // The threads' stacks go back to the pool before it goes, as they did
+    // when the pool came first.
+    spare.clear();
+    threads.clear();
+  }
 };
 
-Scheduler& sched() {
+namespace {
+
+using detail::Scheduler;
+
+// Made at its first use, as a function's own static, so that it goes at exit
+// before what was made before it; found after that through the hot line.
+[[gnu::noinline]] Scheduler& madeScheduler() {
   static Scheduler s;
+  detail::hot.scheduler = &s;
   return s;
+}
+
+Scheduler& sched() {
+  if (Scheduler* s = detail::hot.scheduler) [[likely]] return *s;
+  return madeScheduler();
 }
 
 // The stack allocator of every thread's fiber: stacks come from the pool.
@@ -119,8 +140,8 @@ void finish(Thread& t) {
   t.finished = true;
   sched().anyFinished = true;
   for (auto& cleanup : sched().cleanups) cleanup(t.id);
-  if (t.id == sched().mainThread && !detail::programHasEnded) {
-    detail::programHasEnded = true;
+  if (t.id == sched().mainThread && !detail::hot.programHasEnded) {
+    detail::hot.programHasEnded = true;
     sched().exitCode = 0;
   }
 }
@@ -140,12 +161,12 @@ void finish(Thread& t) {
 
 void resume(Scheduler& s, Thread& t) {
   s.running = &t;
-  detail::runningThread = t.id;
+  detail::hot.runningThread = t.id;
   if (!t.started) [[unlikely]]
     makeFiber(t);
   t.fiber = std::move(t.fiber).resume();
   s.running = nullptr;
-  detail::runningThread = 0;
+  detail::hot.runningThread = 0;
 }
 
 [[gnu::cold, gnu::noinline]] void removeFinished(Scheduler& s) {
@@ -220,12 +241,12 @@ bool runThreads() {
   s.inRun = true;
   bool ranAny = false;
   bool progress = true;
-  while (progress && !detail::programHasEnded) {
+  while (progress && !detail::hot.programHasEnded) {
     progress = false;
     // Threads started during this round (added at the end) run in a later
     // round; none is removed before the round ends.
     const std::size_t inRound = s.threads.size();
-    for (std::size_t i = 0; i < inRound && i < s.threads.size() && !detail::programHasEnded; ++i) {
+    for (std::size_t i = 0; i < inRound && i < s.threads.size() && !detail::hot.programHasEnded; ++i) {
       Thread& t = *s.threads[i];
       if (t.finished) continue;
       if (t.started && t.ready && !t.ready(t.condition)) continue;
@@ -247,8 +268,8 @@ void beginProgram(Procedure main) {
 
 void endProgram(int exitCode) {
   Scheduler& s = sched();
-  if (!detail::programHasEnded) {
-    detail::programHasEnded = true;
+  if (!detail::hot.programHasEnded) {
+    detail::hot.programHasEnded = true;
     s.exitCode = exitCode;
   }
   if (s.running) {
@@ -274,8 +295,8 @@ void resetThreads() {
   for (TurnEndHook hook : s.turnEndsInThread) hook();
   for (TurnEndHook hook : s.turnEnds) hook();
   s.running = nullptr;
-  detail::runningThread = 0;
-  detail::programHasEnded = false;
+  detail::hot.runningThread = 0;
+  detail::hot.programHasEnded = false;
   s.exitCode = 0;
   s.mainThread = 0;
 }

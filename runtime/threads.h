@@ -6,6 +6,8 @@
 #pragma once
 #include <functional>
 
+#include "runtime/hot_state.h"
+
 namespace rt {
 
 using Procedure = void (*)();
@@ -17,12 +19,10 @@ using ThreadId = int;
 ThreadId start(Procedure procedure, int stackBytes);
 
 namespace detail {
-inline ThreadId runningThread = 0;   // kept by the scheduler as it switches
-inline bool programHasEnded = false;
 void wakePresenter();
 }
 // The runtime thread running now (0 outside any thread).
-inline ThreadId currentThread() { return detail::runningThread; }
+inline ThreadId currentThread() { return detail::hot.runningThread; }
 int requestedStackBytes(ThreadId thread);
 bool threadAlive(ThreadId thread);
 int threadCount();
@@ -43,7 +43,7 @@ void waitUntil(const Ready& ready) {
 // The presenter is told only from outside the threads: inside one, the run
 // under way looks at every thread again once its turn ends.
 inline void wakeThreads() {
-  if (detail::runningThread == 0) detail::wakePresenter();
+  if (detail::hot.runningThread == 0) detail::wakePresenter();
 }
 
 // Runs every thread that can run, until all of them wait. Returns false when
@@ -58,7 +58,7 @@ void beginProgram(Procedure main);
 // Ends the program with `exitCode`: no thread runs again. Called on a runtime
 // thread it does not return.
 void endProgram(int exitCode);
-inline bool programEnded() { return detail::programHasEnded; }
+inline bool programEnded() { return detail::hot.programHasEnded; }
 int exitCode();
 
 // Discards every thread and ends the program's state, so a new one can begin

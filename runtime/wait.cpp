@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "runtime/hot_state.h"
 #include "runtime/threads.h"
 
 namespace rt {
@@ -22,9 +23,23 @@ struct Entry {
   WaitClock::time_point lookAgain = NoDeadline;   // the next time the wait may be over by itself
 };
 
+}  // namespace
+
+struct detail::WaitList {
+  std::vector<Entry*> all;
+};
+
+namespace {
+
+[[gnu::noinline]] std::vector<Entry*>& madeEntries() {
+  static detail::WaitList list;
+  detail::hot.waits = &list;
+  return list.all;
+}
+
 std::vector<Entry*>& entries() {
-  static std::vector<Entry*> all;
-  return all;
+  if (detail::WaitList* list = detail::hot.waits) [[likely]] return list->all;
+  return madeEntries();
 }
 
 // Listed while it lives: a thread discarded in its wait unwinds through here.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "runtime/dialog.h"
+#include "runtime/hot_state.h"
 #include "runtime/page.h"
 #include "runtime/picture.h"
 
@@ -31,9 +32,9 @@ class NullPresenter : public Presenter {
 };
 
 NullPresenter nullPresenter;
-Presenter* current = &nullPresenter;
+// The presenter set, in the hot line (none: the null one).
+Presenter& shown() { return detail::hot.presenter ? *detail::hot.presenter : nullPresenter; }
 std::vector<Window*> windows;
-int lastKey = 0;
 std::string lastChar;
 Cursor pointer = Cursor::Normal;
 
@@ -95,15 +96,15 @@ std::size_t definitionCount(const std::vector<ControlDef>& defs) {
 
 }  // namespace
 
-void notifyPresenterWake() { current->wake(); }
+void notifyPresenterWake() { shown().wake(); }
 
-void setPresenter(Presenter* p) { current = p ? p : &nullPresenter; }
-Presenter& presenter() { return *current; }
+void setPresenter(Presenter* p) { detail::hot.presenter = p; }
+Presenter& presenter() { return shown(); }
 
-int keyCode() { return lastKey; }
+int keyCode() { return detail::hot.lastKey; }
 std::string keyChar() { return lastChar; }
 void setKeyCode(int code, std::string_view character) {
-  lastKey = code;
+  detail::hot.lastKey = code;
   if (character.empty())   // a mouse button or a key that types nothing
     lastChar.clear();
   else
@@ -113,7 +114,7 @@ void setKeyCode(int code, std::string_view character) {
 void setCursor(Cursor c) {
   if (c == pointer) return;
   pointer = c;
-  current->cursorChanged(c);
+  shown().cursorChanged(c);
 }
 Cursor cursor() { return pointer; }
 
@@ -267,7 +268,7 @@ void Window::open() {
     if (c.kind == Kind::Check) c.checked = c.use.number() != 0;
   }
   if (first != 0) focus_ = first;
-  current->windowOpened(*this);
+  shown().windowOpened(*this);
   post(event::OpenWindow);
   post(event::GainFocus);
 }
@@ -276,7 +277,7 @@ void Window::close() {
   if (!open_) return;
   open_ = false;
   windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-  current->windowClosed(*this);
+  shown().windowClosed(*this);
   wakeThreads();
 }
 
@@ -377,7 +378,7 @@ bool Window::queued(int ev) const {
 void Window::post(int ev, int control) {
   queue_.pushBack({ev, control});
   // As wakeThreads(), told straight to the presenter.
-  if (detail::runningThread == 0) current->wake();
+  if (detail::hot.runningThread == 0) shown().wake();
 }
 
 void Window::selectAll() {
@@ -387,7 +388,7 @@ void Window::selectAll() {
 }
 
 void Window::changed(int number) {
-  if (open_) current->controlChanged(*this, number);
+  if (open_) shown().controlChanged(*this, number);
 }
 
 void Window::displayOne(Control& c) {
@@ -441,7 +442,7 @@ void Window::select(int number) {
   if (!c) return;
   if (c->kind == Kind::Prompt && control(number + 1)) number = number + 1;
   focus_ = number;
-  if (open_) current->focusChanged(*this, number);
+  if (open_) shown().focusChanged(*this, number);
 }
 
 void Window::alert(int number, int code) {
@@ -474,7 +475,7 @@ std::vector<int> Window::alertsOf(int number) const {
 
 void Window::setTimer(int hundredths) {
   timer_ = hundredths;
-  if (open_) current->windowChanged(*this);
+  if (open_) shown().windowChanged(*this);
 }
 
 bool Window::create(int number, ControlDef d) {
@@ -606,7 +607,7 @@ Rect Window::imageSize(int number) {
   Control* c = control(number);
   if (!c) return {};
   if (open_) {
-    const Rect measured = current->imageSize(*this, number);
+    const Rect measured = shown().imageSize(*this, number);
     if (measured.w > 0 && measured.h > 0) return measured;
   }
   return pageInDialogUnits(c->use.bound() && !c->shown.empty() ? c->shown : c->text);
@@ -623,25 +624,25 @@ int Window::visibleRows(int number) const {
 void Window::setTitle(std::string_view title) {
   title_ = title;
   retitled_ = true;
-  if (open_) current->windowChanged(*this);
+  if (open_) shown().windowChanged(*this);
 }
 
 void Window::setGeometry(Rect at) {
   at_ = at;
-  if (open_) current->windowChanged(*this);
+  if (open_) shown().windowChanged(*this);
 }
 
 void Window::setMinimumSize(int w, int h) {
   minW_ = w;
   minH_ = h;
-  if (open_) current->windowChanged(*this);
+  if (open_) shown().windowChanged(*this);
 }
 
 void Window::setStatusText(int zone, std::string_view text) {
   if (zone < 1) return;
   if (static_cast<std::size_t>(zone) > status_.size()) status_.resize(zone);
   status_[zone - 1] = text;
-  if (open_) current->windowChanged(*this);
+  if (open_) shown().windowChanged(*this);
 }
 
 std::string Window::statusText(int zone) const {
@@ -654,7 +655,7 @@ std::string Window::statusText(int zone) const {
 std::string_view Window::withinLimit(int number, std::string_view text) const {
   const std::size_t limit = textLimit(number);
   if (limit == 0 || text.size() <= limit) return text;
-  current->beep();
+  shown().beep();
   return cutUtf8(text, limit);
 }
 
@@ -691,7 +692,7 @@ void Window::explainRefusedInput(int number) {
     while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
     if (!name.empty()) hint = name + ": " + hint;
   }
-  current->inputRefused(*this, number, hint);
+  shown().inputRefused(*this, number, hint);
 }
 
 void Window::userAccept(int number) {
@@ -701,7 +702,7 @@ void Window::userAccept(int number) {
     userClose();
     return;
   }
-  if (c->def->action != StdAction::None) current->standardAction(*this, c->def->action);
+  if (c->def->action != StdAction::None) shown().standardAction(*this, c->def->action);
   post(event::Accepted, number);
 }
 

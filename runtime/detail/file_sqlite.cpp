@@ -17,6 +17,7 @@
 
 #include "runtime/data_file.h"
 #include "runtime/detail/file_errors.h"
+#include "runtime/hot_state.h"
 #include "runtime/threads.h"
 
 namespace rt::detail {
@@ -115,11 +116,6 @@ constexpr auto LongestRetry = std::chrono::milliseconds(50);
 constexpr WaitClock::time_point FromFirstBusy = WaitClock::time_point::min();
 constexpr std::int64_t Lowest = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t Highest = std::numeric_limits<std::int64_t>::max();
-
-// The files whose stretch of reads is under way, the latest first, linked
-// through the files themselves; they end it when the thread's turn ends.
-SqliteEngine* readingFiles = nullptr;
-bool turnEndHooked = false;
 
 }  // namespace
 
@@ -285,16 +281,16 @@ void SqliteEngine::finalizeAll() {
   reading_ = true;
   stretch_ = ++stretches_;
   versionKnown_ = false;
-  if (!turnEndHooked) [[unlikely]] {
-    turnEndHooked = true;
+  if (!hot.sqliteTurnEndHooked) [[unlikely]] {
+    hot.sqliteTurnEndHooked = true;
     rt::onTurnEndInThread(&SqliteEngine::endAllStretches);
   }
-  nextReading_ = readingFiles;
-  readingFiles = this;
+  nextReading_ = hot.readingFiles;
+  hot.readingFiles = this;
 }
 
 [[gnu::hot]] void SqliteEngine::endAllStretches() {
-  while (SqliteEngine* e = readingFiles) e->endStretch();   // each takes itself off the list
+  while (SqliteEngine* e = hot.readingFiles) e->endStretch();   // each takes itself off the list
 }
 
 [[gnu::noinline]] sqlite3_stmt* SqliteEngine::takeSnapshotOver(sqlite3_stmt* st) {
@@ -348,7 +344,7 @@ void SqliteEngine::noteSnapshot() {
 [[gnu::hot]] void SqliteEngine::endStretch() {
   reading_ = false;
   versionKnown_ = unnoted_ = false;
-  for (SqliteEngine** at = &readingFiles; *at; at = &(*at)->nextReading_)
+  for (SqliteEngine** at = &hot.readingFiles; *at; at = &(*at)->nextReading_)
     if (*at == this) {
       *at = nextReading_;
       break;
