@@ -249,7 +249,8 @@ bool runThreads() {
     for (std::size_t i = 0; i < inRound && i < s.threads.size() && !detail::hot.programHasEnded; ++i) {
       Thread& t = *s.threads[i];
       if (t.finished) continue;
-      if (t.started && t.ready && !t.ready(t.condition)) continue;
+      // A thread not started yet waits for nothing.
+      if (t.ready && !t.ready(t.condition)) continue;
       resume(s, t);
       for (TurnEndHook hook : s.turnEnds) hook();
       progress = ranAny = true;

@@ -76,6 +76,7 @@ void takeDefinition(Control& c, const ControlDef& d) {
   c.def = &d;
   c.kind = d.kind;
   c.text = d.text;
+  c.header = c.text.find('~') != std::string::npos;
   c.at = d.at;
   c.enabled = !d.disabled;
   c.hidden = d.hidden;
@@ -218,6 +219,7 @@ void Window::loadMenu(const std::vector<ControlDef>& defs, int parent, int& inte
     c.def = &d;
     c.kind = d.kind;
     c.text = d.text;
+    c.header = c.text.find('~') != std::string::npos;
     c.enabled = !d.disabled;
     c.hidden = d.hidden;
     c.use = d.use;   // a check item's mark
@@ -546,7 +548,10 @@ int Window::firstControl() const { return nextNumber_ > 1 ? 1 : 0; }
 int Window::lastControl() const { return nextNumber_ - 1; }
 
 void Window::setText(int number, std::string_view text) {
-  modify(number, [&](Control& c) { c.text = text; });
+  modify(number, [&](Control& c) {
+    c.text = text;
+    c.header = c.text.find('~') != std::string::npos;
+  });
 }
 
 void Window::setName(int number, std::string_view name) {
@@ -617,7 +622,7 @@ int Window::visibleRows(int number) const {
   const Control* c = control(number);
   if (!c) return 0;
   constexpr int RowHeight = 9, HeaderHeight = 10;
-  int header = c->text.find('~') != std::string::npos ? HeaderHeight : 0;
+  int header = c->header ? HeaderHeight : 0;
   return std::max(1, (c->at.h - header) / RowHeight);
 }
 

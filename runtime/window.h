@@ -200,9 +200,10 @@ struct WindowDef {
 
 // A control's state in the model.
 struct Control {
-  // First what every pass over the controls reads (a display, a lookup by
-  // number, the focus and the data controls), so that it lies in the
-  // control's first bytes; the small fields together, with no room between.
+  // First what every pass over the controls and every key in a list reads (a
+  // display, a lookup by number, the focus and the data controls; a list's
+  // row, thumb and height), so that it lies in the control's first bytes;
+  // the small fields together, with no room between.
   int number = 0;             // >0 window controls in order, <0 menu entries
   int parent = 0;             // the sheet of a tab, the tab of a control on it, the menu of an item
   Kind kind = Kind::None;     // its definition's
@@ -211,15 +212,16 @@ struct Control {
   bool checked = false;       // check box
   bool vscroll = false;
   bool hscroll = false;
-  FieldRef use;
+  bool header = false;        // its text has a '~': a list's columns have a header row
+  int selected = 0;           // list: selected row (1..); sheet: selected tab (1..)
+  int thumb = 0;              // list: scroll-bar thumb 0..100
+  Rect at;                    // geometry now
   ListSource* from = nullptr;
+  FieldRef use;
   // As loaded: a definition of the window's, which every window made from the
   // same shared definition reads (its children are controls of their own).
   const ControlDef* def = nullptr;
-  std::string text;           // caption now shown
-  Rect at;                    // geometry now
-  int selected = 0;           // list: selected row (1..); sheet: selected tab (1..)
-  int thumb = 0;              // list: scroll-bar thumb 0..100
+  std::string text;           // caption now shown (set through Window::setText)
   // An image: the size its picture is drawn at, in dialog units; the control
   // scrolls over what does not fit. 0: the picture fills the control.
   int extentW = 0, extentH = 0;
@@ -241,13 +243,14 @@ class Presenter {
   virtual void windowClosed(Window&) = 0;
   virtual void windowChanged(Window&) = 0;       // title, geometry, timer, status text
   virtual void controlChanged(Window&, int number) = 0;
+  // Runtime threads can run. Next to controlChanged: a user's key calls both.
+  virtual void wake() = 0;
   virtual void focusChanged(Window&, int number) = 0;
   virtual void standardAction(Window&, StdAction) = 0;
   virtual void ask(PendingDialog&) = 0;          // answer later through PendingDialog::answer
   virtual void beep() = 0;
   virtual void cursorChanged(Cursor) = 0;
   virtual void halted(std::string_view text) = 0;
-  virtual void wake() = 0;                       // runtime threads can run
   // The natural size of an image control's picture in dialog units as this
   // presenter draws it; a zero size leaves it to the model (see imageSize).
   virtual Rect imageSize(Window&, int /*number*/) { return {}; }
@@ -417,10 +420,12 @@ class Window {
     }
     void pushBack(Pending p) {
       // Within its room and not left unemptied for long: the common case.
-      if (head_ <= 32 && items_.size() < items_.capacity()) [[likely]]
+      if (head_ <= 32 && items_.size() < items_.capacity()) [[likely]] {
+        if (items_.size() == items_.capacity()) __builtin_unreachable();   // no growing here
         items_.push_back(p);
-      else
+      } else {
         pushBackMakingRoom(p);
+      }
     }
     void pushBackMakingRoom(Pending p);
     void pushFront(Pending p) {
