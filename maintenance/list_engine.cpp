@@ -26,41 +26,51 @@ void ListEngine::chooseOrder() {
 [[gnu::noinline]] void ListEngine::readInOrder(Byte chosen) {
   previousOrder_ = page_.ActiveOrder;
   page_.ActiveOrder = chosen;
+  rt::DataFile& file = page_.instance.file();
   // While the reads that made the page keep their snapshot and nobody wrote
   // since (a refresh in the page's own turn), its rows are the records as
   // stored: the highlighted one is not read again.
-  const bool sameOrder = previousOrder_ == page_.ActiveOrder;
-  const bool highlighted = FetchChosen(page_, sameOrder && page_.instance.file().readsAsOf(pageStamp_));
+  const bool sameOrder = previousOrder_ == chosen;
+  const bool highlighted = FetchChosen(page_, sameOrder && file.readsAsOf(pageStamp_));
   if (highlighted && sameOrder && pageStillCurrent()) {
     // Read again, the page would be the same rows with the same thumb.
     loadHighlightedRow();
     PostSelectionOnce(page_);
     return;
   }
-  const rt::DataFile::ReadStamp before = page_.instance.file().readStamp();
-  // In another order the locate below places the view itself: one open on an
-  // open file is neither opened again nor first set to the start of its order.
-  const bool locateOnly = previousOrder_ != 0 && !sameOrder && page_.view.isOpen() && page_.instance.file().isOpen();
-  if (!locateOnly) ReopenView(page_);
-  if (previousOrder_ == 0 && !parts_.firstAtBufferRecord()) {
-    // The first refresh opens at the first record of the order.
-    page_.PageQueue.clear();
-    page_.PageRows = 0;
-    page_.Rebuild = RebuildMode::FromStart;
-    RebuildPage(page_);
-    PostSelectionOnce(page_);
+  const rt::DataFile::ReadStamp before = file.readStamp();
+  if (previousOrder_ == 0) [[unlikely]] {
+    readFirstPage();
   } else {
+    // In another order the locate below places the view itself: one open on
+    // an open file is neither opened again nor first set to the start of its
+    // order.
+    if (sameOrder || !page_.view.isOpen() || !file.isOpen()) ReopenView(page_);
     // The highlighted record is found again by its place in this order, so
-    // among records with equal keys it is still the one highlighted; the
-    // caller's record at the first refresh (or a highlighted one that is gone)
-    // is looked up by its key value.
-    const bool sameRecord = highlighted && previousOrder_ != 0;
-    page_.Locate = sameRecord ? LocateMode::ByPosition : LocateMode::ByValue;
+    // among records with equal keys it is still the one highlighted; one that
+    // is gone is looked up by its key value.
+    page_.Locate = highlighted ? LocateMode::ByPosition : LocateMode::ByValue;
     LocatePage(page_);
   }
   loadHighlightedRow();
   BuildThumbStops(page_);
   notePageRead(before);
+}
+
+// The first refresh opens at the first record of the order, or at the
+// caller's record, looked up by its key value.
+[[gnu::noinline]] void ListEngine::readFirstPage() {
+  ReopenView(page_);
+  if (parts_.firstAtBufferRecord()) {
+    page_.Locate = LocateMode::ByValue;
+    LocatePage(page_);
+    return;
+  }
+  page_.PageQueue.clear();
+  page_.PageRows = 0;
+  page_.Rebuild = RebuildMode::FromStart;
+  RebuildPage(page_);
+  PostSelectionOnce(page_);
 }
 
 // The stamp stands for the page only when all of its reads shared one

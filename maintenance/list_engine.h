@@ -60,6 +60,7 @@ class ListEngine {
   ListParts parts_;
   // The page read again in the chosen order (a new order, or a refresh asked for).
   void readInOrder(Byte chosen);
+  void readFirstPage();
   // A right click on the list: its menu.
   void openListMenu();
   // The page and the thumb were read anew: what the file held then.
