@@ -21,7 +21,7 @@ void WindowProcedure::open(Sizing sizing) {
   }
 }
 
-void WindowProcedure::refresh() {
+[[gnu::hot]] void WindowProcedure::refresh() {
   if (window_.acceptAllMode()) return;
   refresh_();
   refreshPending = false;

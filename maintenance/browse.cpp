@@ -74,7 +74,7 @@ void BrowseState::ShowListMenu() {
   if (chosen >= 1 && chosen <= 4) window.post(rt::event::Accepted, commands[chosen]);
 }
 
-[[gnu::noinline]] void AlertKeys(BrowseState& b) {
+[[gnu::noinline, gnu::hot]] void AlertKeys(BrowseState& b) {
   PagingState& page = b.page;
   int key = rt::keyCode();
   if (page.PageRows == 0) {

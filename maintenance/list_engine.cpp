@@ -8,11 +8,11 @@
 ListEngine::ListEngine(PagingState& page, WindowProcedure& proc, ListParts parts)
     : page_(page), proc_(proc), parts_(std::move(parts)) {}
 
-void ListEngine::loadHighlightedRow() {
+[[gnu::hot]] void ListEngine::loadHighlightedRow() {
   if (page_.PageRows > 0) RowToRecord(page_, page_.PageQueue.at(page_.HighlightRow));
 }
 
-void ListEngine::chooseOrder() {
+[[gnu::hot]] void ListEngine::chooseOrder() {
   const Byte chosen = parts_.chosenOrder();
   if (chosen == page_.ActiveOrder && !proc_.refreshPending) [[likely]] {
     // The order stays and nothing asks for a read: the page stands.
@@ -23,7 +23,7 @@ void ListEngine::chooseOrder() {
   readInOrder(chosen);
 }
 
-[[gnu::noinline]] void ListEngine::readInOrder(Byte chosen) {
+[[gnu::noinline, gnu::hot]] void ListEngine::readInOrder(Byte chosen) {
   previousOrder_ = page_.ActiveOrder;
   page_.ActiveOrder = chosen;
   rt::DataFile& file = page_.instance.file();
@@ -95,7 +95,7 @@ bool ListEngine::pageStillCurrent() {
   return shown == pageListRows_ && sameRows && page_.instance.file().readStamp().same(pageStamp_);
 }
 
-void ListEngine::refresh() {
+[[gnu::hot]] void ListEngine::refresh() {
   chooseOrder();
   // Made after the first page's reads, within their read transaction: the
   // watch starts from the file as the page shows it.
@@ -105,7 +105,7 @@ void ListEngine::refresh() {
   page_.window->display();
 }
 
-void ListEngine::newSelection() {
+[[gnu::hot]] void ListEngine::newSelection() {
   page_.SelectionPosted = false;
   if (rt::keyCode() == rt::key::MouseRight) [[unlikely]] {
     openListMenu();
@@ -129,7 +129,7 @@ void ListEngine::newSelection() {
   rt::setKeyCode(rt::key::None);
 }
 
-bool ListEngine::listEvent() {
+[[gnu::hot]] bool ListEngine::listEvent() {
   switch (int e = page_.window->event()) {
     case rt::event::NewSelection: newSelection(); return true;
     case rt::event::ScrollUp: case rt::event::ScrollDown: case rt::event::PageUp: case rt::event::PageDown:

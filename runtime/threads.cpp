@@ -127,7 +127,7 @@ void endTurnInThread() {
 }
 
 // Switches from the running thread back to the scheduler, its turn ended.
-void suspend() {
+[[gnu::hot]] void suspend() {
   endTurnInThread();
   Thread* self = sched().running;
   self->scheduler = std::move(self->scheduler).resume();
@@ -222,7 +222,7 @@ int threadCount() {
   return n;
 }
 
-void waitUntil(ReadyTest ready, const void* condition) {
+[[gnu::hot]] void waitUntil(ReadyTest ready, const void* condition) {
   Thread* self = sched().running;
   if (!self) return;  // outside any thread nothing can wait
   // Even a wait that is already over gives the others a turn first.
@@ -235,7 +235,7 @@ void waitUntil(ReadyTest ready, const void* condition) {
 
 void detail::wakePresenter() { notifyPresenterWake(); }
 
-bool runThreads() {
+[[gnu::hot]] bool runThreads() {
   Scheduler& s = sched();
   if (s.inRun || s.running) return false;
   s.inRun = true;

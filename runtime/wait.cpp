@@ -142,7 +142,7 @@ Waited waitFor(const std::function<bool()>& ready, WaitClock::time_point deadlin
 
 bool anyWaits() { return !entries().empty(); }
 
-bool anyWaitsBesides(int held) {
+[[gnu::hot]] bool anyWaitsBesides(int held) {
   for (const Entry* e : entries())
     if (held == 0 || e->thread != held) return true;
   return false;

@@ -102,9 +102,9 @@ void notifyPresenterWake() { shown().wake(); }
 void setPresenter(Presenter* p) { detail::hot.presenter = p; }
 Presenter& presenter() { return shown(); }
 
-int keyCode() { return detail::hot.lastKey; }
+[[gnu::hot]] int keyCode() { return detail::hot.lastKey; }
 std::string keyChar() { return lastChar; }
-void setKeyCode(int code, std::string_view character) {
+[[gnu::hot]] void setKeyCode(int code, std::string_view character) {
   detail::hot.lastKey = code;
   if (character.empty())   // a mouse button or a key that types nothing
     lastChar.clear();
@@ -283,7 +283,7 @@ void Window::close() {
   wakeThreads();
 }
 
-bool Window::accept() {
+[[gnu::hot]] bool Window::accept() {
   if (!open_) [[unlikely]]
     return false;
   if ((event_ == event::CloseWindow || event_ == event::CloseDown) && !vetoed_ && !acceptClosing()) [[unlikely]]
@@ -377,7 +377,7 @@ bool Window::queued(int ev) const {
   return queue_.holds(ev);
 }
 
-void Window::post(int ev, int control) {
+[[gnu::hot]] void Window::post(int ev, int control) {
   queue_.pushBack({ev, control});
   // As wakeThreads(), told straight to the presenter.
   if (detail::hot.runningThread == 0) shown().wake();
@@ -389,7 +389,7 @@ void Window::selectAll() {
   wakeThreads();
 }
 
-void Window::changed(int number) {
+[[gnu::hot]] void Window::changed(int number) {
   if (open_) shown().controlChanged(*this, number);
 }
 
@@ -415,7 +415,7 @@ void Window::displayOne(Control& c) {
 
 // A procedure displays every control after each event: the walk reads one
 // short list, and only the bound controls themselves.
-void Window::display(int number) {
+[[gnu::hot]] void Window::display(int number) {
   if (number != 0) return displayControl(number);
   for (const detail::DisplayedControl& d : displayList_ ? *displayList_ : makeDisplayList()) {
     if (d.bound >= 0) displayOne(controls_[static_cast<std::size_t>(d.bound)]);
@@ -457,7 +457,7 @@ void Window::alert(int number, int code) {
 }
 
 // A few keys are alerted at a time: plain loops, kept short.
-bool Window::alerted(int number, int code) const {
+[[gnu::hot]] bool Window::alerted(int number, int code) const {
   if (number == 0) {
     for (int alertedCode : windowAlerts_)
       if (alertedCode == code) return true;
@@ -524,7 +524,7 @@ int Window::number(std::string_view equate) const {
 // The controls loaded with the window lie in number order after the menu's
 // entries, and each numbered menu entry where menuAt_ says, unless some were
 // destroyed since; numbers are unique.
-Control* Window::control(int number) {
+[[gnu::hot]] Control* Window::control(int number) {
   if (number > 0) [[likely]] {
     const std::size_t i = firstLoaded_ + static_cast<std::size_t>(number - 1);
     if (i < controls_.size() && controls_[i].number == number) [[likely]]
@@ -572,19 +572,19 @@ const std::string& Window::nameOf(int number) const {
   return none;
 }
 
-void Window::enable(int number, bool on) {
+[[gnu::hot]] void Window::enable(int number, bool on) {
   modify(number, [&](Control& c) { c.enabled = on; });
 }
 
-void Window::hide(int number, bool on) {
+[[gnu::hot]] void Window::hide(int number, bool on) {
   modify(number, [&](Control& c) { c.hidden = on; });
 }
 
-void Window::setSelected(int number, int row) {
+[[gnu::hot]] void Window::setSelected(int number, int row) {
   modify(number, [&](Control& c) { c.selected = row; });
 }
 
-void Window::setThumb(int number, int thumb) {
+[[gnu::hot]] void Window::setThumb(int number, int thumb) {
   modify(number, [&](Control& c) { c.thumb = std::clamp(thumb, 0, 100); });
 }
 
@@ -618,7 +618,7 @@ Rect Window::imageSize(int number) {
   return pageInDialogUnits(c->use.bound() && !c->shown.empty() ? c->shown : c->text);
 }
 
-int Window::visibleRows(int number) const {
+[[gnu::hot]] int Window::visibleRows(int number) const {
   const Control* c = control(number);
   if (!c) return 0;
   constexpr int RowHeight = 9, HeaderHeight = 10;
@@ -718,7 +718,7 @@ void Window::userCheck(int number, bool on) {
   }
 }
 
-void Window::userSelect(int number, int row) {
+[[gnu::hot]] void Window::userSelect(int number, int row) {
   Control* c = control(number);
   if (!c) return;
   c->selected = row;
@@ -726,7 +726,7 @@ void Window::userSelect(int number, int row) {
   post(event::NewSelection, number);
 }
 
-void Window::userKey(int number, int code, std::string_view character) {
+[[gnu::hot]] void Window::userKey(int number, int code, std::string_view character) {
   setKeyCode(code, character);
   Control* c = control(number);
   const bool isAlerted = alerted(0, code) || (c && number != 0 && alerted(number, code));
@@ -749,7 +749,7 @@ void Window::userKey(int number, int code, std::string_view character) {
   }
 }
 
-void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number); }
+[[gnu::hot]] void Window::userScroll(int number, int scrollEvent) { post(scrollEvent, number); }
 
 void Window::userSpin(int number, int steps) {
   Control* c = control(number);
@@ -764,7 +764,7 @@ void Window::userSpin(int number, int steps) {
   post(event::NewSelection, number);
 }
 
-void Window::userDragThumb(int number, int thumb) {
+[[gnu::hot]] void Window::userDragThumb(int number, int thumb) {
   if (Control* c = control(number)) {
     c->thumb = std::clamp(thumb, 0, 100);
     post(event::ScrollDrag, number);

@@ -29,7 +29,7 @@ void Driver::start(Procedure main) {
   settle();
 }
 
-void Driver::settle() {
+[[gnu::hot]] void Driver::settle() {
   for (;;) {
     runThreads();   // runs rounds until none runs a thread
     if (holdWaits_ || ended() || !anyWaitsBesides(heldThread_)) return;
@@ -121,13 +121,13 @@ void Driver::check(std::string_view equate, bool on) {
   settle();
 }
 
-void Driver::selectRow(std::string_view equate, int row) {
+[[gnu::hot]] void Driver::selectRow(std::string_view equate, int row) {
   setKeyCode(key::MouseLeft);
   window()->userSelect(need(equate), row);
   settle();
 }
 
-void Driver::key(std::string_view equate, int code, std::string_view character) {
+[[gnu::hot]] void Driver::key(std::string_view equate, int code, std::string_view character) {
   window()->userKey(need(equate), code, character);
   settle();
 }
@@ -147,12 +147,12 @@ void Driver::doubleClick(std::string_view equate, int row) {
   settle();
 }
 
-void Driver::scroll(std::string_view equate, int scrollEvent) {
+[[gnu::hot]] void Driver::scroll(std::string_view equate, int scrollEvent) {
   window()->userScroll(need(equate), scrollEvent);
   settle();
 }
 
-void Driver::dragThumb(std::string_view equate, int thumb) {
+[[gnu::hot]] void Driver::dragThumb(std::string_view equate, int thumb) {
   window()->userDragThumb(need(equate), thumb);
   settle();
 }
@@ -214,9 +214,9 @@ void Driver::cancelFile() {
 
 // What a key's way through the model tells the presenter, side by side:
 // the headless one draws nothing.
-void Driver::controlChanged(Window&, int) {}
-void Driver::focusChanged(Window&, int) {}
-void Driver::wake() {}
+[[gnu::hot]] void Driver::controlChanged(Window&, int) {}
+[[gnu::hot]] void Driver::focusChanged(Window&, int) {}
+[[gnu::hot]] void Driver::wake() {}
 
 void Driver::windowOpened(Window&) {
   chosenKnown_ = false;
