@@ -74,9 +74,24 @@ void setEditing(PagingState& page, bool on) {
 }
 
 // Part of the page stays (a line up or down): the rows read join it at the
-// end read towards, and `over` rows at the other end leave it.
+// end read towards, and `over` rows at the other end leave it. One row for
+// one (a line on a full page) trades places down the page, so no list's
+// memory moves.
 [[gnu::noinline]] void joinAtEnd(PagingState& page, int rows, int over) {
   std::vector<PageRow>& in = page.incomingRows;
+  if (over == 1 && in.size() == 1) [[likely]] {
+    rt::Queue<PageRow>& q = page.PageQueue;
+    if (forward(page)) {
+      swap(q.at(1), in[0]);
+      for (int r = 2; r <= rows; ++r) swap(q.at(r - 1), q.at(r));
+    } else {
+      swap(q.at(rows), in[0]);
+      for (int r = rows; r >= 2; --r) swap(q.at(r), q.at(r - 1));
+    }
+    page.spareRows.push_back(std::move(in[0]));
+    in.pop_back();
+    return;
+  }
   if (forward(page)) {
     page.PageQueue.takeOut(1, over, page.spareRows);
     page.PageQueue.moveIn(page.PageQueue.count() + 1, in);
