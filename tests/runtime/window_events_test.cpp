@@ -157,9 +157,17 @@ TEST_F(WindowEvents, SelectingAPromptFocusesTheControlAfterIt) {
   EXPECT_EQ(w->focus(), w->number("?NAME"));
 }
 
-TEST_F(WindowEvents, ListRowsFollowTheListHeight) {
+TEST_F(WindowEvents, ListRowsFollowTheListHeightAndItsHeader) {
+  rt::Window* w = ui.window();
+  const int list = w->number("?LIST");
   // 46 dialog units, no header: 5 rows of 9.
-  EXPECT_EQ(ui.window()->visibleRows(ui.window()->number("?LIST")), 5);
+  EXPECT_EQ(w->visibleRows(list), 5);
+  // A format with column headings takes a 10-unit header row, and gives it
+  // back when it is set without them.
+  w->setText(list, "60L(2)|~Company~@s20@");
+  EXPECT_EQ(w->visibleRows(list), 4);
+  w->setText(list, "60L(2)@s20@");
+  EXPECT_EQ(w->visibleRows(list), 5);
 }
 
 TEST_F(WindowEvents, ControlsAreNamedForScreenReaders) {
