@@ -32,7 +32,9 @@ struct ListParts {
   std::function<void()> listMenu;
 };
 
-class ListEngine {
+// Aligned, with what every key reads first: the page, the procedure, the
+// order shown, the page's stamp and the watch on one line, the parts after.
+class alignas(64) ListEngine {
  public:
   // The procedure's refresh (its WindowProcedure's) is the engine's
   // refresh(); `proc` is also asked whether a refresh is pending.
@@ -57,7 +59,6 @@ class ListEngine {
  private:
   PagingState& page_;
   WindowProcedure& proc_;
-  ListParts parts_;
   // The page read again in the chosen order (a new order, or a refresh asked for).
   void readInOrder(Byte chosen);
   void readFirstPage();
@@ -68,8 +69,9 @@ class ListEngine {
   bool pageStillCurrent();
 
   Byte previousOrder_ = 0;
-  rt::DataFile::ReadStamp pageStamp_;
   int pageListRows_ = 0;
   // Live from the first refresh on: the window is told of others' commits.
   std::unique_ptr<rt::ChangeWatch> changes_;
+  rt::DataFile::ReadStamp pageStamp_;
+  ListParts parts_;
 };
