@@ -43,8 +43,8 @@ class StoreWork {
 }  // namespace
 
 DataFile::DataFile(const FileDesc& desc, MakeRecord make, FreeRecord release)
-    : desc_(desc), allSpans_(detail::allFieldSpans(desc)), make_(make), release_(release), engine_(detail::makeEngine(desc)),
-      threads_(std::make_unique<detail::ThreadRecords>()) {
+    : desc_(desc), allSpans_(detail::allFieldSpans(desc)), engine_(detail::makeEngine(desc)),
+      threads_(std::make_unique<detail::ThreadRecords>()), make_(make), release_(release) {
   static bool cleanupRegistered = false;
   if (!cleanupRegistered) {
     cleanupRegistered = true;

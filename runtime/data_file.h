@@ -62,7 +62,8 @@ struct ViewReader;
 
 class View;
 
-// On a cache line of its own: a read looks at its description and engine.
+// Aligned to a line: a read looks at its description, its engine and the
+// thread that asked last, which lead it.
 class alignas(64) DataFile {
  public:
   using MakeRecord = void* (*)();
@@ -194,16 +195,17 @@ class alignas(64) DataFile {
   void followSetting();
   void awaitStoreWork();
 
+  // What every read looks at comes first, on the file's first line.
   const FileDesc& desc_;
   const std::vector<detail::Span>& allSpans_;   // every field of the record, as spans
-  MakeRecord make_;
-  FreeRecord release_;
   std::unique_ptr<detail::FileEngine> engine_;
   std::unique_ptr<detail::ThreadRecords> threads_;
   // The thread that asked last, its state and its buffer.
   int lastThreadId_ = -1;
   detail::ThreadRecord* lastThread_ = nullptr;
   void* lastBuffer_ = nullptr;
+  MakeRecord make_;
+  FreeRecord release_;
   // What a view of this file left to read with when it went, for the next
   // view made (View).
   std::unique_ptr<detail::ViewReader> spareReader_;
