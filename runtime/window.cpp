@@ -71,12 +71,17 @@ Rect pageInDialogUnits(const std::string& path) {
   return {0, 0, units(page.width, 12), units(page.height, 13)};
 }
 
+// A control's text, and what a list's text says of its header row with it.
+void setControlText(Control& c, std::string_view text) {
+  c.text = text;
+  c.header = c.text.find('~') != std::string::npos;
+}
+
 // A control starts as its definition says.
 void takeDefinition(Control& c, const ControlDef& d) {
   c.def = &d;
   c.kind = d.kind;
-  c.text = d.text;
-  c.header = c.text.find('~') != std::string::npos;
+  setControlText(c, d.text);
   c.at = d.at;
   c.enabled = !d.disabled;
   c.hidden = d.hidden;
@@ -218,8 +223,7 @@ void Window::loadMenu(const std::vector<ControlDef>& defs, int parent, int& inte
     c.parent = parent;
     c.def = &d;
     c.kind = d.kind;
-    c.text = d.text;
-    c.header = c.text.find('~') != std::string::npos;
+    setControlText(c, d.text);
     c.enabled = !d.disabled;
     c.hidden = d.hidden;
     c.use = d.use;   // a check item's mark
@@ -548,10 +552,7 @@ int Window::firstControl() const { return nextNumber_ > 1 ? 1 : 0; }
 int Window::lastControl() const { return nextNumber_ - 1; }
 
 void Window::setText(int number, std::string_view text) {
-  modify(number, [&](Control& c) {
-    c.text = text;
-    c.header = c.text.find('~') != std::string::npos;
-  });
+  modify(number, [&](Control& c) { setControlText(c, text); });
 }
 
 void Window::setName(int number, std::string_view name) {
