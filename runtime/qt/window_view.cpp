@@ -124,6 +124,10 @@ void WindowView::buildHost() {
     area_ = new QMdiArea(host_);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A child window that closes gives the one made active before it back (a
+    // form its browse), not the next one made after it, which wraps round to
+    // the first one made (the about window).
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     host_->setCentralWidget(area_);
     QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
       if (WindowView* v = presenter_.viewOfSubWindow(sub)) presenter_.activated(v);

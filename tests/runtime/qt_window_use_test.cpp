@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/dialog.h"
 #include "runtime/qt/application.h"
 #include "runtime/threads.h"
 #include "runtime/window.h"
@@ -38,6 +40,7 @@ std::deque<rt::WindowDef> toOpen;   // the windows the next started procedures o
 std::map<std::string, std::vector<std::pair<int, int>>> events;   // (event, field) by window title
 rt::Str<30> typed;
 rt::Long page = 1;
+std::string askingTitle;   // the window whose Cancel shows a message and ends it
 
 rt::ControlDef control(rt::Kind kind, const char* equate, const char* text, rt::Rect at) {
   rt::ControlDef d;
@@ -73,6 +76,12 @@ void procedure() {
   w.open();
   while (w.accept()) {
     events[title].emplace_back(w.event(), w.field());
+    // Cancel in a window named for it asks first and then ends the window, as
+    // a form does after a failed save.
+    if (title == askingTitle && w.accepted() == w.number("?CANCEL")) {
+      rt::message({"Gone elsewhere.", "Save", rt::Icon::Exclamation, rt::button::Ok, rt::button::Ok});
+      break;
+    }
     // OK opens the next window waiting on this window's thread, as a dialog.
     if (w.accepted() == w.number("?OK") && !toOpen.empty()) procedure();
   }
@@ -118,6 +127,7 @@ class QtWindowUse : public testing::Test {
     events.clear();
     typed.clear();
     page = 1;
+    askingTitle.clear();
     rt::qt::install();
     rt::beginProgram(program);
     ASSERT_TRUE(waitFor([] { return testsupport::shownFrame() != nullptr; }));
@@ -213,6 +223,44 @@ TEST_F(QtWindowUse, ADialogOfItsOwnStandsOverItsWindowAndAProgressWindowInTheScr
   ASSERT_TRUE(waitFor([] { return topLevelTitled("Progress") != nullptr; }));
   QWidget* bar = topLevelTitled("Progress");
   EXPECT_LT((bar->geometry().center() - bar->screen()->availableGeometry().center()).manhattanLength(), 4);
+}
+
+QMessageBox* shownMessage() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+// A form gives the window it was opened from back when it closes, also when a
+// message closed it and when other windows were made after that one.
+TEST_F(QtWindowUse, AClosedFormMakesTheWindowItCameFromActiveAgain) {
+  QMdiSubWindow* about = open(window("About", {-1, -1, 150, 60}, false));
+  QMdiSubWindow* browse = open(window("Browse", {-1, -1, 150, 60}, true));
+  QMdiSubWindow* other = open(window("Other", {-1, -1, 150, 60}, false));
+  ASSERT_TRUE(about && browse && other);
+  area->setActiveSubWindow(browse);
+  rt::Window* b = modelWindow("Browse");
+  for (const bool byMessage : {false, true}) {
+    SCOPED_TRACE(byMessage ? "closed after a message" : "closed");
+    askingTitle = byMessage ? "Form" : "";
+    toOpen.push_back(window("Form", {-1, -1, 150, 60}, true));
+    b->userAccept(b->number("?OK"));   // the browse's procedure opens the form
+    QMdiSubWindow* form = testsupport::shownSubWindow("Form");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitFor([&] { return area->activeSubWindow() == form; }));
+    rt::Window* f = modelWindow("Form");
+    if (byMessage) {
+      f->userAccept(f->number("?CANCEL"));
+      ASSERT_TRUE(waitFor([] { return shownMessage() != nullptr; }));
+      shownMessage()->button(QMessageBox::Ok)->click();
+    } else {
+      f->userClose();
+    }
+    ASSERT_TRUE(waitFor([] { return subWindowTitled("Form") == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return area->activeSubWindow() != nullptr; }));
+    QTest::qWait(50);
+    EXPECT_EQ(area->activeSubWindow(), browse) << area->activeSubWindow()->windowTitle().toStdString();
+  }
 }
 
 // A spin box takes any number its picture's positions hold and, when it is
