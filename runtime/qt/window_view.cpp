@@ -130,7 +130,10 @@ void WindowView::buildHost() {
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     host_->setCentralWidget(area_);
     QObject::connect(area_, &QMdiArea::subWindowActivated, area_, [this](QMdiSubWindow* sub) {
-      if (WindowView* v = presenter_.viewOfSubWindow(sub)) presenter_.activated(v);
+      if (WindowView* v = presenter_.viewOfSubWindow(sub)) {
+        presenter_.activated(v);
+        QTimer::singleShot(0, v, [v] { v->takeLaterFocus(); });   // once Qt's activation has settled
+      }
       announceActiveChild();
     });
     // The frame coming back from another program, and a child that became
@@ -463,6 +466,31 @@ void WindowView::focusControl(int number) {
   ControlView* view = controlView(number);
   QWidget* target = view ? view->focusTarget() : nullptr;
   if (!target || target->hasFocus()) return;
+  // A child window behind the active one keeps the control for when it is
+  // made active: the focus now would bring it in front of the window the user
+  // is in (the about window's list, focused after the first start's form had
+  // opened over it, took the frame's focus and came back on top with it).
+  if (parentArea_ && sub_) {
+    QMdiSubWindow* current = parentArea_->currentSubWindow();
+    if (current && current != sub_) {
+      laterFocus_ = target;
+      return;
+    }
+  }
+  laterFocus_ = nullptr;
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+// Made active: the control the window was given while it was behind another
+// gets the focus, unless the user's click already put it on a control here.
+void WindowView::takeLaterFocus() {
+  QWidget* target = laterFocus_;
+  laterFocus_ = nullptr;
+  if (!target || !host_) return;
+  QWidget* now = QApplication::focusWidget();
+  if (now && now != host_ && host_->isAncestorOf(now) && now->focusPolicy() != Qt::NoFocus &&
+      QApplication::mouseButtons() != Qt::NoButton)
+    return;
   target->setFocus(Qt::OtherFocusReason);
 }
 

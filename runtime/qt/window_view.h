@@ -47,6 +47,8 @@ class WindowView : public QObject {
   void refreshWindow();
   void refreshControl(int number);
   void focusControl(int number);
+  // Made the active child: the focus it was given while behind another.
+  void takeLaterFocus();
   void standardAction(StdAction action);
   // Every entry and text box takes what was typed into it and not yet taken.
   void commitEntries();
@@ -110,6 +112,7 @@ class WindowView : public QObject {
   bool isHost(const QObject* object) const { return !host_.isNull() && object == hostObject_; }
   QPointer<QMdiSubWindow> sub_;
   QPointer<QMdiSubWindow> announced_;   // frame: the child window last announced active
+  QPointer<QWidget> laterFocus_;        // child: the control to focus once made active
   QWidget* canvas_ = nullptr;
   QWidget* toolCanvas_ = nullptr;
   QWidget* toolBar_ = nullptr;

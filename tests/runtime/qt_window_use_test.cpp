@@ -263,6 +263,30 @@ TEST_F(QtWindowUse, AClosedFormMakesTheWindowItCameFromActiveAgain) {
   }
 }
 
+// A window behind the active one that puts its focus on a control (the about
+// window's list, after the first start's form opened over it) stays behind,
+// and the control has the focus once the user makes that window active.
+TEST_F(QtWindowUse, AWindowBehindTheActiveOneTakesItsFocusOnlyWhenMadeActive) {
+  QMdiSubWindow* back = open(window("Back", {-1, -1, 150, 60}, true));
+  QMdiSubWindow* front = open(window("Front", {-1, -1, 150, 60}, true));
+  ASSERT_TRUE(back && front);
+  ASSERT_TRUE(waitFor([&] { return area->activeSubWindow() == front; }));
+  rt::Window* b = modelWindow("Back");
+  QPushButton* cancel = nullptr;
+  for (QPushButton* button : back->findChildren<QPushButton*>())
+    if (button->text() == "Cancel") cancel = button;
+  ASSERT_NE(cancel, nullptr);
+  b->select(b->number("?CANCEL"));
+  QTest::qWait(50);
+  QApplication::setActiveWindow(frameWindow());   // the frame made active again, as a window manager does
+  QTest::qWait(50);
+  EXPECT_EQ(area->activeSubWindow(), front) << area->activeSubWindow()->windowTitle().toStdString();
+  EXPECT_TRUE(front->isAncestorOf(QApplication::focusWidget()));
+
+  area->setActiveSubWindow(back);
+  ASSERT_TRUE(waitFor([&] { return cancel->hasFocus(); }));
+}
+
 // A spin box takes any number its picture's positions hold and, when it is
 // left, puts one outside its range to the nearest bound.
 TEST_F(QtWindowUse, ASpinBoxTakesANumberPastItsRangeAndSetsItToTheNearestBound) {
