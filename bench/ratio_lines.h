@@ -19,6 +19,18 @@
 // read-ahead gives a run of reads; they are shown but not counted in the
 // worst ratio.
 //
+// A paced figure's two sides take turns operation by operation within one
+// run (NAME/paired: ours on the main thread, raw on a second one, one of
+// them working at a time, each after its own gap). On a virtual machine the
+// processor's speed after an idle gap changes two- to threefold for seconds
+// at a time, so the sides' repetitions run one after the other caught
+// different speeds, and a ratio moved by a fifth between runs of the same
+// programs; taking turns, both sides see the same speeds. A paced ratio is
+// the median of the repetitions' own ratios (ours over raw in the same
+// repetition); ours= and raw= are each side's median as before. With
+// ZENTIL_BENCH_MARKS (bench/cold_lines) or ZENTIL_BENCH_UNPAIRED set, the
+// sides run alone, as NAME/ours and NAME/raw.
+//
 // With Google Benchmark, name each pair of benchmarks "NAME/ours" and
 // "NAME/raw", time each operation between Pace::start() and Pace::stop() (the
 // time is the benchmark's manual time), register them with addPaced() or
@@ -29,11 +41,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,9 +78,14 @@ inline Figure figureOf(std::vector<double> samples) {
   return f;
 }
 
-inline void printRatio(const std::string& name, Figure ours, Figure raw) {
-  std::printf("%s ratio=%.2f ours=%.3g ±%.2g raw=%.3g ±%.2g\n", name.c_str(), raw.median > 0 ? ours.median / raw.median : 0.0,
-              ours.median, ours.spread, raw.median, raw.spread);
+// Without `paired` (its median below 0), the ratio is that of the two medians.
+inline void printRatio(const std::string& name, Figure ours, Figure raw, Figure paired = {-1, 0}) {
+  if (paired.median >= 0)
+    std::printf("%s ratio=%.2f ±%.2f ours=%.3g ±%.2g raw=%.3g ±%.2g\n", name.c_str(), paired.median, paired.spread,
+                ours.median, ours.spread, raw.median, raw.spread);
+  else
+    std::printf("%s ratio=%.2f ours=%.3g ±%.2g raw=%.3g ±%.2g\n", name.c_str(),
+                raw.median > 0 ? ours.median / raw.median : 0.0, ours.median, ours.spread, raw.median, raw.spread);
   std::fflush(stdout);
 }
 
@@ -76,13 +96,28 @@ inline void printScale(const std::string& name, Figure small, Figure large) {
   std::fflush(stdout);
 }
 
-// Times one operation of a benchmark loop; paced, it waits out the gap first.
+// Whose turn it is, between the two sides of a paired figure.
+struct Turns {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int turn = 0;          // 0 ours, 1 raw
+  bool alone = false;    // a side stopped early: the other goes on by itself (after a wait)
+};
+
+// Times one operation of a benchmark loop; paced, it waits out the gap first,
+// and in a paired figure its side's turn before that.
 //   for (auto _ : state) { untimed setup; pace.start(); operation; pace.stop(state); }
 class Pace {
  public:
-  explicit Pace(bool paced) : paced_(paced) {}
+  explicit Pace(bool paced, Turns* turns = nullptr, int side = 0) : paced_(paced), turns_(turns), side_(side) {}
   bool paced() const { return paced_; }
   void start() {
+    if (turns_) {
+      // The turn passes once this side's untimed setup is done, so neither
+      // side's setup runs while the other is timed.
+      if (!times_.empty()) pass();
+      awaitTurn();
+    }
     if (paced_) std::this_thread::sleep_for(PaceGap);
     begun_ = std::chrono::steady_clock::now();
     operationMarks[0] = 1;
@@ -92,6 +127,7 @@ class Pace {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun_).count();
     state.SetIterationTime(seconds);
     if (paced_) times_.push_back(seconds);
+    if (turns_ && static_cast<benchmark::IterationCount>(times_.size()) >= state.max_iterations) pass();
   }
   // The mean time of the operations timed, the slowest eighth left out.
   double trimmedMean() const {
@@ -105,10 +141,29 @@ class Pace {
   std::size_t timed() const { return times_.size(); }
 
  private:
+  void pass() {
+    std::lock_guard<std::mutex> lock(turns_->mutex);
+    turns_->turn = 1 - side_;
+    turns_->changed.notify_all();
+  }
+  void awaitTurn() {
+    std::unique_lock<std::mutex> lock(turns_->mutex);
+    if (!turns_->changed.wait_for(lock, std::chrono::seconds(10),
+                                  [this] { return turns_->alone || turns_->turn == side_; })) {
+      std::fprintf(stderr, "paced figure: the other side did not pass its turn; going on alone\n");
+      turns_->alone = true;
+    }
+  }
+
   bool paced_;
+  Turns* turns_;
+  int side_;
   std::chrono::steady_clock::time_point begun_;
   std::vector<double> times_;
 };
+
+// Whether the sides of a paced figure run alone (see the top of this file).
+inline bool sidesAlone() { return std::getenv("ZENTIL_BENCH_MARKS") || std::getenv("ZENTIL_BENCH_UNPAIRED"); }
 
 // Each paced repetition's trimmed mean, by benchmark name.
 inline std::map<std::string, std::vector<double>>& pacedSamples() {
@@ -116,15 +171,80 @@ inline std::map<std::string, std::vector<double>>& pacedSamples() {
   return samples;
 }
 
+// A paired figure's ratio: the median and spread of its repetitions' ratios
+// (ours and raw of one repetition ran in turns); a median of -1 where the
+// sides did not run paired.
+inline Figure pairedRatio(const std::string& base) {
+  const Figure none{-1, 0};
+  if (sidesAlone()) return none;
+  auto ours = pacedSamples().find(base + "/ours"), raw = pacedSamples().find(base + "/raw");
+  if (ours == pacedSamples().end() || raw == pacedSamples().end() || ours->second.size() != raw->second.size())
+    return none;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours->second.size(); ++i)
+    if (raw->second[i] > 0) ratios.push_back(ours->second[i] / raw->second[i]);
+  return ratios.empty() ? none : figureOf(ratios);
+}
+
 using Timed = std::function<void(benchmark::State&, Pace&)>;
 
-// NAME/ours or NAME/raw as a paced figure, and as NAME/tight/... when asked.
-inline void addPaced(const std::string& name, Timed f) {
+inline void addAlone(const std::string& name, Timed f) {
   benchmark::RegisterBenchmark(name.c_str(), [f, name](benchmark::State& s) {
     Pace pace(true);
     f(s, pace);
     if (pace.timed() > 0 && !s.error_occurred()) pacedSamples()[name].push_back(pace.trimmedMean());
   })->UseManualTime()->Iterations(PacedOperations)->Repetitions(Repetitions);
+}
+
+// NAME/ours and NAME/raw as one paired figure, NAME/paired: thread 0 (the
+// main thread, where our runtime lives) runs ours, thread 1 raw.
+inline void addPair(const std::string& base, Timed ours, Timed raw) {
+  auto turns = std::make_shared<Turns>();
+  benchmark::RegisterBenchmark((base + "/paired").c_str(), [ours, raw, base, turns](benchmark::State& s) {
+    const int side = s.thread_index();
+    if (side == 0) {
+      std::lock_guard<std::mutex> lock(turns->mutex);
+      turns->turn = 0;
+      turns->alone = false;
+    }
+    Pace pace(true, turns.get(), side);
+    (side == 0 ? ours : raw)(s, pace);
+    if (pace.timed() > 0 && !s.error_occurred()) {
+      static std::mutex samplesMutex;
+      std::lock_guard<std::mutex> lock(samplesMutex);
+      pacedSamples()[base + (side == 0 ? "/ours" : "/raw")].push_back(pace.trimmedMean());
+    }
+  })->UseManualTime()->Iterations(PacedOperations)->Repetitions(Repetitions)->Threads(2);
+}
+
+// The side of a pair waiting for the other, by the pair's name.
+inline std::map<std::string, std::pair<bool, Timed>>& waitingSides() {
+  static std::map<std::string, std::pair<bool, Timed>> sides;
+  return sides;
+}
+
+// NAME/ours or NAME/raw as a paced figure: paired with its other side when
+// that is added too (see above), else alone.
+inline void addPaced(const std::string& name, Timed f) {
+  const std::size_t cut = name.rfind('/');
+  const std::string base = name.substr(0, cut), side = name.substr(cut + 1);
+  if (sidesAlone() || (side != "ours" && side != "raw")) return addAlone(name, std::move(f));
+  auto& waiting = waitingSides();
+  auto other = waiting.find(base);
+  if (other == waiting.end()) {
+    waiting[base] = {side == "ours", std::move(f)};
+    return;
+  }
+  Timed first = std::move(other->second.second);
+  const bool firstIsOurs = other->second.first;
+  waiting.erase(other);
+  if (firstIsOurs == (side == "ours")) {   // the same side twice: not a pair
+    addAlone(name, std::move(f));
+    addAlone(name, std::move(first));
+    return;
+  }
+  if (firstIsOurs) addPair(base, std::move(first), std::move(f));
+  else addPair(base, std::move(f), std::move(first));
 }
 
 inline void addTight(const std::string& name, Timed f) {
@@ -172,6 +292,8 @@ inline Figures runWithRatioLines(int argc, char** argv) {
   // The repetitions of every benchmark are run in a random order among all
   // the others', so a stretch of load on the machine falls on ours and raw
   // alike instead of on one side's repetitions.
+  for (auto& [base, side] : waitingSides()) addAlone(base + (side.first ? "/ours" : "/raw"), std::move(side.second));
+  waitingSides().clear();
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
@@ -192,7 +314,8 @@ inline Figures runWithRatioLines(int argc, char** argv) {
     if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
     std::string base = name.substr(0, name.size() - 5);
     auto raw = figures.find(base + "/raw");
-    if (raw != figures.end()) printRatio(base, ours, raw->second);
+    if (raw == figures.end()) continue;
+    printRatio(base, ours, raw->second, pairedRatio(base));
   }
   return figures;
 }
