@@ -187,14 +187,21 @@ void RecallField(FormState& f) {
 // An insert that was not saved takes its reserved record out again. The
 // buffer may show another number by now and the file's current record may
 // have moved, so the record is found by the number it was reserved under.
+// A record that cannot be taken out (a full disk, a server gone) stays in the
+// file, and the user is told so as for any delete that fails.
 void RemoveReservedRecord(FormState& f) {
   std::vector<unsigned char> shown(f.RecordSnapshot.size());
   std::memcpy(shown.data(), f.buffer(), shown.size());
   f.numberField().setNumber(f.reservedNumber);
   f.file().setOrderAt(f.primaryKey());
-  if (f.file().next().ok() && f.numberField().number() == f.reservedNumber) f.file().remove();
+  rt::Status s = f.file().next();
+  if (s.ok() && f.numberField().number() == f.reservedNumber)
+    s = f.file().remove();
+  else if (s.ok() || s.code == rt::err::NoRecord)
+    s = {};   // gone already
   f.reserved = false;
   std::memcpy(f.buffer(), shown.data(), shown.size());
+  if (!s.ok()) StandardMessage(Message::DeleteOperationError, s, f.instance.fileRow->name);
 }
 
 void CloseCheck(FormState& f) {

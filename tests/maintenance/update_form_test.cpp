@@ -149,6 +149,30 @@ TEST_F(UpdateForm, CancelAndTheCloseBoxTakeTheReservedRecordOutAgain) {
   EXPECT_EQ(SharedResponse, response::Cancelled);
 }
 
+// A full disk or a server gone: the record reserved for an insert stays
+// behind, and the user is told so; the browse goes on.
+TEST_F(UpdateForm, AReservedRecordThatCannotBeTakenOutAgainIsReported) {
+  Start(NumberedCustomers(2));
+  driver().press("?INSERT:3");
+  Refuse("DELETE");
+  driver().press("?CANCEL");
+  ASSERT_TRUE(driver().hasDialog());
+  EXPECT_EQ(driver().message().caption, "Delete Operation Error");
+  EXPECT_NE(driver().message().text.find("refused"), std::string::npos) << driver().message().text;
+  EXPECT_NE(driver().message().text.find("from the file Customers."), std::string::npos) << driver().message().text;
+  driver().answer(rt::button::Ok);
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Title(), "Browse the Customers File");
+  EXPECT_EQ(Records(), "1,2,3");
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  Allow();
+  driver().press("?INSERT:3");
+  EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "         4");
+  driver().closeWindow();
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Records(), "1,2,3");
+}
+
 TEST_F(UpdateForm, ClosingTheFrameWithAnInsertFormOpenTakesTheReservedRecordOut) {
   FillCustomers(NumberedCustomers(3));
   std::ofstream("zentil.txt") << "Zentil\n";
