@@ -238,6 +238,8 @@ void PgConnection::close() {
   track();
 }
 
+bool PgConnection::lost() const { return !conn_ || PQstatus(conn_) == CONNECTION_BAD; }
+
 std::uint64_t PgConnection::roundTrips() { return roundTripCount; }
 
 void PgConnection::track() {

@@ -92,6 +92,9 @@ class PgConnection {
   Status open(const std::string& conninfo, int lockWaitSeconds);
   void close();
   bool isOpen() const { return conn_ != nullptr; }
+  // Whether the connection is gone: never made, closed, or ended by the
+  // server (restarted, or the network between us down).
+  bool lost() const;
 
   // A statement without parameters (or several, separated by semicolons).
   Status exec(const std::string& sql, PgResult* out = nullptr);

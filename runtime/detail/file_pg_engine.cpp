@@ -36,6 +36,31 @@ Status PgEngine::reach(PgConnection& c, std::string& inSchema) {
   return exists ? Status::success() : failure(err::FileMissing);
 }
 
+// A server restarted, or a network that was down, ends the connection under
+// an open file. The next operation outside a transaction makes it again,
+// with the file's share lock in its mode and its notices as the open had
+// them, so the window goes on once the server is back. A transaction the
+// loss cut short fails, and is rolled back, before any new one begins. What
+// other stations did meanwhile counts as changed elsewhere.
+Status PgEngine::keepConnected() {
+  if (!open_ || !conn_.lost() || inTransaction()) return Status::success();
+  std::string inSchema;
+  Status s = reach(conn_, inSchema);
+  if (s.ok() && lockIdOf(inSchema, schema.tableName()) != fileId_) s = failure(err::FileMissing);
+  if (s.ok()) {
+    PgShareLock lock;
+    s = lock.acquire(conn_, fileId_, accessMode());
+  }
+  if (s.ok()) s = conn_.listen(channel());
+  if (!s.ok()) {
+    conn_.close();
+    return s;
+  }
+  otherEnd_.order = NoOrder;
+  ++changesElsewhere_;
+  return s;
+}
+
 Status PgEngine::open(int accessMode) {
   close();
   int wait = recoverSeconds;
@@ -161,6 +186,7 @@ void PgEngine::noteFromStart(int order, bool backward) {
 
 Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   std::size_t limit = std::min(q.limit, rows.capacity - rows.count);
   PgPage kind = q.order < 0 || (!q.fromStart && q.sameValueCanFollow) ? PgPage::RowValue
                 : q.fromStart                                       ? PgPage::FromStart
@@ -217,6 +243,7 @@ Status PgEngine::readPage(const PageRequest& q, PageRows& rows) {
 
 Status PgEngine::loadByRowid(std::int64_t rowid, unsigned char* image) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   params_.clear();
   params_.number(rowid);
   PgResult r;
@@ -243,6 +270,7 @@ std::uint64_t PgEngine::changesElsewhere() {
 
 Status PgEngine::insert(const void* record, std::int64_t& rowid) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   bindRecord(record);
   PgResult r;
   Status s = write(Insert, schema.insert(PgShareLock::writerLock(fileId_)), r);
@@ -255,6 +283,7 @@ Status PgEngine::insert(const void* record, std::int64_t& rowid) {
 
 Status PgEngine::update(const void* record, std::int64_t rowid) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   bindRecord(record);
   params_.number(rowid);
   PgResult r;
@@ -271,6 +300,7 @@ Status PgEngine::update(const void* record, std::int64_t rowid) {
 
 Status PgEngine::remove(std::int64_t rowid) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   params_.clear();
   params_.number(rowid);
   PgResult r;
@@ -283,6 +313,7 @@ Status PgEngine::remove(std::int64_t rowid) {
 
 Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, bool& found) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   found = false;
   params_.clear();
   if (value.isText)
@@ -300,6 +331,7 @@ Status PgEngine::duplicate(int key, const KeyValue& value, std::int64_t rowid, b
 
 Status PgEngine::count(std::int64_t& records) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   records = 0;
   params_.clear();
   PgResult r;
@@ -310,6 +342,7 @@ Status PgEngine::count(std::int64_t& records) {
 
 Status PgEngine::startTransaction(int timeoutMs) {
   PgConnection::Turn turn(conn_);
+  if (Status s = keepConnected(); !s.ok()) return s;
   // The writer lock, had within the timeout, keeps every other station's
   // writes out until the transaction ends; without a wait it is only tried.
   if (timeoutMs <= 0) {

@@ -48,6 +48,9 @@ class PgEngine : public FileEngine {
  private:
   // Connects `c` and finds the table: 2 when it is missing.
   Status reach(PgConnection& c, std::string& inSchema);
+  // The connection again, when the server ended it, before an operation
+  // outside a transaction; called within the operation's turn.
+  Status keepConnected();
   void bindRecord(const void* record);
   // False for a value its field cannot hold exactly (see detail::loadRow).
   bool loadRow(const PgResult& r, int row, unsigned char* image) const;

@@ -160,3 +160,29 @@ TEST_F(ServerFaults, AServerIsReachedByItsNameAndAnUnknownNameIsRefusedByName) {
 }
 
 }  // namespace
+
+// The server restarted (here: our connection ended by the server) under an
+// open file: the operation that finds it gone fails, the next one connects
+// again, with the file's share lock, and reads and writes as before.
+TEST_F(ServerFaults, AConnectionTheServerEndedIsMadeAgainByTheNextOperation) {
+  FillScrambledCustomers(20);
+  Customers file(customersFileDesc());
+  ASSERT_TRUE(file.open().ok());
+  ASSERT_TRUE(file.setOrder().ok());
+  ASSERT_TRUE(file.next().ok());
+  const auto id = static_cast<std::uint32_t>(
+      rt::detail::lockIdOf(folder.schema, rt::detail::PgSchema(customersFileDesc()).tableName()));
+  const std::string ours = query("SELECT min(pid) FROM pg_locks WHERE locktype = 'advisory' AND objid = " +
+                                 std::to_string(id));
+  ASSERT_FALSE(ours.empty());
+  ASSERT_EQ(query("SELECT pg_terminate_backend(" + ours + ", 10000)"), "t");
+
+  rt::Status lost = file.next();
+  EXPECT_EQ(lost.code, rt::err::DriverError);
+  ASSERT_TRUE(file.next().ok()) << file.next().driverText;
+  file.buffer() = Customer(21, "Back Again");
+  ASSERT_TRUE(file.add().ok());
+  EXPECT_EQ(query("SELECT company FROM customers WHERE customerid = 21"), "Back Again");
+  Customers alone(customersFileDesc());
+  EXPECT_EQ(alone.open(rt::access::ReadWrite | rt::access::DenyAll).code, rt::err::FileLocked);
+}
