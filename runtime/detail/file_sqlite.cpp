@@ -43,12 +43,19 @@ bool folderWritable(const std::string& path) { return ::access(folderOf(path).c_
 // so that a file we refuse is left exactly as it was and nothing is made
 // beside it: 2 missing, 47 not an SQLite database (an empty file too; the
 // header is read where `readHeader` is set, else SQLite's first read tells), the
-// system's reason when it cannot be read or a mode that writes cannot write
-// it or its folder.
+// system's reason when it is no plain file, cannot be read, or a mode that
+// writes cannot write it or its folder.
 Status lookAt(const std::string& path, bool writes, bool writableFolder, bool readHeader) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? failure(err::FileMissing) : systemFailure(path);
-  if (!S_ISREG(st.st_mode)) return Status::success();   // SQLite says what it is
+  // A folder, a pipe or a device in the file's place is refused with what it
+  // is before anything opens it: opening a pipe waits for a writer, and with
+  // it the whole program.
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return systemFailure(path);
+  }
+  if (!S_ISREG(st.st_mode)) return driverFailure(EINVAL, path + ": not a regular file");
   if (st.st_size < 16) return failure(err::InvalidFile);
   if (readHeader) {
     // The header is read through SQLite's own file layer, never with a plain

@@ -2,12 +2,15 @@
 // ways that do not hang on the file system on both stores; the Recover retry
 // lets other windows go on while it waits.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -260,15 +263,37 @@ TEST_P(CheckOpenFileOnDisk, ACreatedFileThatCannotBeOpenedEndsTheProgram) {
   EXPECT_EQ(halt, "File Creation Error!");
 }
 
+// A folder or a pipe in the file's place is said to be what it is, and the
+// pipe is never opened (that would wait for a writer with the whole program;
+// here a writer comes after a while, so that such a wait fails the test).
 TEST_P(CheckOpenFileOnDisk, AnyOtherErrorShowsFileAccessErrorAndEndsWithDiskError) {
-  ASSERT_EQ(mkdir("CUSTOMERS.db", 0755), 0);
-  run();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, "File Access Error");
-  EXPECT_EQ(shown[0].text.rfind("File (CUSTOMERS) could not be opened.  Error: ", 0), 0u) << shown[0].text;
-  EXPECT_NE(shown[0].text.find(" (14)."), std::string::npos) << shown[0].text;
-  EXPECT_EQ(halt, "Disk Error");
-  EXPECT_EQ(exitCode, 0);
+  struct Case {
+    const char* what;
+    std::function<int()> make;
+    const char* error;
+  } cases[] = {
+      {"folder", [] { return mkdir("CUSTOMERS.db", 0755); }, "CUSTOMERS.db: Is a directory (21)"},
+      {"pipe", [] { return mkfifo("CUSTOMERS.db", 0644); }, "CUSTOMERS.db: not a regular file (22)"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("CUSTOMERS.db");
+    ASSERT_EQ(c.make(), 0) << c.what;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (done) return;
+      int fd = ::open("CUSTOMERS.db", O_RDWR | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    });
+    run();
+    done = true;
+    writer.join();
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].caption, "File Access Error") << c.what;
+    EXPECT_EQ(shown[0].text, std::string("File (CUSTOMERS) could not be opened.  Error: ") + c.error + ".") << c.what;
+    EXPECT_EQ(halt, "Disk Error") << c.what;
+    EXPECT_EQ(exitCode, 0) << c.what;
+  }
 }
 
 // A server that cannot be reached: the file cannot be opened, the message
