@@ -6,6 +6,7 @@
 #include "data/data.h"
 #include "fax/fax_commands.h"
 #include "fax/fax_messages.h"
+#include "fax/unsent_notice.h"
 #include "runtime/dde.h"
 #include "runtime/process.h"
 
@@ -14,26 +15,28 @@ namespace {
 void OpenControlConversation() { GLO.FAXCHANNEL = rt::ddeOpen(faxmanager::Service, faxmanager::ControlTopic); }
 
 // Pokes `command`; on failure shows `failureText` with the error code.
-void Poke(const std::string& command, const char* failureText, NoticeCaption caption) {
+bool Poke(const std::string& command, const char* failureText, NoticeCaption caption) {
   rt::Status s = rt::ddePoke(GLO.FAXCHANNEL, faxmanager::SendItem, command);
   if (!s.ok()) ShowErrorNotice(failureText, s.code, caption);
+  return s.ok();
 }
 
 constexpr const char* CoverPageFailure = "error sending coverpage data = ";
 
 }  // namespace
 
-void PutFaxManagerIdle() {
+bool PutFaxManagerIdle() {
   OpenControlConversation();
   if (GLO.FAXCHANNEL < 1) {
     rt::startProgram(faxmanager::Program, {faxmanager::QuitAfterIdle, faxmanager::IdleSeconds});
     OpenControlConversation();
     if (GLO.FAXCHANNEL < 1) ShowNotice("Unable to start or convers with Winfax", NoticeCaption::Notice);
   }
-  if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoIdle); !s.ok())
-    ShowErrorNotice("DDE execute error = ", s.code, NoticeCaption::Notice);
+  const rt::Status idle = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoIdle);
+  if (!idle.ok()) ShowErrorNotice("DDE execute error = ", idle.code, NoticeCaption::Notice);
   if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())
     ShowErrorNotice("DDE close error = ", s.code, NoticeCaption::Notice);
+  return idle.ok();
 }
 
 void OpenTransmitConversation() {
@@ -64,17 +67,21 @@ void SendResolution() { Poke(ResolutionCommand(GLO.HIGHRES == 1), CoverPageFailu
 
 void SendShowSendScreen() { Poke(ShowSendScreenCommand(), CoverPageFailure, NoticeCaption::Notice); }
 
-void SendRecipients(const RecipientQueue& recipients) {
+std::vector<std::string> SendRecipients(const RecipientQueue& recipients) {
+  std::vector<std::string> notTaken;
   for (int position = 1; position <= recipients.count(); ++position) {
     FaxQueueEntry entry;
     if (rt::Status s = recipients.get(position, entry); !s.ok()) {
       ShowErrorNotice("error on GET(FaxQueue) = ", s.code, NoticeCaption::None);
+      notTaken.push_back("recipient " + std::to_string(position) + " of the list");
       continue;
     }
     const std::string number = DiallingNumber(GLO.COMPANYPHONE, entry.Fax);
-    Poke(RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()),
-         "error sending recipient data = ", NoticeCaption::None);
+    if (!Poke(RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()),
+              "error sending recipient data = ", NoticeCaption::None))
+      notTaken.push_back(UnsentRecipient(entry, number));
   }
+  return notTaken;
 }
 
 void CloseTransmitConversation() {
@@ -82,14 +89,15 @@ void CloseTransmitConversation() {
     ShowErrorNotice("error closing DDE channel = ", s.code, NoticeCaption::None);
 }
 
-void MakeFaxManagerActive(bool sendCancelled) {
+bool MakeFaxManagerActive(bool sendCancelled) {
   OpenControlConversation();
   if (sendCancelled) {
     if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::CancelSend); !s.ok())
       ShowErrorNotice("DDEexecute error = ", s.code, NoticeCaption::None);
   }
-  if (rt::Status s = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoActive); !s.ok())
-    ShowErrorNotice("DDEexecute error = ", s.code, NoticeCaption::None);
+  const rt::Status active = rt::ddeExecute(GLO.FAXCHANNEL, faxmanager::GoActive);
+  if (!active.ok()) ShowErrorNotice("DDEexecute error = ", active.code, NoticeCaption::None);
   if (rt::Status s = rt::ddeClose(GLO.FAXCHANNEL); !s.ok())
     ShowErrorNotice("error closing DDE channel = ", s.code, NoticeCaption::None);
+  return active.ok();
 }

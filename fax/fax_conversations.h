@@ -3,12 +3,16 @@
 // run: each failed operation shows its notice with the error code, and the
 // next step is taken all the same.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "fax/fax_queue.h"
 
 // Opens the CONTROL conversation, starting the fax manager's program once
 // when it does not answer (told to end after ten idle minutes), tells it
-// "GoIdle" and closes the conversation.
-void PutFaxManagerIdle();
+// "GoIdle" and closes the conversation. True when the fax manager took
+// "GoIdle", so a send was begun.
+bool PutFaxManagerIdle();
 
 // Opens the TRANSMIT conversation, which the pokes below go to.
 void OpenTransmitConversation();
@@ -27,13 +31,15 @@ void SendResolution();      // HIGH when GLO.HIGHRES is 1, LOW otherwise
 void SendShowSendScreen();
 
 // One recipient command per entry of `recipients`, first to last, dialled
-// from GLO.COMPANYPHONE.
-void SendRecipients(const RecipientQueue& recipients);
+// from GLO.COMPANYPHONE. Answers the recipients the fax manager did not take,
+// as the unsent notice names them.
+std::vector<std::string> SendRecipients(const RecipientQueue& recipients);
 
 // Closes the TRANSMIT conversation.
 void CloseTransmitConversation();
 
 // Opens a CONTROL conversation, tells it "GoActive" and closes it. With
 // `sendCancelled` it first tells it "CancelSend", so the send it was given is
-// dropped instead of faxed.
-void MakeFaxManagerActive(bool sendCancelled = false);
+// dropped instead of faxed. True when the fax manager took "GoActive", so the
+// send was handed on.
+bool MakeFaxManagerActive(bool sendCancelled = false);

@@ -6,12 +6,17 @@
 // One run at a time: the fax manager takes one send at a time, and the run's
 // options, cover text and conversation are program-wide words. A run started
 // while another is under way says so and ends.
+#include <string>
+#include <vector>
+
 #include "data/data.h"
 #include "data/files.h"
 #include "fax/fax_conversations.h"
 #include "fax/fax_messages.h"
 #include "fax/fax_procedures.h"
+#include "fax/fax_commands.h"
 #include "fax/fax_queue.h"
+#include "fax/unsent_notice.h"
 #include "reports/products_report_run.h"
 
 namespace {
@@ -65,6 +70,30 @@ void AbandonTransmit() {
   MakeFaxManagerActive();
 }
 
+// Every recipient of the run, as the unsent notice names them.
+std::vector<std::string> EveryRecipient(const RecipientQueue& recipients) {
+  std::vector<std::string> all;
+  for (int position = 1; position <= recipients.count(); ++position) {
+    FaxQueueEntry entry;
+    if (recipients.get(position, entry).ok())
+      all.push_back(UnsentRecipient(entry, DiallingNumber(GLO.COMPANYPHONE, entry.Fax)));
+  }
+  return all;
+}
+
+// A run that ended without the fax going to everyone names whom it missed:
+// everyone when the fax manager never began or never took the send, or when
+// no page reached the fax printer; else those the fax manager did not take.
+void TellWhoWasNotSent(bool handedOn, bool opened, bool printed, const std::vector<std::string>& notTaken) {
+  if (handedOn && printed && notTaken.empty()) return;
+  const UnsentReason reason = !handedOn  ? UnsentReason::FaxManagerUnreachable
+                              : !opened  ? UnsentReason::NoProducts
+                              : !printed ? UnsentReason::PagesNotPrinted
+                                         : UnsentReason::RecipientsRefused;
+  const bool everyone = reason != UnsentReason::RecipientsRefused;
+  ShowNotice(UnsentNoticeText(reason, everyone ? EveryRecipient(FaxQueue()) : notTaken), NoticeCaption::Notice);
+}
+
 void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   CHOOSERCPT();
   if (Cancelled()) {
@@ -77,7 +106,7 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
     words.ThisResponse = response::Cancelled;
     return;
   }
-  PutFaxManagerIdle();
+  const bool idle = PutFaxManagerIdle();
   OpenTransmitConversation();
   SendFaxServer();
   if (!SendOptions()) {
@@ -85,7 +114,7 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
     AbandonTransmit();
     return;
   }
-  SendRecipients(FaxQueue());
+  const std::vector<std::string> notTaken = SendRecipients(FaxQueue());
   CloseTransmitConversation();
   ShowNotice("closed DDE channel", NoticeCaption::None);
   words.ThisResponse = ProduceProductsReport(report);
@@ -93,9 +122,15 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   // nothing: no page reaches the fax printer and the fax manager drops the
   // send before it is made active. An empty file never opened the report.
   const bool cancelled = words.ThisResponse != response::Completed && report.reportOpened;
-  MakeFaxManagerActive(cancelled);
-  if (cancelled) AbandonProductsReport(report);
-  else CloseProductsReport(report);
+  const bool active = MakeFaxManagerActive(cancelled);
+  if (cancelled) {
+    AbandonProductsReport(report);   // the user stopped it, or its failure was shown
+    return;
+  }
+  // An empty products file never opened the report: nothing reached the fax printer.
+  const bool opened = report.reportOpened;
+  const bool printed = opened && CloseProductsReport(report).ok();
+  TellWhoWasNotSent(idle && active, opened, printed, notTaken);
 }
 
 }  // namespace

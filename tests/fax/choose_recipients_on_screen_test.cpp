@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "fax/fax_procedures.h"
 #include "runtime/qt/application.h"
 #include "runtime/threads.h"
+#include "support/private_bus.h"
 #include "support/qt_wait.h"
 #include "tests/fax/fax_fixture.h"
 
@@ -133,6 +135,33 @@ TEST_F(ChooserOnScreen, AFaxRunToNoOneSaysThatNothingWasSent) {
   ASSERT_TRUE(waitFor([] { return rt::programEnded(); }));
   EXPECT_FALSE(std::filesystem::exists("printed"));
   EXPECT_EQ(SharedResponse, response::Cancelled);
+}
+
+// The fax manager cannot be reached: after the run's notices, the last one
+// names on screen whom the fax was not sent to.
+TEST_F(ChooserOnScreen, AFaxRunThatSentNothingNamesItsRecipientsOnScreen) {
+  ASSERT_TRUE(testsupport::usePrivateBus());
+  const char* path = std::getenv("PATH");
+  const std::string pathBefore = path ? path : "";
+  ::setenv("PATH", "/usr/bin:/bin", 1);   // no fax manager to start
+  showChooser(FAXPRODUCTS);
+  clickRow(1);
+  QTest::keyClick(customers, Qt::Key_Insert);
+  ASSERT_TRUE(waitFor([&] { return recipients->model()->rowCount() == 1; }));
+  recipients->setFocus();
+  QTest::keyClick(recipients, Qt::Key_Return);
+  QString last;
+  QString lastTitle;
+  while (waitFor([] { return messageBox() != nullptr || rt::programEnded(); }) && !rt::programEnded()) {
+    QMessageBox* box = messageBox();
+    last = box->text();
+    lastTitle = box->windowTitle();
+    box->button(QMessageBox::Ok)->click();
+    waitFor([box] { return messageBox() != box; });
+  }
+  ::setenv("PATH", pathBefore.c_str(), 1);
+  EXPECT_EQ(last, "The fax manager did not take the fax, so it was not sent to:\nBolt, Bo: 3334444");
+  EXPECT_EQ(lastTitle, "Notice!");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,7 @@ TEST_F(FaxRun, AFaxManagerThatCannotBeReachedFailsEveryStepAndTheReportIsStillFa
                                 "|closed DDE channel",
                                 "|DDEexecute error = " + noChannel,
                                 "|error closing DDE channel = " + noChannel,
+                                "Notice!|The fax manager did not take the fax, so it was not sent to:\nAcme, Ann Lee: 7654321",
                             }));
   EXPECT_EQ(SharedResponse, response::Completed);
   EXPECT_EQ(faxJobs().size(), 1u);
@@ -190,7 +192,7 @@ TEST_F(FaxRun, AFaxManagerThatNeverAnswersACallEndsItAtItsTimeoutWithItsNotice) 
   startAndChoose({1});
   EXPECT_EQ(closeNotices(), (std::vector<std::string>{"Notice!|DDE execute error = " +
                                                           std::to_string(rt::err::ConversationTimeout),
-                                                      "|closed DDE channel"}));
+                                                      "|closed DDE channel", "Notice!|The fax manager did not take the fax, so it was not sent to:\nAcme, Ann Lee: 7654321"}));
   const auto took = std::chrono::steady_clock::now() - began;
   EXPECT_GE(took, std::chrono::milliseconds(4750));   // the bus's coarse timer may end a call 5% early
   EXPECT_EQ(SharedResponse, response::Completed);
@@ -347,7 +349,9 @@ TEST_F(FaxRun, AnEmptyProductsFileSendsEverythingButPrintsNoPage) {
   ASSERT_TRUE(fax.start());
   data(noOption(), {FaxCustomer(1, "Acme", "Ann Lee", 5557654321)}, {});
   startAndChoose({1});
-  EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|closed DDE channel"}));
+  EXPECT_EQ(closeNotices(), (std::vector<std::string>{
+                                "|closed DDE channel",
+                                "Notice!|There are no products to fax, so no fax was sent to:\nAcme, Ann Lee: 7654321"}));
   EXPECT_EQ(SharedResponse, response::Cancelled);
   EXPECT_EQ(faxtest::FaxManagerPeer::log(),
             conversation({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
@@ -380,9 +384,63 @@ TEST_F(FaxRun, RefusedPokesShowTheirNoticesAndTheRunGoesOn) {
   startAndChoose({1});
   const std::string refused = std::to_string(rt::err::ConversationRefused);
   EXPECT_EQ(closeNotices(), (std::vector<std::string>{"|error sending recipient data = " + refused,
-                                                      "|closed DDE channel", "|DDEexecute error = " + refused}));
+                                                      "|closed DDE channel", "|DDEexecute error = " + refused,
+                                                      "Notice!|The fax manager did not take the fax, so it was not sent to:\nAcme, Ann Lee: 7654321"}));
   EXPECT_EQ(SharedResponse, response::Completed);
   EXPECT_EQ(faxJobs().size(), 1u);
+}
+
+// Each failure notice tells only that a step failed: the run's last notice
+// names exactly whom the fax did not go to, and says nothing when it went to
+// everyone.
+TEST_F(FaxRun, TheRecipientsTheFaxManagerDidNotTakeAreNamedAtTheEnd) {
+  ASSERT_TRUE(fax.start({"--refuse", "TRANSMIT Poke Sendfax recipient(\"1416"}));
+  data(noOption(),
+       {FaxCustomer(1, "Acme", "Ann Lee", 5557654321), FaxCustomer(2, "Bolt Works", "Bo Chen", 4161234567),
+        FaxCustomer(3, "Cog & Co", "", 0)},
+       {Product(1, "Anvil", 120)});
+  startAndChoose({1, 2, 3});
+  const std::string refused = std::to_string(rt::err::ConversationRefused);
+  EXPECT_EQ(closeNotices(),
+            (std::vector<std::string>{"|error sending recipient data = " + refused, "|closed DDE channel",
+                                      "Notice!|The fax manager did not take these recipients, so the fax was not "
+                                      "sent to them:\nBolt Works, Bo Chen: 14161234567"}));
+  EXPECT_EQ(SharedResponse, response::Completed);
+  EXPECT_EQ(faxJobs().size(), 1u);
+}
+
+// The fax manager was there for the recipients but is gone when the send is
+// to be made active: nobody gets the fax, and the user is told who.
+TEST_F(FaxRun, AFaxManagerGoneBeforeTheSendIsMadeActiveNamesEveryRecipient) {
+  ASSERT_TRUE(fax.start());
+  standardData(noOption());
+  startAndChoose({1, 2});
+  ui.settle();
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().text, "closed DDE channel");
+  fax.stop();
+  ASSERT_TRUE(faxtest::waitForFaxService(false));
+  noFaxManagerOnPath();
+  ui.answer(rt::button::Ok);
+  const std::vector<std::string> seen = closeNotices();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "Notice!|The fax manager did not take the fax, so it was not sent to:\n"
+                         "Acme, Ann Lee: 7654321\nBolt Works, Bo Chen: 14161234567");
+}
+
+// The fax printer's folder cannot be made: the report's failure is shown and
+// the run says the fax went to no one.
+TEST_F(FaxRun, AFaxPrinterThatCannotStoreThePagesSendsToNoOne) {
+  ASSERT_TRUE(fax.start());
+  standardData(noOption());
+  { std::ofstream blocking("printed"); }   // a file where the printer's folder would go
+  startAndChoose({2});
+  const std::vector<std::string> seen = closeNotices();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "|closed DDE channel");
+  EXPECT_EQ(seen[1].rfind("Report Error|Error: (Cannot make the folder printed/winFax", 0), 0u) << seen[1];
+  EXPECT_EQ(seen[2], "Notice!|The report could not be printed for the fax, so no fax was sent to:\n"
+                     "Bolt Works, Bo Chen: 14161234567");
 }
 
 // A second run while one is under way would mix its options, cover text and

@@ -1,0 +1,24 @@
+// What a fax run tells its user when the fax did not go to every recipient it
+// was meant for: why, and each recipient not sent to by name and number, so
+// the user knows exactly whom to fax again.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "fax/fax_queue.h"
+
+// Why the recipients named were not sent to.
+enum class UnsentReason {
+  FaxManagerUnreachable,   // the send was never begun, or never made active
+  NoProducts,              // no page was printed, so there is nothing to fax
+  PagesNotPrinted,         // the fax printer did not take the pages
+  RecipientsRefused,       // the fax manager did not take these recipients
+};
+
+// One recipient as the notice names it: "Acme, Ann Lee: 7654321" (the number
+// dialled; "no fax number" when there is none to dial).
+std::string UnsentRecipient(const FaxQueueEntry& entry, const std::string& dialled);
+
+// The notice's text: the reason, then one recipient a line (past the first
+// twenty, how many more).
+std::string UnsentNoticeText(UnsentReason reason, const std::vector<std::string>& recipients);
