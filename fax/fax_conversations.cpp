@@ -77,9 +77,18 @@ std::vector<std::string> SendRecipients(const RecipientQueue& recipients) {
       continue;
     }
     const std::string number = DiallingNumber(GLO.COMPANYPHONE, entry.Fax);
-    if (!Poke(RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()),
-              "error sending recipient data = ", NoticeCaption::None))
-      notTaken.push_back(UnsentRecipient(entry, number));
+    rt::Status s = rt::ddePoke(GLO.FAXCHANNEL, faxmanager::SendItem,
+                               RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()));
+    if (s.ok()) continue;
+    ShowErrorNotice("error sending recipient data = ", s.code, NoticeCaption::None);
+    notTaken.push_back(UnsentRecipient(entry, number));
+    // Refused, this recipient alone was not taken. Otherwise the conversation
+    // is gone or not answering: each later recipient would wait out the
+    // timeout and show the same notice, so they are all left unsent here.
+    if (s.code == rt::err::ConversationRefused) continue;
+    const std::vector<std::string> rest = UnsentRecipients(recipients, GLO.COMPANYPHONE, position + 1);
+    notTaken.insert(notTaken.end(), rest.begin(), rest.end());
+    break;
   }
   return notTaken;
 }

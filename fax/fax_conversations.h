@@ -31,7 +31,8 @@ void SendResolution();      // HIGH when GLO.HIGHRES is 1, LOW otherwise
 void SendShowSendScreen();
 
 // One recipient command per entry of `recipients`, first to last, dialled
-// from GLO.COMPANYPHONE. Answers the recipients the fax manager did not take,
+// from GLO.COMPANYPHONE. A poke that fails but for a refusal (the fax manager
+// gone or not answering) is the last: the recipients after it are not sent. Answers the recipients the fax manager did not take,
 // as the unsent notice names them.
 std::vector<std::string> SendRecipients(const RecipientQueue& recipients);
 

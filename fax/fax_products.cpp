@@ -14,7 +14,6 @@
 #include "fax/fax_conversations.h"
 #include "fax/fax_messages.h"
 #include "fax/fax_procedures.h"
-#include "fax/fax_commands.h"
 #include "fax/fax_queue.h"
 #include "fax/unsent_notice.h"
 #include "reports/products_report_run.h"
@@ -70,17 +69,6 @@ void AbandonTransmit() {
   MakeFaxManagerActive();
 }
 
-// Every recipient of the run, as the unsent notice names them.
-std::vector<std::string> EveryRecipient(const RecipientQueue& recipients) {
-  std::vector<std::string> all;
-  for (int position = 1; position <= recipients.count(); ++position) {
-    FaxQueueEntry entry;
-    if (recipients.get(position, entry).ok())
-      all.push_back(UnsentRecipient(entry, DiallingNumber(GLO.COMPANYPHONE, entry.Fax)));
-  }
-  return all;
-}
-
 // A run that ended without the fax going to everyone names whom it missed:
 // everyone when the fax manager never began or never took the send, or when
 // no page reached the fax printer; else those the fax manager did not take.
@@ -91,7 +79,8 @@ void TellWhoWasNotSent(bool handedOn, bool opened, bool printed, const std::vect
                               : !printed ? UnsentReason::PagesNotPrinted
                                          : UnsentReason::RecipientsRefused;
   const bool everyone = reason != UnsentReason::RecipientsRefused;
-  ShowNotice(UnsentNoticeText(reason, everyone ? EveryRecipient(FaxQueue()) : notTaken), NoticeCaption::Notice);
+  const std::vector<std::string> named = everyone ? UnsentRecipients(FaxQueue(), GLO.COMPANYPHONE) : notTaken;
+  ShowNotice(UnsentNoticeText(reason, named), NoticeCaption::Notice);
 }
 
 void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {

@@ -1,6 +1,8 @@
 // The text of the notice naming the recipients a fax run did not send to.
 #include "fax/unsent_notice.h"
 
+#include "fax/fax_commands.h"
+
 namespace {
 
 constexpr std::size_t ListedAtMost = 20;
@@ -32,6 +34,15 @@ std::string UnsentRecipient(const FaxQueueEntry& entry, const std::string& diall
   const std::string contact = OneLine(entry.Contact.trimmed());
   if (!contact.empty()) who += (who.empty() ? "" : ", ") + contact;
   return who + ": " + (dialled.empty() ? std::string("no fax number") : dialled);
+}
+
+std::vector<std::string> UnsentRecipients(const RecipientQueue& recipients, std::int64_t ownPhone, int from) {
+  std::vector<std::string> named;
+  for (int position = from; position <= recipients.count(); ++position) {
+    FaxQueueEntry entry;
+    if (recipients.get(position, entry).ok()) named.push_back(UnsentRecipient(entry, DiallingNumber(ownPhone, entry.Fax)));
+  }
+  return named;
 }
 
 std::string UnsentNoticeText(UnsentReason reason, const std::vector<std::string>& recipients) {

@@ -2,6 +2,7 @@
 // was meant for: why, and each recipient not sent to by name and number, so
 // the user knows exactly whom to fax again.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ enum class UnsentReason {
 // One recipient as the notice names it: "Acme, Ann Lee: 7654321" (the number
 // dialled; "no fax number" when there is none to dial).
 std::string UnsentRecipient(const FaxQueueEntry& entry, const std::string& dialled);
+
+// The entries of `recipients` from position `from` on, each named as above
+// with the number dialled from `ownPhone`.
+std::vector<std::string> UnsentRecipients(const RecipientQueue& recipients, std::int64_t ownPhone, int from = 1);
 
 // The notice's text: the reason, then one recipient a line (past the first
 // twenty, how many more).

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/procedures.h"
@@ -165,28 +166,57 @@ TEST_F(FaxRun, AFaxManagerThatCannotBeReachedFailsEveryStepAndTheReportIsStillFa
   EXPECT_TRUE(faxtest::FaxManagerPeer::log().empty());
 }
 
-// A fax manager that answers every call but never "GoIdle": it serves the
-// bus name on a connection of its own, from a thread of its own.
+// A fax manager that answers every call but those of one member whose first
+// argument starts with a text ("Execute", "GoIdle"): it serves the bus name on
+// a connection of its own, from a thread of its own.
 class StalledFaxManager : public QDBusVirtualObject {
  public:
+  StalledFaxManager(QString member, QString argument) : member_(std::move(member)), argument_(std::move(argument)) {}
   bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override {
-    const bool goIdle = call.member() == QLatin1String("Execute") && !call.arguments().isEmpty() &&
-                        call.arguments().first().toString() == QLatin1String("GoIdle");
-    if (!goIdle) bus.send(call.createReply());
+    const bool stalled = call.member() == member_ && !call.arguments().isEmpty() &&
+                         call.arguments().last().toString().startsWith(argument_);
+    if (!stalled) bus.send(call.createReply());
     return true;
   }
   QString introspect(const QString&) const override { return {}; }
+
+ private:
+  QString member_;
+  QString argument_;
+};
+
+// Serves a StalledFaxManager as the fax manager while it lives.
+class StalledService {
+ public:
+  StalledService(const char* member, const char* argument)
+      : manager_(new StalledFaxManager(QLatin1String(member), QLatin1String(argument))),
+        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stalled"))) {
+    serving_.start();
+    manager_->moveToThread(&serving_);
+    served_ = bus_.registerVirtualObject(QStringLiteral("/CONTROL"), manager_) &&
+              bus_.registerVirtualObject(QStringLiteral("/TRANSMIT"), manager_) &&
+              bus_.registerService(QStringLiteral("dde.FAXMNG"));
+  }
+  ~StalledService() {
+    bus_.unregisterService(QStringLiteral("dde.FAXMNG"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("stalled"));
+    StalledFaxManager* manager = manager_;
+    QMetaObject::invokeMethod(manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
+    serving_.quit();
+    serving_.wait();
+  }
+  bool served() const { return served_; }
+
+ private:
+  QThread serving_;
+  StalledFaxManager* manager_;
+  QDBusConnection bus_;
+  bool served_ = false;
 };
 
 TEST_F(FaxRun, AFaxManagerThatNeverAnswersACallEndsItAtItsTimeoutWithItsNotice) {
-  QThread serving;
-  serving.start();
-  auto* manager = new StalledFaxManager;
-  manager->moveToThread(&serving);
-  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stalled"));
-  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/CONTROL"), manager));
-  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/TRANSMIT"), manager));
-  ASSERT_TRUE(bus.registerService(QStringLiteral("dde.FAXMNG")));
+  StalledService manager("Execute", "GoIdle");
+  ASSERT_TRUE(manager.served());
   standardData(noOption());
   const auto began = std::chrono::steady_clock::now();
   startAndChoose({1});
@@ -197,11 +227,22 @@ TEST_F(FaxRun, AFaxManagerThatNeverAnswersACallEndsItAtItsTimeoutWithItsNotice) 
   EXPECT_GE(took, std::chrono::milliseconds(4750));   // the bus's coarse timer may end a call 5% early
   EXPECT_EQ(SharedResponse, response::Completed);
   EXPECT_EQ(faxJobs().size(), 1u);
-  bus.unregisterService(QStringLiteral("dde.FAXMNG"));
-  QDBusConnection::disconnectFromBus(QStringLiteral("stalled"));
-  QMetaObject::invokeMethod(manager, [manager] { delete manager; }, Qt::BlockingQueuedConnection);
-  serving.quit();
-  serving.wait();
+}
+
+// A recipient the fax manager does not answer for ends the recipients there:
+// the next would each wait out the timeout and show the same notice. Those
+// not sent are named at the end.
+TEST_F(FaxRun, AFaxManagerThatStopsAnsweringTheRecipientsIsWaitedForOnce) {
+  StalledService manager("Poke", "recipient(");
+  ASSERT_TRUE(manager.served());
+  standardData(noOption());
+  startAndChoose({1, 2, 1});
+  EXPECT_EQ(closeNotices(),
+            (std::vector<std::string>{"|error sending recipient data = " + std::to_string(rt::err::ConversationTimeout),
+                                      "|closed DDE channel",
+                                      "Notice!|The fax manager did not take these recipients, so the fax was not "
+                                      "sent to them:\nAcme, Ann Lee: 7654321\nBolt Works, Bo Chen: 14161234567\n"
+                                      "Acme, Ann Lee: 7654321"}));
 }
 
 TEST_F(FaxRun, AFaxManagerNotRunningIsStartedOnceAndThenTalkedTo) {
