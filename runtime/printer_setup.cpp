@@ -19,9 +19,10 @@ bool printSetupDialog() {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle(QStringLiteral("Print Setup"));
   detail::confirmSaysOk(dialog);
+  detail::offerPrintersOnly(dialog);
   QTimer::singleShot(0, &dialog, [&dialog] { detail::confirmSaysOk(dialog); });   // once it is shown, too
   if (dialog.exec() != QDialog::Accepted) return false;
-  // "Print to file" has no device name; the printer in force stays.
+  // No printer to choose (no print server): the printer in force stays.
   if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) return false;
   setPrinterName(printer.printerName().toStdString());
   return true;

@@ -1,4 +1,4 @@
-// The confirm button of the printer-setup dialog.
+// The confirm button and the choices of the printer-setup dialog.
 #include "runtime/detail/print_setup_buttons.h"
 
 #include <QDialogButtonBox>
@@ -10,5 +10,7 @@ void confirmSaysOk(QDialog& dialog) {
   for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
     if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
 }
+
+void offerPrintersOnly(QPrintDialog& dialog) { dialog.setOption(QAbstractPrintDialog::PrintToFile, false); }
 
 }  // namespace rt::detail

@@ -1,7 +1,9 @@
 // The printer-setup dialog sets a printer up and prints nothing, so its
-// confirm button says OK.
+// confirm button says OK, and it offers no file to print to, which it could
+// not keep as the printer.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,4 +22,14 @@ TEST(PrintSetup, TheConfirmButtonSaysOk) {
       ++confirms;
     }
   EXPECT_EQ(confirms, 1);
+}
+
+TEST(PrintSetup, OffersNoFileToPrintTo) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer);
+  rt::detail::offerPrintersOnly(dialog);
+  dialog.show();   // the dialog fills its printer list as it is shown
+  for (QComboBox* list : dialog.findChildren<QComboBox*>())
+    for (int i = 0; i < list->count(); ++i) EXPECT_FALSE(list->itemText(i).contains("File")) << list->itemText(i).toStdString();
+  dialog.hide();
 }
