@@ -67,8 +67,9 @@ void SendResolution() { Poke(ResolutionCommand(GLO.HIGHRES == 1), CoverPageFailu
 
 void SendShowSendScreen() { Poke(ShowSendScreenCommand(), CoverPageFailure, NoticeCaption::Notice); }
 
-std::vector<std::string> SendRecipients(const RecipientQueue& recipients) {
-  std::vector<std::string> notTaken;
+UnsentRecipientLists SendRecipients(const RecipientQueue& recipients) {
+  UnsentRecipientLists unsent;
+  std::vector<std::string>& notTaken = unsent.notTaken;
   for (int position = 1; position <= recipients.count(); ++position) {
     FaxQueueEntry entry;
     if (rt::Status s = recipients.get(position, entry); !s.ok()) {
@@ -79,7 +80,10 @@ std::vector<std::string> SendRecipients(const RecipientQueue& recipients) {
     const std::string number = DiallingNumber(GLO.COMPANYPHONE, entry.Fax);
     rt::Status s = rt::ddePoke(GLO.FAXCHANNEL, faxmanager::SendItem,
                                RecipientCommand(number, entry.Contact.trimmed(), entry.Company.trimmed()));
-    if (s.ok()) continue;
+    if (s.ok()) {
+      if (number.empty()) unsent.noNumber.push_back(UnsentRecipient(entry, number));
+      continue;
+    }
     ShowErrorNotice("error sending recipient data = ", s.code, NoticeCaption::None);
     notTaken.push_back(UnsentRecipient(entry, number));
     // Refused, this recipient alone was not taken. Otherwise the conversation
@@ -90,7 +94,7 @@ std::vector<std::string> SendRecipients(const RecipientQueue& recipients) {
     notTaken.insert(notTaken.end(), rest.begin(), rest.end());
     break;
   }
-  return notTaken;
+  return unsent;
 }
 
 void CloseTransmitConversation() {

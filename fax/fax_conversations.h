@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fax/fax_queue.h"
+#include "fax/unsent_notice.h"
 
 // Opens the CONTROL conversation, starting the fax manager's program once
 // when it does not answer (told to end after ten idle minutes), tells it
@@ -34,7 +35,7 @@ void SendShowSendScreen();
 // from GLO.COMPANYPHONE. A poke that fails but for a refusal (the fax manager
 // gone or not answering) is the last: the recipients after it are not sent. Answers the recipients the fax manager did not take,
 // as the unsent notice names them.
-std::vector<std::string> SendRecipients(const RecipientQueue& recipients);
+UnsentRecipientLists SendRecipients(const RecipientQueue& recipients);
 
 // Closes the TRANSMIT conversation.
 void CloseTransmitConversation();

@@ -71,16 +71,21 @@ void AbandonTransmit() {
 
 // A run that ended without the fax going to everyone names whom it missed:
 // everyone when the fax manager never began or never took the send, or when
-// no page reached the fax printer; else those the fax manager did not take.
-void TellWhoWasNotSent(bool handedOn, bool opened, bool printed, const std::vector<std::string>& notTaken) {
-  if (handedOn && printed && notTaken.empty()) return;
-  const UnsentReason reason = !handedOn  ? UnsentReason::FaxManagerUnreachable
-                              : !opened  ? UnsentReason::NoProducts
-                              : !printed ? UnsentReason::PagesNotPrinted
-                                         : UnsentReason::RecipientsRefused;
-  const bool everyone = reason != UnsentReason::RecipientsRefused;
-  const std::vector<std::string> named = everyone ? UnsentRecipients(FaxQueue(), GLO.COMPANYPHONE) : notTaken;
-  ShowNotice(UnsentNoticeText(reason, named), NoticeCaption::Notice);
+// no page reached the fax printer; else those the fax manager did not take
+// and those with no number to dial.
+void TellWhoWasNotSent(bool handedOn, bool opened, bool printed, const UnsentRecipientLists& unsent) {
+  std::string text;
+  if (!handedOn || !printed) {
+    const UnsentReason reason = !handedOn ? UnsentReason::FaxManagerUnreachable
+                                : !opened ? UnsentReason::NoProducts
+                                          : UnsentReason::PagesNotPrinted;
+    text = UnsentNoticeText(reason, UnsentRecipients(FaxQueue(), GLO.COMPANYPHONE));
+  } else {
+    if (!unsent.notTaken.empty()) text = UnsentNoticeText(UnsentReason::RecipientsRefused, unsent.notTaken);
+    if (!unsent.noNumber.empty())
+      text += (text.empty() ? "" : "\n\n") + UnsentNoticeText(UnsentReason::NoFaxNumber, unsent.noNumber);
+  }
+  if (!text.empty()) ShowNotice(text, NoticeCaption::Notice);
 }
 
 void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
@@ -103,7 +108,7 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
     AbandonTransmit();
     return;
   }
-  const std::vector<std::string> notTaken = SendRecipients(FaxQueue());
+  const UnsentRecipientLists unsent = SendRecipients(FaxQueue());
   CloseTransmitConversation();
   ShowNotice("closed DDE channel", NoticeCaption::None);
   words.ThisResponse = ProduceProductsReport(report);
@@ -119,7 +124,7 @@ void TransmitAndPrint(ProductsReportRun& report, ProcedureWords& words) {
   // An empty products file never opened the report: nothing reached the fax printer.
   const bool opened = report.reportOpened;
   const bool printed = opened && CloseProductsReport(report).ok();
-  TellWhoWasNotSent(idle && active, opened, printed, notTaken);
+  TellWhoWasNotSent(idle && active, opened, printed, unsent);
 }
 
 }  // namespace

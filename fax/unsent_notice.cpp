@@ -23,6 +23,7 @@ const char* ReasonText(UnsentReason reason) {
     case UnsentReason::PagesNotPrinted: return "The report could not be printed for the fax, so no fax was sent to:";
     case UnsentReason::RecipientsRefused:
       return "The fax manager did not take these recipients, so the fax was not sent to them:";
+    case UnsentReason::NoFaxNumber: return "These recipients have no fax number, so the fax was not sent to them:";
   }
   return "";
 }

@@ -14,6 +14,13 @@ enum class UnsentReason {
   NoProducts,              // no page was printed, so there is nothing to fax
   PagesNotPrinted,         // the fax printer did not take the pages
   RecipientsRefused,       // the fax manager did not take these recipients
+  NoFaxNumber,             // these recipients have no number to dial
+};
+
+// The recipients a run knows will not get its fax, as the notice names them.
+struct UnsentRecipientLists {
+  std::vector<std::string> notTaken;   // their poke failed, or came after one that hung
+  std::vector<std::string> noNumber;   // taken, but with nothing to dial
 };
 
 // One recipient as the notice names it: "Acme, Ann Lee: 7654321" (the number

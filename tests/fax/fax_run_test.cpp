@@ -432,8 +432,9 @@ TEST_F(FaxRun, RefusedPokesShowTheirNoticesAndTheRunGoesOn) {
 }
 
 // Each failure notice tells only that a step failed: the run's last notice
-// names exactly whom the fax did not go to, and says nothing when it went to
-// everyone.
+// names exactly whom the fax did not go to (also those with no number to
+// dial, which the fax manager takes and keeps), and says nothing when it went
+// to everyone.
 TEST_F(FaxRun, TheRecipientsTheFaxManagerDidNotTakeAreNamedAtTheEnd) {
   ASSERT_TRUE(fax.start({"--refuse", "TRANSMIT Poke Sendfax recipient(\"1416"}));
   data(noOption(),
@@ -445,7 +446,9 @@ TEST_F(FaxRun, TheRecipientsTheFaxManagerDidNotTakeAreNamedAtTheEnd) {
   EXPECT_EQ(closeNotices(),
             (std::vector<std::string>{"|error sending recipient data = " + refused, "|closed DDE channel",
                                       "Notice!|The fax manager did not take these recipients, so the fax was not "
-                                      "sent to them:\nBolt Works, Bo Chen: 14161234567"}));
+                                      "sent to them:\nBolt Works, Bo Chen: 14161234567\n\n"
+                                      "These recipients have no fax number, so the fax was not sent to them:\n"
+                                      "Cog & Co: no fax number"}));
   EXPECT_EQ(SharedResponse, response::Completed);
   EXPECT_EQ(faxJobs().size(), 1u);
 }
