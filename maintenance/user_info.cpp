@@ -232,12 +232,21 @@ void RecallFromDitto(FormState& f, int number) {
   if (c->def->kind == rt::Kind::Check) ApplyCheckBox(f, number);
 }
 
-void Prepare(FormState& f) {
+// False when the form ends here, without its window: the settings record
+// is there but cannot be read (a value it cannot hold, no right to read it,
+// the server gone). Only a file without a record makes the form an insert;
+// one that could not be read would get a second, blank settings record.
+bool Prepare(FormState& f) {
   f.proc.hold(CONTROL);
   CONTROL.setOrder();
   // Read under watch: a save then notices a change another station made meanwhile.
   CONTROL.watch();
-  f.proc.words.ThisRequest = CONTROL.next().ok() ? request::Change : request::Insert;
+  const rt::Status read = CONTROL.next();
+  if (!read.ok() && read.code != rt::err::NoRecord) {
+    StandardMessage(Message::RecordRetrievalError, read, ControlRow.name);
+    return false;
+  }
+  f.proc.words.ThisRequest = read.ok() ? request::Change : request::Insert;
   f.savedCopy = f.CON;
 
   f.proc.open();
@@ -249,6 +258,7 @@ void Prepare(FormState& f) {
   }
   for (int box : f.controls.boxes) ApplyCheckBox(f, box);
   for (int control : f.controls.recall) f.window.alert(control, rt::key::CtrlQuote);
+  return true;
 }
 
 void HandleControlEvent(FormState& f) {
@@ -281,8 +291,11 @@ void VIEWUSERINFO() {
   FormState f;
   ControlDitto.clearOnce();
   f.proc.words = EnterProcedure();
-  Prepare(f);
   rt::Window& w = f.window;
+  if (!Prepare(f)) {
+    f.proc.close();
+    return;
+  }
   while (w.accept()) {
     f.proc.windowEvent();
     switch (w.event()) {

@@ -198,4 +198,21 @@ TEST_F(UserInfoTest, AFailedInsertIsReportedAndTheFormKeepsTheTypedValues) {
   EXPECT_EQ(storedUser(), "Ann");
 }
 
+// A settings record that is there but cannot be read is no empty file: the
+// form says so and ends, and never adds a second, blank record.
+TEST_F(UserInfoTest, ASettingsRecordThatCannotBeReadIsReportedAndNoSecondOneIsAdded) {
+  seed(settings("Ann"));
+  otherStationRuns("UPDATE CONTROL SET USERNAME = '" + std::string(45, 'X') + "'");   // longer than its field
+  auto& ui = open(request::Insert);
+  ASSERT_TRUE(ui.hasDialog());
+  EXPECT_EQ(ui.message().caption, "Record Retrieval Error");
+  EXPECT_EQ(ui.message().text, "Error: (Invalid Data File (47)) attempting to access a record from the Control file.  "
+                               "Returning to previous window.");
+  ui.answer(rt::button::Ok);
+  ASSERT_TRUE(ui.ended());
+  EXPECT_EQ(SharedResponse, response::Cancelled);
+  ControlRecord first;
+  EXPECT_EQ(stored(first), 1);
+}
+
 }  // namespace
