@@ -6,6 +6,7 @@
 
 #include "data/data.h"
 #include "runtime/dialog.h"
+#include "runtime/printer.h"
 #include "reports/procedures.h"
 #include "reports/preview_queue.h"
 #include "reports/products_report_run.h"
@@ -22,15 +23,20 @@ void PreviewAndPrint(ProductsReportRun& run, PreviewQueueType& PreviewQueue) {
   if (SharedResponse == response::Completed) run.report.setFlushPreview(true);
 }
 
-// A job that no printer queue took was kept as a PDF file: the user is told
-// where it is.
-void TellWhereAFileWent(const ProductsReportRun& run) {
-  const std::string& file = run.report.lastJob().file;
-  if (file.empty()) return;
-  std::error_code unknown;
-  const std::string path = std::filesystem::absolute(file, unknown).string();
-  rt::message({"No printer took the report, so it was saved as a PDF file:\n" + (unknown ? file : path),
-               "Products report", rt::Icon::Information, rt::button::Ok, rt::button::Ok});
+// Where a job is that did not simply go to the printer: one that no printer
+// queue took was kept as a PDF file, one a stopped queue took waits there.
+void TellWhereTheJobWent(const ProductsReportRun& run) {
+  const rt::PrintJob& job = run.report.lastJob();
+  std::string text;
+  if (!job.file.empty()) {
+    std::error_code unknown;
+    const std::string path = std::filesystem::absolute(job.file, unknown).string();
+    text = "No printer took the report, so it was saved as a PDF file:\n" + (unknown ? job.file : path);
+  } else if (job.queueStopped) {
+    text = "The printer " + job.device +
+           " is stopped: the report waits in its queue and is printed once the printer is started again.";
+  }
+  if (!text.empty()) rt::message({text, "Products report", rt::Icon::Information, rt::button::Ok, rt::button::Ok});
 }
 
 }  // namespace
@@ -45,7 +51,7 @@ void PRINTPRODUCTS() {
     if (FinishLastPage(run).ok()) PreviewAndPrint(run, PreviewQueue);
     else words.ThisResponse = response::Cancelled;   // the report cannot be shown
   }
-  if (CloseProductsReport(run).ok()) TellWhereAFileWent(run);
+  if (CloseProductsReport(run).ok()) TellWhereTheJobWent(run);
   PreviewQueue.clear();
   ReleaseProducts(run);
   LeaveProcedure(words);

@@ -41,6 +41,17 @@ std::string cupsDefault() {
   return *name;
 }
 
+// A stopped queue takes jobs and keeps them until it is started again
+// (IPP printer-state 5). Asked on the OS thread that printed.
+bool queueIsStopped(const std::string& device) {
+  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device.c_str(), nullptr);
+  if (!dest) return false;
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const bool stopped = state && std::strcmp(state, "5") == 0;
+  cupsFreeDests(1, dest);
+  return stopped;
+}
+
 Status osError(int code, const std::string& what) {
   return Status::driver(code, what + ": " + std::strerror(code));
 }
@@ -89,6 +100,7 @@ Status printToCups(const std::string& device, const PageFiles& pages,
     int id = 0;
     int error = 0;
     std::string text;
+    bool stopped = false;
   };
   auto sent = std::make_shared<Sent>();
   detail::runAside([sent, device, path, t = std::string(title)] {
@@ -96,11 +108,17 @@ Status printToCups(const std::string& device, const PageFiles& pages,
     if (sent->id <= 0) {
       sent->error = static_cast<int>(cupsLastError());
       sent->text = cupsLastErrorString();
+    } else {
+      sent->stopped = queueIsStopped(device);
     }
     std::remove(path.c_str());
   });
-  if (sent->id > 0) job.cupsJob = sent->id;
-  else s = Status::driver(sent->error, sent->text);
+  if (sent->id > 0) {
+    job.cupsJob = sent->id;
+    job.queueStopped = sent->stopped;
+  } else {
+    s = Status::driver(sent->error, sent->text);
+  }
   return s;
 }
 

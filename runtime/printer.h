@@ -27,6 +27,7 @@ struct PrintJob {
   int pages = 0;
   int cupsJob = 0;       // the CUPS job id; 0 when written to a file
   std::string file;      // the PDF written under printed/<device>/; empty for CUPS
+  bool queueStopped = false;   // the CUPS queue took the job but is stopped: it waits there
 };
 
 // Whether CUPS has a queue named `device`.

@@ -18,6 +18,7 @@
 #include "runtime/page.h"
 #include "runtime/time_slice.h"
 #include "tests/reports/report_fixture.h"
+#include "tests/runtime/report_support.h"
 
 namespace {
 
@@ -249,6 +250,25 @@ TEST_F(PrintProducts, ExitPrintsNothingAndPrintPrintsEveryPageOnce) {
   }
   EXPECT_NE(text.find("List Price"), std::string::npos);
   EXPECT_NE(text.find("Notes of Product 001"), std::string::npos);
+}
+
+// A stopped printer takes the job without printing it: the user is told it
+// waits there, not left to think it printed.
+TEST_F(PrintProducts, PrintingToAStoppedPrinterSaysTheReportWaitsInItsQueue) {
+  const std::string stopped = report_test::stoppedTestQueue();
+  if (stopped.empty()) GTEST_SKIP() << "no test CUPS queue (scripts/services.d/cups.sh did not start cupsd)";
+  rt::setPrinterName(stopped);
+  FillFile(PRODUCTS, NumberedProducts(2));
+  RunToPreview();
+  ui().press("?PRINT");
+  ASSERT_TRUE(ui().hasDialog());
+  EXPECT_EQ(ui().message().caption, "Products report");
+  EXPECT_EQ(ui().message().text, "The printer " + stopped +
+                                     " is stopped: the report waits in its queue and is printed once the printer is "
+                                     "started again.");
+  ui().answer(rt::button::Ok);
+  EXPECT_TRUE(ui().ended());
+  EXPECT_TRUE(printedJobs().empty());
 }
 
 TEST_F(PrintProducts, TheToolbarPrintButtonPrintsAndTheCloseBoxDoesNot) {

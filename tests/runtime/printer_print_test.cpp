@@ -159,6 +159,21 @@ TEST_F(Printer, ReportPrintedToTheCupsQueueComesOutAsItsPdf) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(count(text, "Queued " + std::to_string(i) + "\n"), 1);
 }
 
+// A stopped queue takes the job and keeps it: the job says so, where one that
+// goes straight to the printer does not.
+TEST_F(Printer, AJobAStoppedQueueTookSaysItWaitsThere) {
+  const char* queue = std::getenv("ZENTIL_TEST_PRINTER");
+  const std::string stopped = report_test::stoppedTestQueue();
+  if (!queue || stopped.empty()) GTEST_SKIP() << "no test CUPS queue (scripts/services.d/cups.sh did not start cupsd)";
+  auto pages = makePages(1);
+  rt::PrintJob job;
+  ASSERT_TRUE(rt::printPagesTo(stopped, pages, "stopped", &job).ok());
+  EXPECT_GT(job.cupsJob, 0);
+  EXPECT_TRUE(job.queueStopped);
+  ASSERT_TRUE(rt::printPagesTo(queue, pages, "started", &job).ok());
+  EXPECT_FALSE(job.queueStopped);
+}
+
 // A print server that takes connections and never answers, until it goes.
 class SilentServer {
  public:

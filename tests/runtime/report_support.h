@@ -37,6 +37,19 @@ class InTempFolder : public testing::Test {
   std::filesystem::path before_;
 };
 
+// A queue of the tests' print server that takes jobs but is stopped, so they
+// wait in it; "" when the tests have no print server (scripts/services.d/cups.sh).
+// It stays until the server ends with the test run.
+inline std::string stoppedTestQueue() {
+  const char* out = std::getenv("ZENTIL_TEST_PRINTER_OUT");
+  if (!out || !std::getenv("CUPS_SERVER")) return {};
+  const std::string name = "ZentilStopped";
+  const std::string tools = "PATH=\"$PATH:/usr/sbin\" ";
+  const std::string command = tools + "lpadmin -p " + name + " -E -v 'zentilpdf:" + out + "' && " + tools +
+                              "cupsdisable " + name;
+  return std::system(command.c_str()) == 0 ? name : std::string();
+}
+
 inline std::string run(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
