@@ -5,7 +5,9 @@
 // beside the same with no thread waiting. Prints the ratio line and, for both,
 // the 99.9th percentile and the worst single latency: with the waits they
 // must stay under a millisecond (the worst also holds the machine's own
-// scheduling noise, which the raw figure shows as well).
+// scheduling noise, which the raw figure shows as well). The turns are timed
+// back to back, so the ratio line is a tight one (NAME/tight), shown but not
+// counted in bench/run's worst paced ratio; its goal is the latency's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -76,8 +78,8 @@ void otherThreadTurn(benchmark::State& state, bool waits) {
 
 void BM_OtherThreadTurnOurs(benchmark::State& state) { otherThreadTurn(state, true); }
 void BM_OtherThreadTurnRaw(benchmark::State& state) { otherThreadTurn(state, false); }
-BENCHMARK(BM_OtherThreadTurnOurs)->Name("yielded_wait_other_thread_turn/ours")->MinTime(0.2)->Repetitions(zbench::Repetitions);
-BENCHMARK(BM_OtherThreadTurnRaw)->Name("yielded_wait_other_thread_turn/raw")->MinTime(0.2)->Repetitions(zbench::Repetitions);
+BENCHMARK(BM_OtherThreadTurnOurs)->Name("yielded_wait_other_thread_turn/tight/ours")->MinTime(0.2)->Repetitions(zbench::Repetitions);
+BENCHMARK(BM_OtherThreadTurnRaw)->Name("yielded_wait_other_thread_turn/tight/raw")->MinTime(0.2)->Repetitions(zbench::Repetitions);
 
 }  // namespace
 
