@@ -22,6 +22,10 @@ const FileRow& RowOf(const rt::DataFile& file) {
 
 rt::Status ReadControlDirectly() {
   rt::Status s = CONTROL.open(rt::access::OthersRead);
+  // Another station that holds the file to write (its settings form is open)
+  // excludes an open that denies writing. One read needs no such guard, since
+  // it never sees half a write, so the look goes ahead sharing the file.
+  if (s.code == rt::err::FileLocked) s = CONTROL.open(rt::access::Shared);
   // An answer of 52 means the file was open already; the open still counts
   // as one holder, so the close below lets go of this one only.
   bool opened = s.ok() || s.code == rt::err::AlreadyOpen;

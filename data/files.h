@@ -57,7 +57,8 @@ inline Long& UseCount(const rt::DataFile& file) { return RowOf(file).users; }
 
 // The direct look at the settings record (MAIN at start-up, FAXPRODUCTS):
 // opens CONTROL for reading and writing with others denied writing (0x22),
-// outside its use counter, reads its first record in the physical order into
+// or, while another station holds it to write, shared (0x42), outside its
+// use counter, reads its first record in the physical order into
 // the thread's buffer and closes it again. The status of the open or the read
 // is returned and left as the thread's current error.
 rt::Status ReadControlDirectly();

@@ -6,6 +6,7 @@
 #include "data/files.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
+#include "runtime/other_station.h"
 
 namespace {
 
@@ -57,6 +58,30 @@ TEST_F(ProgramFiles, TheDirectLookAtTheSettingsRecord) {
   EXPECT_TRUE(ReadControlDirectly().ok());
   EXPECT_EQ(CONTROL.buffer().USERNAME.trimmed(), "Ann");
   EXPECT_FALSE(CONTROL.isOpen());
+}
+
+// Another station's open settings form holds the file to write, which an
+// open denying writes cannot share: the look reads the record all the same.
+TEST_F(ProgramFiles, TheDirectLookReadsTheRecordWhileAnotherStationHoldsTheFileToWrite) {
+  ASSERT_TRUE(CONTROL.create().ok());
+  ASSERT_TRUE(CONTROL.open().ok());
+  CONTROL.buffer().USERNAME = "Ann";
+  CONTROL.buffer().HIGHRES = 1;
+  ASSERT_TRUE(CONTROL.add().ok());
+  CONTROL.close();
+  CONTROL.clearRecord();
+  OtherStation other([](OtherStation& self) {
+    rt::TypedFile<ControlRecord> form(controlFileDesc());
+    if (!form.open(rt::access::Shared).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  EXPECT_TRUE(ReadControlDirectly().ok());
+  EXPECT_EQ(CONTROL.buffer().USERNAME.trimmed(), "Ann");
+  EXPECT_EQ(CONTROL.buffer().HIGHRES, 1);
+  EXPECT_FALSE(CONTROL.isOpen());
+  EXPECT_EQ(other.finish(), 0);
 }
 
 TEST_F(ProgramFiles, TheDirectLookLeavesAFileThatAFormHoldsOpen) {

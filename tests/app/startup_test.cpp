@@ -15,6 +15,7 @@
 #include "app/procedures.h"
 #include "maintenance/user_info.h"
 #include "runtime/headless/driver.h"
+#include "runtime/other_station.h"
 
 namespace {
 
@@ -97,6 +98,23 @@ TEST_F(Startup, WithASettingsRecordOnlyTheAboutWindowOpens) {
   EXPECT_EQ(ui.windowTitles(), (Titles{"Application", "About Zentil"}));
   // The start-up look leaves CONTROL closed.
   EXPECT_FALSE(CONTROL.isOpen());
+}
+
+// The settings form open on another station holds CONTROL to write: the
+// record is there all the same, and this station is not asked for it.
+TEST_F(Startup, ASettingsFormOpenOnAnotherStationOpensOnlyTheAboutWindow) {
+  createControl(true);
+  OtherStation other([](OtherStation& self) {
+    rt::TypedFile<ControlRecord> form(controlFileDesc());
+    if (!form.open(rt::access::Shared).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  auto& ui = startMain();
+  EXPECT_FALSE(ui.hasDialog());
+  EXPECT_EQ(ui.windowTitles(), (Titles{"Application", "About Zentil"}));
+  EXPECT_EQ(other.finish(), 0);
 }
 
 TEST_F(Startup, TheMenuStartsTheUserInfoFormAndTheAboutWindow) {

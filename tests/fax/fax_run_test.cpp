@@ -18,6 +18,7 @@
 #include "app/procedures.h"
 #include "runtime/dde.h"
 #include "runtime/headless/driver.h"
+#include "runtime/other_station.h"
 #include "tests/fax/fax_fixture.h"
 #include "tests/runtime/report_support.h"
 
@@ -370,6 +371,27 @@ TEST_F(FaxRun, AnOptionByteOf2CountsAsOff) {
   closeNotices();
   EXPECT_EQ(faxtest::FaxManagerPeer::log(),
             conversation({"resolution(\"LOW\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
+}
+
+// Another station's settings form holds CONTROL to write meanwhile: the run
+// still faxes with the office's options and number, not with none.
+TEST_F(FaxRun, TheOptionsAreReadWhileAnotherStationsSettingsFormIsOpen) {
+  ASSERT_TRUE(fax.start());
+  ControlRecord con = noOption();
+  con.HIGHRES = 1;
+  standardData(con);
+  OtherStation other([](OtherStation& self) {
+    rt::TypedFile<ControlRecord> form(controlFileDesc());
+    if (!form.open(rt::access::Shared).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  startAndChoose({1});
+  closeNotices();
+  EXPECT_EQ(faxtest::FaxManagerPeer::log(),
+            conversation({"resolution(\"HIGH\")", "recipient(\"7654321\",,,\"Ann Lee\",\"Acme\",,,)"}));
+  EXPECT_EQ(other.finish(), 0);
 }
 
 // The saved copy holds 40 characters; the printer the user chose comes back whole.
