@@ -184,24 +184,35 @@ void RecallField(FormState& f) {
   f.window.display();
 }
 
-// An insert that was not saved takes its reserved record out again. The
-// buffer may show another number by now and the file's current record may
-// have moved, so the record is found by the number it was reserved under.
-// A record that cannot be taken out (a full disk, a server gone) stays in the
-// file, and the user is told so as for any delete that fails.
-void RemoveReservedRecord(FormState& f) {
-  std::vector<unsigned char> shown(f.RecordSnapshot.size());
-  std::memcpy(shown.data(), f.buffer(), shown.size());
+// Takes out the record reserved under the form's number; a record that is
+// gone already, or holds another number by now, is not ours to remove.
+rt::Status RemoveByReservedNumber(FormState& f) {
   f.numberField().setNumber(f.reservedNumber);
   f.file().setOrderAt(f.primaryKey());
   rt::Status s = f.file().next();
-  if (s.ok() && f.numberField().number() == f.reservedNumber)
-    s = f.file().remove();
-  else if (s.ok() || s.code == rt::err::NoRecord)
-    s = {};   // gone already
+  if (s.code == rt::err::NoRecord || (s.ok() && f.numberField().number() != f.reservedNumber))
+    return rt::Status::success();
+  return s.ok() ? f.file().remove() : s;
+}
+
+// An insert that was not saved takes its reserved record out again. The
+// buffer may show another number by now and the file's current record may
+// have moved, so the record is found by the number it was reserved under.
+// A record that cannot be taken out (another station holds the file to write
+// for longer than a write waits, a full disk, a server gone) is reported as a
+// failed delete is, and tried again while the user answers Yes; otherwise it
+// stays in the file, and the user knows.
+void RemoveReservedRecord(FormState& f) {
+  std::vector<unsigned char> shown(f.RecordSnapshot.size());
+  std::memcpy(shown.data(), f.buffer(), shown.size());
+  for (;;) {
+    rt::Status s = RemoveByReservedNumber(f);
+    std::memcpy(f.buffer(), shown.data(), shown.size());
+    if (s.ok()) break;
+    StandardMessage(Message::DeleteOperationError, s, f.instance.fileRow->name);
+    if (StandardMessage(Message::DeleteUpdateError) != rt::button::Yes) break;
+  }
   f.reserved = false;
-  std::memcpy(f.buffer(), shown.data(), shown.size());
-  if (!s.ok()) StandardMessage(Message::DeleteOperationError, s, f.instance.fileRow->name);
 }
 
 void CloseCheck(FormState& f) {

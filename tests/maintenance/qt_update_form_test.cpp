@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -17,6 +18,7 @@
 
 #include "browse_support.h"
 #include "runtime/qt/application.h"
+#include "runtime/other_station.h"
 #include "runtime/qt/entry_limit.h"
 #include "support/qt_wait.h"
 
@@ -40,6 +42,12 @@ QWidget* WindowTitled(const QString& title) {
     for (QWidget* w : top->findChildren<QWidget*>())
       if (w->isWindow() == false && w->windowTitle() == title && w->isVisible()) return w;
   }
+  return nullptr;
+}
+
+QMessageBox* MessageBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
   return nullptr;
 }
 
@@ -165,6 +173,37 @@ TEST_F(ProductsFormOnScreen, AnEntryTakesNoMoreThanItsFieldHoldsTypedOrPasted) {
 }
 
 // The cut itself: of an edit, only what fits the field's bytes is kept.
+// Cancel on a new record while another station holds the file to write: once
+// the write's wait is over the user is told that the reserved record could not
+// be taken out and may try again; tried once the station lets go, it goes.
+TEST_F(ProductsFormOnScreen, CancelWhileAnotherStationHoldsTheFileSaysSoAndTakesTheRecordOutOnYes) {
+  ASSERT_EQ(Stored("SELECT count(*) FROM PRODUCTS"), "3");   // the form's reserved record
+  OtherStation other([](OtherStation& self) {
+    rt::TypedFile<ProductsRecord> mine(productsFileDesc());
+    if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
+    self.readyAndWait();
+    return mine.rollback().ok() ? 0 : 2;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  QPushButton* cancel = nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->text() == "Cancel") cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(waitFor([] { return MessageBox() != nullptr; }, 10000));
+  EXPECT_EQ(MessageBox()->windowTitle(), "Delete Operation Error");
+  EXPECT_EQ(MessageBox()->text(),
+            "An error (File Is Locked (32)) was experienced when attempting to delete a record from the file "
+            "Products.");
+  MessageBox()->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(waitFor([] { return MessageBox() && MessageBox()->windowTitle() == "Record Update Error"; }));
+  EXPECT_EQ(other.finish(), 0);
+  MessageBox()->button(QMessageBox::Yes)->click();
+  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  EXPECT_EQ(MessageBox(), nullptr);
+  EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS"), "2");
+}
+
 TEST(EntryLimit, KeepsWhatWasThereAndAsMuchOfTheEditAsFits) {
   struct Case {
     QString before, after;

@@ -150,7 +150,8 @@ TEST_F(UpdateForm, CancelAndTheCloseBoxTakeTheReservedRecordOutAgain) {
 }
 
 // A full disk or a server gone: the record reserved for an insert stays
-// behind, and the user is told so; the browse goes on.
+// behind when the user does not try again, and the user is told so; the
+// browse goes on.
 TEST_F(UpdateForm, AReservedRecordThatCannotBeTakenOutAgainIsReported) {
   Start(NumberedCustomers(2));
   driver().press("?INSERT:3");
@@ -161,6 +162,7 @@ TEST_F(UpdateForm, AReservedRecordThatCannotBeTakenOutAgainIsReported) {
   EXPECT_NE(driver().message().text.find("refused"), std::string::npos) << driver().message().text;
   EXPECT_NE(driver().message().text.find("from the file Customers."), std::string::npos) << driver().message().text;
   driver().answer(rt::button::Ok);
+  Answer("Record Update Error", rt::button::No);
   EXPECT_FALSE(driver().hasDialog());
   EXPECT_EQ(Title(), "Browse the Customers File");
   EXPECT_EQ(Records(), "1,2,3");
@@ -170,6 +172,26 @@ TEST_F(UpdateForm, AReservedRecordThatCannotBeTakenOutAgainIsReported) {
   EXPECT_EQ(driver().shown("?CUS:CUSTOMERID"), "         4");
   driver().closeWindow();
   EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Records(), "1,2,3");
+}
+
+// As with a delete, Yes tries again (another station that held the file to
+// write may have let go meanwhile), until the record is out.
+TEST_F(UpdateForm, AReservedRecordThatCouldNotBeTakenOutIsTriedAgainOnYes) {
+  Start(NumberedCustomers(3));
+  driver().press("?INSERT:3");
+  Refuse("DELETE");
+  driver().press("?CANCEL");
+  ASSERT_TRUE(driver().hasDialog());
+  EXPECT_EQ(driver().message().text,
+            "An error (refused (1811)) was experienced when attempting to delete a record from the file Customers.");
+  Answer("Delete Operation Error", rt::button::Ok);
+  Answer("Record Update Error", rt::button::Yes);
+  Answer("Delete Operation Error", rt::button::Ok);
+  Allow();
+  Answer("Record Update Error", rt::button::Yes);
+  EXPECT_FALSE(driver().hasDialog());
+  EXPECT_EQ(Title(), "Browse the Customers File");
   EXPECT_EQ(Records(), "1,2,3");
 }
 
