@@ -131,6 +131,11 @@ std::string withoutPassword(std::string text, const std::string& conninfo) {
   return text;
 }
 
+std::string lostConnectionReason(const std::string& libpqMessage) {
+  std::string line = oneLine(libpqMessage.substr(0, libpqMessage.find('\n')));
+  return line.empty() ? "no connection to the server" : line;
+}
+
 int codeOfState(const std::string& s) {
   if (s == "23505") return err::DuplicateKey;
   if (s == "55P03" || s == "40P01" || s == "40001") return err::FileLocked;
@@ -319,8 +324,8 @@ Status PgConnection::settle() {
 Status PgConnection::failure(pg_result* r) const {
   const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   if (!state || !*state) {
-    std::string message = conn_ ? PQerrorMessage(conn_) : "no connection to the server";
-    return driverFailure(PgNoConnection, withoutPassword(oneLine(message), conninfo_));
+    std::string message = lostConnectionReason(conn_ ? PQerrorMessage(conn_) : "");
+    return driverFailure(PgNoConnection, withoutPassword(message, conninfo_));
   }
   if (int code = codeOfState(state)) return detail::failure(code);
   const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);

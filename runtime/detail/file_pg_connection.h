@@ -25,6 +25,12 @@ namespace rt::detail {
 // "user:password@" in it) blanked out.
 std::string withoutPassword(std::string text, const std::string& conninfo);
 
+// What libpq says of a connection that failed under a statement: its first
+// line, the failure itself. The indented explanations after it and what
+// later calls on the dead connection added ("invalid socket") are left out,
+// so that the message's error, cut at 150 characters, still ends in its code.
+std::string lostConnectionReason(const std::string& libpqMessage);
+
 // What a SQLSTATE means for the program: 40 duplicate, 32 a lock not had in
 // time, 46 a damaged index; 0 for anything that is 90.
 int codeOfState(const std::string& sqlstate);

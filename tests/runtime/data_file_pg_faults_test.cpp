@@ -97,6 +97,24 @@ TEST(ServerPassword, NoMessageShowsThePassword) {
   else unsetenv("ZENTIL_DATABASE");
 }
 
+// A connection lost under a statement is told in libpq's first line: its
+// explanations would push the code out of the 150 characters a message shows.
+TEST(ServerMessages, ALostConnectionIsToldInItsFirstLine) {
+  struct {
+    const char* libpq;
+    const char* told;
+  } cases[] = {
+      {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n\t"
+       "before or while processing the request.\ninvalid socket\n",
+       "server closed the connection unexpectedly"},
+      {"FATAL:  terminating connection due to administrator command\nserver closed the connection unexpectedly\n",
+       "FATAL:  terminating connection due to administrator command"},
+      {"no connection to the server\n", "no connection to the server"},
+      {"", "no connection to the server"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rt::detail::lostConnectionReason(c.libpq), c.told) << c.libpq;
+}
+
 TEST_F(ServerFaults, AWrongPasswordIsRefusedWithoutShowingIt) {
   const char* server = std::getenv("ZENTIL_TEST_PG");
   std::string wrong = std::string(server) + " password=Wrong-Sesame-77";
