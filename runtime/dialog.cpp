@@ -25,8 +25,14 @@ void ask(PendingDialog& d) {
     PendingDialog& d;
     ~Withdraw() { pending.erase(std::remove(pending.begin(), pending.end(), &d), pending.end()); }
   } withdraw{d};
+  // A dialog waits for the user, not for work: the busy pointer that the work
+  // which raised it put up gives way to the normal one while it is shown, and
+  // comes back once it is answered.
+  const bool busy = cursor() == Cursor::Busy;
+  if (busy) setCursor(Cursor::Normal);
   presenter().ask(d);
   waitUntil([&d] { return d.answered || programEnded(); });
+  if (busy && !programEnded() && cursor() == Cursor::Normal) setCursor(Cursor::Busy);
 }
 
 }  // namespace

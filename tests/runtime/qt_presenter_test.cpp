@@ -285,6 +285,26 @@ TEST_F(QtPresenter, MessageBoxShowsCaptionAndButtonsAndAnswers) {
   EXPECT_EQ(answered, rt::button::No);
 }
 
+// A message waits for the user: it shows the normal pointer even while the
+// work that raised it had put up the busy one, which is back once it is answered.
+bool busyAgain = false;
+TEST_F(QtPresenter, AMessageRaisedDuringBusyWorkShowsTheNormalPointer) {
+  busyAgain = false;
+  rt::start([] {
+    rt::setCursor(rt::Cursor::Busy);
+    answered = rt::message({"The file is locked.", "Error", rt::Icon::Exclamation});
+    const QCursor* shown = QApplication::overrideCursor();
+    busyAgain = shown && shown->shape() == Qt::WaitCursor;
+    rt::setCursor(rt::Cursor::Normal);
+  }, 25000);
+  ASSERT_TRUE(waitFor([] { return messageBox() != nullptr; }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  messageBox()->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(waitFor([] { return answered != 0; }));
+  EXPECT_TRUE(busyAgain);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // A message without a caption has a blank title, never the program's name.
 TEST_F(QtPresenter, AMessageWithoutACaptionHasABlankTitle) {
   rt::start([] { answered = rt::message({"Nothing was sent.", "", rt::Icon::Information}); }, 25000);
