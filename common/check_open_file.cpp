@@ -4,8 +4,27 @@
 
 #include "common/standard_message.h"
 #include "runtime/dialog.h"
+#include "runtime/window.h"
+
+namespace {
+
+// An open may wait, up to ten seconds for a holder to let go: the busy
+// pointer is up meanwhile, and what was up before comes back.
+class BusyWhileOpening {
+ public:
+  BusyWhileOpening() : before_(rt::cursor()) { rt::setCursor(rt::Cursor::Busy); }
+  ~BusyWhileOpening() { rt::setCursor(before_); }
+  BusyWhileOpening(const BusyWhileOpening&) = delete;
+  BusyWhileOpening& operator=(const BusyWhileOpening&) = delete;
+
+ private:
+  rt::Cursor before_;
+};
+
+}  // namespace
 
 void CheckOpenFile(rt::DataFile& file) {
+  BusyWhileOpening busy;
   const std::string& name = file.label();
   rt::Status s = file.open(rt::access::Shared);
   if (s.code == rt::err::FileLocked) {

@@ -110,7 +110,10 @@ bool Prepare(FormState& f) {
   TakeSnapshot(f);
   if (f.proc.words.ThisRequest == request::Insert) {
     f.proc.words.ThisResponse = response::Completed;
+    // The add may wait for another station that holds the file to write.
+    rt::setCursor(rt::Cursor::Busy);
     ReserveNewRecord(f);
+    rt::setCursor(rt::Cursor::Normal);
     if (f.proc.words.ThisResponse == response::Cancelled) return false;
     f.proc.words.ThisResponse = response::Cancelled;
   }
