@@ -1,0 +1,62 @@
+// The user info form under the Qt presenter when the settings record is there
+// but cannot be read: the user sees why in a message box, and no blank form
+// opens whose save would add a second settings record.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+
+#include "browse_support.h"
+#include "maintenance/user_info.h"
+#include "runtime/qt/application.h"
+#include "support/qt_wait.h"
+
+namespace {
+
+using testsupport::subWindowTitled;
+using testsupport::waitFor;
+
+QMessageBox* ShownMessageBox() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+  return nullptr;
+}
+
+TEST(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOpens) {
+  DataFolder folder;
+  InitializeGlobals();
+  ControlDitto = {};
+  UserInfoWindowPosition = {};
+  ASSERT_TRUE(CONTROL.create().ok());
+  ASSERT_TRUE(CONTROL.open().ok());
+  CONTROL.buffer().USERNAME = "Ann";
+  ASSERT_TRUE(CONTROL.add().ok());
+  CONTROL.close();
+  // A user name longer than its field, as another program may leave it.
+  ASSERT_TRUE(rawExec("CONTROL.db", "UPDATE CONTROL SET USERNAME = '" + std::string(45, 'X') + "'"));
+
+  rt::qt::install();
+  SharedRequest = request::Insert;   // as the frame starts it when it finds no record it can read
+  rt::beginProgram(VIEWUSERINFO);
+  ASSERT_TRUE(waitFor([] { return ShownMessageBox() != nullptr; }));
+  EXPECT_EQ(ShownMessageBox()->windowTitle(), "Record Retrieval Error");
+  EXPECT_EQ(ShownMessageBox()->text(),
+            "Error: (Invalid Data File (47)) attempting to access a record from the Control file.  Returning to "
+            "previous window.");
+  EXPECT_EQ(subWindowTitled("Update User Info"), nullptr);
+  ShownMessageBox()->button(QMessageBox::Ok)->click();
+  EXPECT_TRUE(waitFor([] { return ShownMessageBox() == nullptr; }));
+  QTest::qWait(50);
+  EXPECT_EQ(subWindowTitled("Update User Info"), nullptr);
+  EXPECT_EQ(rawQuery("CONTROL.db", "SELECT count(*) FROM CONTROL"), "1");
+
+  rt::resetThreads();
+  rt::qt::uninstall();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ReleaseAllFiles();
+}
+
+}  // namespace
