@@ -47,6 +47,23 @@ bool mark(int fd, off_t byte) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// Takes the lock under which an open checks and takes its markers. Another
+// of our opens keeps it for microseconds; a program that keeps it longer
+// (not one of ours) would hold up every window were it waited for in
+// flock(), so it is waited for by yielding, and after a second the file
+// counts as locked.
+constexpr auto LockStepWait = std::chrono::seconds(1);
+
+bool lockStep(int fd) {
+  const auto giveUp = WaitClock::now() + LockStepWait;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || WaitClock::now() >= giveUp) return false;
+    pauseFor(std::chrono::milliseconds(1));
+  }
+}
+
 }  // namespace
 
 ShareMode shareModeOf(int accessMode) {
@@ -82,7 +99,9 @@ Status ShareLock::tryAcquire(const std::string& path, int accessMode, bool creat
     return driverFailure(why, path + ": " + std::strerror(why));
   }
   ShareMode m = shareModeOf(accessMode);
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  if (!lockStep(fd)) {
+    ::close(fd);
+    return failure(err::FileLocked);
   }
   bool clash = (m.reads && othersHold(fd, DeniesRead)) || (m.writes && othersHold(fd, DeniesWrite)) ||
                (m.denyRead && othersHold(fd, Reads)) || (m.denyWrite && othersHold(fd, Writes));

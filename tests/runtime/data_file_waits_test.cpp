@@ -9,12 +9,16 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "data_folder.h"
 #include "other_station.h"
@@ -232,6 +236,44 @@ TEST_P(Waits, AWriteOfAnotherThreadWaitsForTheTransactionOfThisProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Waits, BothStores, StoreName);
+
+// Another program keeps the lock an open takes for a moment on the side file
+// (none of ours keeps it longer): the open waits for it by yielding, so other
+// windows go on, answers 32 after a second, and opens once it is let go.
+TEST(SideFileWaits, AnOpenWhileAnotherProgramKeepsTheSideFilesLockLetsOtherWindowsGoOnAndEndsWith32) {
+  DataFolder folder;
+  Customers customers{customersFileDesc()};
+  Products products{productsFileDesc()};
+  ASSERT_TRUE(customers.create().ok());
+  ASSERT_TRUE(customers.open().ok());   // makes the side file
+  customers.close();
+  ASSERT_NO_FATAL_FAILURE(OpenForTheReader(products));
+  waiter = Waiter{&customers};
+  OtherStation other([](OtherStation& self) {
+    const int fd = ::open("CUSTOMERS.db.lock", O_RDWR);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  // Let go after three seconds in any case, so a wait that blocked fails
+  // instead of hanging.
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    other.finish();
+  });
+  waiter.work = [](Customers& f) { return f.open(); };
+  rt::headless::Driver ui;
+  runWhileWaiting(ui);
+  EXPECT_EQ(waiter.result.code, rt::err::FileLocked);
+  EXPECT_GE(waiter.ms(), 1000);
+  EXPECT_LT(waiter.ms(), 1000 + 500);
+  letGo.join();
+  EXPECT_EQ(other.finish(), 0);
+  EXPECT_TRUE(customers.open().ok());
+  customers.close();
+  products.close();
+}
 
 // The same under the Qt presenter: while the open waits for the holder, the
 // reader's window inside a frame is clicked and repaints what it read.
