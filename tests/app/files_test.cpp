@@ -6,7 +6,7 @@
 #include "data/files.h"
 #include "runtime/data_folder.h"
 #include "runtime/headless/driver.h"
-#include "runtime/other_station.h"
+#include "support/settings_form_elsewhere.h"
 
 namespace {
 
@@ -70,12 +70,7 @@ TEST_F(ProgramFiles, TheDirectLookReadsTheRecordWhileAnotherStationHoldsTheFileT
   ASSERT_TRUE(CONTROL.add().ok());
   CONTROL.close();
   CONTROL.clearRecord();
-  OtherStation other([](OtherStation& self) {
-    rt::TypedFile<ControlRecord> form(controlFileDesc());
-    if (!form.open(rt::access::Shared).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(HoldSettingsFileAsItsFormDoes);
   ASSERT_TRUE(other.awaitReady());
   EXPECT_TRUE(ReadControlDirectly().ok());
   EXPECT_EQ(CONTROL.buffer().USERNAME.trimmed(), "Ann");

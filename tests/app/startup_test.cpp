@@ -15,7 +15,7 @@
 #include "app/procedures.h"
 #include "maintenance/user_info.h"
 #include "runtime/headless/driver.h"
-#include "runtime/other_station.h"
+#include "support/settings_form_elsewhere.h"
 
 namespace {
 
@@ -104,12 +104,7 @@ TEST_F(Startup, WithASettingsRecordOnlyTheAboutWindowOpens) {
 // record is there all the same, and this station is not asked for it.
 TEST_F(Startup, ASettingsFormOpenOnAnotherStationOpensOnlyTheAboutWindow) {
   createControl(true);
-  OtherStation other([](OtherStation& self) {
-    rt::TypedFile<ControlRecord> form(controlFileDesc());
-    if (!form.open(rt::access::Shared).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(HoldSettingsFileAsItsFormDoes);
   ASSERT_TRUE(other.awaitReady());
   auto& ui = startMain();
   EXPECT_FALSE(ui.hasDialog());

@@ -18,7 +18,7 @@
 #include "app/procedures.h"
 #include "runtime/dde.h"
 #include "runtime/headless/driver.h"
-#include "runtime/other_station.h"
+#include "support/settings_form_elsewhere.h"
 #include "tests/fax/fax_fixture.h"
 #include "tests/runtime/report_support.h"
 
@@ -380,12 +380,7 @@ TEST_F(FaxRun, TheOptionsAreReadWhileAnotherStationsSettingsFormIsOpen) {
   ControlRecord con = noOption();
   con.HIGHRES = 1;
   standardData(con);
-  OtherStation other([](OtherStation& self) {
-    rt::TypedFile<ControlRecord> form(controlFileDesc());
-    if (!form.open(rt::access::Shared).ok()) return 1;
-    self.readyAndWait();
-    return 0;
-  });
+  OtherStation other(HoldSettingsFileAsItsFormDoes);
   ASSERT_TRUE(other.awaitReady());
   startAndChoose({1});
   closeNotices();

@@ -14,24 +14,15 @@
 
 namespace {
 
+using testsupport::shownWindowTitled;
 using testsupport::waitFor;
-
-// The visible top-level or child window with this title.
-QWidget* WindowTitled(const QString& title) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->isVisible() && top->windowTitle() == title) return top;
-    for (QWidget* w : top->findChildren<QWidget*>())
-      if (w->isWindow() == false && w->windowTitle() == title && w->isVisible()) return w;
-  }
-  return nullptr;
-}
 
 bool BusyPointerUp() {
   const QCursor* c = QApplication::overrideCursor();
   return c && c->shape() == Qt::WaitCursor;
 }
 
-bool Shown(const char* title) { return WindowTitled(title) != nullptr; }
+bool Shown(const char* title) { return shownWindowTitled(title) != nullptr; }
 
 // Another station holding PRODUCTS: alone (as a key rebuild does), or to write
 // (a transaction under way).
@@ -79,7 +70,7 @@ TEST_F(HeldFileOnScreen, ANewRecordWaitingForItsNumberShowsTheBusyPointerAndTheF
   rt::beginProgram(VIEWPRODUCTS);
   ASSERT_TRUE(waitFor([] { return Shown("Browse the Products File"); }));
   QPushButton* insert = nullptr;
-  for (QPushButton* b : WindowTitled("Browse the Products File")->findChildren<QPushButton*>())
+  for (QPushButton* b : shownWindowTitled("Browse the Products File")->findChildren<QPushButton*>())
     if (b->text() == "&Insert") insert = b;
   ASSERT_NE(insert, nullptr);
   OtherStation other = Holding(false);

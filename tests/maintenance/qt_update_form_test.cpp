@@ -25,6 +25,7 @@
 namespace {
 
 using testsupport::modelWindow;
+using testsupport::shownWindowTitled;
 using testsupport::waitFor;
 
 ProductsRecord Product(Long id, const char* name, Long price) {
@@ -33,16 +34,6 @@ ProductsRecord Product(Long id, const char* name, Long price) {
   r.PRODUCT = name;
   r.LISTPRICE = price;
   return r;
-}
-
-// The visible top-level or child window with this title.
-QWidget* WindowTitled(const QString& title) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->isVisible() && top->windowTitle() == title) return top;
-    for (QWidget* w : top->findChildren<QWidget*>())
-      if (w->isWindow() == false && w->windowTitle() == title && w->isVisible()) return w;
-  }
-  return nullptr;
 }
 
 QMessageBox* MessageBox() {
@@ -65,15 +56,15 @@ class ProductsFormOnScreen : public ::testing::Test {
     FillFile(PRODUCTS, {Product(1, "Anvil", 120), Product(2, "Bucket", 15)});
     rt::qt::install();
     rt::beginProgram(VIEWPRODUCTS);
-    ASSERT_TRUE(waitFor([] { return WindowTitled("Browse the Products File") != nullptr; }));
-    QWidget* browse = WindowTitled("Browse the Products File");
+    ASSERT_TRUE(waitFor([] { return shownWindowTitled("Browse the Products File") != nullptr; }));
+    QWidget* browse = shownWindowTitled("Browse the Products File");
     QPushButton* insert = nullptr;
     for (QPushButton* b : browse->findChildren<QPushButton*>())
       if (b->text() == "&Insert") insert = b;
     ASSERT_NE(insert, nullptr);
     insert->click();
-    ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") != nullptr; }));
-    form = WindowTitled("Adding a Products Record");
+    ASSERT_TRUE(waitFor([] { return shownWindowTitled("Adding a Products Record") != nullptr; }));
+    form = shownWindowTitled("Adding a Products Record");
   }
   void TearDown() override {
     rt::resetThreads();
@@ -100,7 +91,7 @@ TEST_F(ProductsFormOnScreen, APriceWithADecimalPointKeepsTheFormOpenAndItsTextAn
   QTest::keyClick(price, Qt::Key_Return);   // Enter: the entry, then the default button
   ASSERT_TRUE(waitFor([] { return QToolTip::text() == "List Price: whole numbers up to 9 digits"; }));
   QTest::qWait(50);
-  EXPECT_NE(WindowTitled("Adding a Products Record"), nullptr);
+  EXPECT_NE(shownWindowTitled("Adding a Products Record"), nullptr);
   EXPECT_EQ(price->text(), "4.99");
   EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "0");
   if (const char* shot = std::getenv("ZENTIL_FORM_SHOT")) form->window()->grab().save(shot);
@@ -113,7 +104,7 @@ TEST_F(ProductsFormOnScreen, APriceWithADecimalPointKeepsTheFormOpenAndItsTextAn
   price->selectAll();
   QTest::keyClicks(price, "499");
   QTest::keyClick(price, Qt::Key_Return);
-  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  ASSERT_TRUE(waitFor([] { return shownWindowTitled("Adding a Products Record") == nullptr; }));
   EXPECT_EQ(Stored("SELECT LISTPRICE FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "499");
 }
 
@@ -148,7 +139,7 @@ TEST_F(ProductsFormOnScreen, ARefusedEntryLeftByTabOrAButtonStillSaysWhatItTakes
     EXPECT_EQ(QToolTip::text(), hint);
     EXPECT_TRUE(shown());
     EXPECT_EQ(price->text(), "4.99");
-    EXPECT_NE(WindowTitled("Adding a Products Record"), nullptr);
+    EXPECT_NE(shownWindowTitled("Adding a Products Record"), nullptr);
     QToolTip::hideText();
   }
   EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS WHERE PRODUCT = 'Chisel'"), "0");
@@ -168,7 +159,7 @@ TEST_F(ProductsFormOnScreen, AnEntryTakesNoMoreThanItsFieldHoldsTypedOrPasted) {
   QTest::keyClicks(product, "X");   // full: nothing goes in
   EXPECT_EQ(product->text(), "Replacement handle, ");
   QTest::keyClick(product, Qt::Key_Return);
-  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  ASSERT_TRUE(waitFor([] { return shownWindowTitled("Adding a Products Record") == nullptr; }));
   EXPECT_EQ(Stored("SELECT PRODUCT FROM PRODUCTS WHERE PRODUCTSID = 3"), "Replacement handle,");
 }
 
@@ -199,7 +190,7 @@ TEST_F(ProductsFormOnScreen, CancelWhileAnotherStationHoldsTheFileSaysSoAndTakes
   ASSERT_TRUE(waitFor([] { return MessageBox() && MessageBox()->windowTitle() == "Record Update Error"; }));
   EXPECT_EQ(other.finish(), 0);
   MessageBox()->button(QMessageBox::Yes)->click();
-  ASSERT_TRUE(waitFor([] { return WindowTitled("Adding a Products Record") == nullptr; }));
+  ASSERT_TRUE(waitFor([] { return shownWindowTitled("Adding a Products Record") == nullptr; }));
   EXPECT_EQ(MessageBox(), nullptr);
   EXPECT_EQ(Stored("SELECT count(*) FROM PRODUCTS"), "2");
 }

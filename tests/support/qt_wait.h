@@ -43,6 +43,16 @@ inline QMdiSubWindow* subWindowTitled(const QString& title) {
   return nullptr;
 }
 
+// The visible window, top-level or a child of one, with this title.
+inline QWidget* shownWindowTitled(const QString& title) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->windowTitle() == title) return top;
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (!w->isWindow() && w->windowTitle() == title && w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
 // The frame's child window with this title once it is shown and has settled.
 inline QMdiSubWindow* shownSubWindow(const std::string& title) {
   const QString t = QString::fromStdString(title);
