@@ -127,7 +127,10 @@ bool Prepare(FormState& f) {
 }
 
 void SaveInsert(FormState& f) {
+  // As a change's save: the write may wait for another station.
+  rt::setCursor(rt::Cursor::Busy);
   rt::Status s = f.file().put();
+  rt::setCursor(rt::Cursor::Normal);
   if (s.ok()) {
     f.proc.words.ThisResponse = response::Completed;
     f.window.post(rt::event::CloseWindow);

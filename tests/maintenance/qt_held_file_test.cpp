@@ -1,5 +1,5 @@
 // A data file another station holds, under the Qt presenter: while a window
-// waits for it (a browse opening, a new record being numbered) the busy
+// waits for it (a browse opening, a new record being numbered or saved) the busy
 // pointer is up, and once the station lets go the window goes on and the
 // normal pointer is back.
 #include <gtest/gtest.h>
@@ -66,24 +66,34 @@ TEST_F(HeldFileOnScreen, ABrowseWaitingToOpenShowsTheBusyPointerAndOpensOnceTheS
   EXPECT_FALSE(BusyPointerUp());
 }
 
-TEST_F(HeldFileOnScreen, ANewRecordWaitingForItsNumberShowsTheBusyPointerAndTheFormOnceTheStationLetsGo) {
+// Insert waits for its number, OK for the save: each with the busy pointer up
+// while the station holds the file, and each goes on once it lets go.
+TEST_F(HeldFileOnScreen, ANewRecordWaitingForItsNumberAndItsSaveShowsTheBusyPointerAndGoesOnOnceTheStationLetsGo) {
   rt::beginProgram(VIEWPRODUCTS);
   ASSERT_TRUE(waitFor([] { return Shown("Browse the Products File"); }));
-  QPushButton* insert = nullptr;
-  for (QPushButton* b : shownWindowTitled("Browse the Products File")->findChildren<QPushButton*>())
-    if (b->text() == "&Insert") insert = b;
-  ASSERT_NE(insert, nullptr);
-  OtherStation other = Holding(false);
-  ASSERT_TRUE(other.awaitReady());
-  insert->click();
-  ASSERT_TRUE(waitFor(BusyPointerUp));
-  QTest::qWait(300);
-  EXPECT_FALSE(Shown("Adding a Products Record"));
-  EXPECT_TRUE(BusyPointerUp());
-  EXPECT_EQ(other.finish(), 0);
-  ASSERT_TRUE(waitFor([] { return Shown("Adding a Products Record"); }));
-  EXPECT_FALSE(BusyPointerUp());
-  EXPECT_EQ(rawQuery("PRODUCTS.db", "SELECT count(*) FROM PRODUCTS"), "3");
+  struct Step {
+    const char* window;
+    const char* button;
+    bool formShownAfter;
+  } steps[] = {{"Browse the Products File", "&Insert", true}, {"Adding a Products Record", "OK", false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.button);
+    QPushButton* button = nullptr;
+    for (QPushButton* b : shownWindowTitled(step.window)->findChildren<QPushButton*>())
+      if (b->text() == step.button) button = b;
+    ASSERT_NE(button, nullptr);
+    OtherStation other = Holding(false);
+    ASSERT_TRUE(other.awaitReady());
+    button->click();
+    ASSERT_TRUE(waitFor(BusyPointerUp));
+    QTest::qWait(300);
+    EXPECT_EQ(Shown("Adding a Products Record"), !step.formShownAfter);
+    EXPECT_TRUE(BusyPointerUp());
+    EXPECT_EQ(other.finish(), 0);
+    ASSERT_TRUE(waitFor([&] { return Shown("Adding a Products Record") == step.formShownAfter; }));
+    EXPECT_FALSE(BusyPointerUp());
+    EXPECT_EQ(rawQuery("PRODUCTS.db", "SELECT count(*) FROM PRODUCTS"), "3");
+  }
 }
 
 }  // namespace
