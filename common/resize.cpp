@@ -53,14 +53,22 @@ Axis resolve(int place, int length, int windowNow, int windowRecorded, int r, bo
 }  // namespace
 
 void CaptureLayout(ResizeRecord& record, rt::Window& window, int /*ruleSet: only the rules by kind exist*/) {
-  record.Controls = std::make_unique<std::vector<ResizeControlEntry>>();
-  if (window.lastControl() >= window.firstControl())
-    record.Controls->reserve(static_cast<std::size_t>(window.lastControl() - window.firstControl() + 1));
+  record.Captured = true;
+  record.Controls.reset();
   rt::Rect at = window.geometry();
   record.RecordedX = record.LastX = static_cast<std::int16_t>(at.x);
   record.RecordedY = record.LastY = static_cast<std::int16_t>(at.y);
   record.RecordedWidth = record.LastWidth = static_cast<std::uint16_t>(at.w);
   record.RecordedHeight = record.LastHeight = static_cast<std::uint16_t>(at.h);
+}
+
+namespace {
+
+// Every control's geometry as the window opened with it, at its first resize.
+[[gnu::cold, gnu::noinline]] void recordControls(ResizeRecord& record, const rt::Window& window) {
+  record.Controls = std::make_unique<std::vector<ResizeControlEntry>>();
+  if (window.lastControl() >= window.firstControl())
+    record.Controls->reserve(static_cast<std::size_t>(window.lastControl() - window.firstControl() + 1));
   for (int n = window.firstControl(); n >= 1 && n <= window.lastControl(); ++n) {
     const rt::Control* c = window.control(n);
     if (!c || !recorded(c->kind)) continue;
@@ -76,12 +84,15 @@ void CaptureLayout(ResizeRecord& record, rt::Window& window, int /*ruleSet: only
   }
 }
 
+}  // namespace
+
 // The runtime repaints the moves of one pass together, so each control is
 // simply moved in turn.
 void ApplyResize(ResizeRecord& record, rt::Window& window) {
-  if (!record.Controls) return;
+  if (!record.Captured) return;
   rt::Rect at = window.geometry();
   if (at.w == record.LastWidth && at.h == record.LastHeight) return;
+  if (!record.Controls) recordControls(record, window);
   record.LastX = static_cast<std::int16_t>(at.x);
   record.LastY = static_cast<std::int16_t>(at.y);
   record.LastWidth = static_cast<std::uint16_t>(at.w);
@@ -103,4 +114,7 @@ void ApplyResize(ResizeRecord& record, rt::Window& window) {
   }
 }
 
-void ReleaseLayout(ResizeRecord& record) { record.Controls.reset(); }
+void ReleaseLayout(ResizeRecord& record) {
+  record.Captured = false;
+  record.Controls.reset();
+}

@@ -1,10 +1,11 @@
 // Proportional resizing of a window's controls. When the window has opened,
-// CaptureLayout records the window's and every control's geometry once; on
-// each resize ApplyResize moves and sizes every recorded control from that
-// recorded geometry by the ratio of the window's new to its recorded size, so
-// rounding never accumulates. Buttons keep their size and their distance to
-// the nearer window edges. ReleaseLayout drops the record when the window
-// closes.
+// CaptureLayout records the window's geometry, and the first resize every
+// control's, as it opened (nothing but ApplyResize moves them), so a window
+// never resized records none; on each resize ApplyResize moves and sizes
+// every recorded control from that recorded geometry by the ratio of the
+// window's new to its recorded size, so rounding never accumulates. Buttons
+// keep their size and their distance to the nearer window edges.
+// ReleaseLayout drops the record when the window closes.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -42,7 +43,8 @@ struct ResizeRecord {
   std::uint16_t RecordedWidth = 0, RecordedHeight = 0;
   std::int16_t LastX = 0, LastY = 0;
   std::uint16_t LastWidth = 0, LastHeight = 0;
-  std::unique_ptr<std::vector<ResizeControlEntry>> Controls;   // null until captured
+  bool Captured = false;   // from CaptureLayout to ReleaseLayout
+  std::unique_ptr<std::vector<ResizeControlEntry>> Controls;   // null until the first resize
 };
 
 void CaptureLayout(ResizeRecord& record, rt::Window& window, int ruleSet = RulesByKind);

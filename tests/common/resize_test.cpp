@@ -43,11 +43,19 @@ class Resize : public ::testing::Test {
   ResizeRecord record;
 };
 
-TEST_F(Resize, RecordsTheWindowAndEveryControlButTheMenus) {
+// The window as it opened at once; its controls as they opened, at the
+// first resize (a window never resized records none).
+TEST_F(Resize, RecordsTheWindowAndAtTheFirstResizeEveryControlButTheMenus) {
   EXPECT_EQ(record.RecordedWidth, 200);
   EXPECT_EQ(record.LastHeight, 100);
   EXPECT_EQ(record.RecordedX, 10);
+  EXPECT_EQ(record.Controls, nullptr);
+  SizeTo(200, 100, 300, 300);   // moved only
+  EXPECT_EQ(record.Controls, nullptr);
+  SizeTo(400, 100);
+  EXPECT_EQ(record.RecordedWidth, 200);
   ASSERT_EQ(record.Controls->size(), 7u);
+  EXPECT_EQ(record.Controls->at(1).X, 150);   // where it opened, not where the resize put it
   const ResizeControlEntry& button = record.Controls->at(0);
   EXPECT_EQ(button.ControlNumber, 1);
   EXPECT_EQ(button.Placement, 0x1010);
