@@ -94,7 +94,7 @@ void Cursor::renew() {
   generation_ = 0;
   readAt_ = 0;
   expected_ = 0;
-  for (End& end : ends_) end.order = -2;   // the rest of an end is looked at only while it is held
+  end_.order = -2;   // the rest of the end is looked at only while it is held
 }
 
 void Cursor::forgetBatch() {
@@ -203,12 +203,12 @@ Position Cursor::position() const { return {order_, anchor_.rowid, anchor_.value
   generation_ = engine.generation;
   readAt_ = now();
   ++run_;
-  if (keepsEnds_ && request.fromStart) keepEnd(backward);
+  if (keepsEnds_ && request.fromStart && !backward) keepEnd();
   return true;
 }
 
-void Cursor::keepEnd(bool backward) {
-  End& end = ends_[backward ? 1 : 0];
+void Cursor::keepEnd() {
+  End& end = end_;
   if (rows_.count == 0 || rows_.flags[0] != 0) {
     end.order = -2;
     return;
@@ -226,11 +226,11 @@ void Cursor::keepEnd(bool backward) {
     end.keyText.clear();
 }
 
-// The kept first record as the batch of a run from the start that wants one
-// record, while it is as fresh as read-ahead rows must be.
-bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
-  const End& end = ends_[backward ? 1 : 0];
-  if (anchor_.kind != Kind::Start || expected_ > 1 || end.order != order_ || end.generation != engine.generation ||
+// The kept first record as the batch of a run forward from the start that
+// wants one record, while it is as fresh as read-ahead rows must be.
+bool Cursor::serveEnd(const FileEngine& engine) {
+  const End& end = end_;
+  if (expected_ > 1 || end.order != order_ || end.generation != engine.generation ||
       !(engine.quickScan || now() - end.readAt < FreshForMs))
     return false;
   rows_.textKey = keyText_;
@@ -242,7 +242,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
   rows_.flags[0] = 0;
   rows_.count = 1;
   next_ = 0;
-  backward_ = backward;
+  backward_ = false;
   generation_ = end.generation;
   readAt_ = end.readAt;
   run_ = 1;
@@ -316,7 +316,7 @@ bool Cursor::serveEnd(const FileEngine& engine, bool backward) {
 // with `failed` saying why.
 [[gnu::noinline, gnu::hot]] bool Cursor::refill(FileEngine& engine, bool backward, Status& failed) {
   if (!(rows_.count > 0 && fresh(engine, backward))) run_ = 0;
-  if (anchor_.kind != Kind::Start || !serveEnd(engine, backward))
+  if (backward || anchor_.kind != Kind::Start || !serveEnd(engine))
     if (!fetch(engine, backward, failed)) [[unlikely]]
       return false;
   if (rows_.count == 0) {

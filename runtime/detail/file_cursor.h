@@ -5,9 +5,11 @@
 // batches (1, then 16, 256, 1024 records) so that a sequential read streams;
 // rows read ahead are served only while they are fresh: younger than 10 ms,
 // and no write by this process since. A view's cursor also keeps the first
-// record each way from the start of the order: a read from the start that
-// wants just one record (the ends of the order, which a browse's thumb reads
-// at every refresh) is served from it under the same rule.
+// record of the order read forward from its start: a read from the start
+// forward that wants just one record (the thumb's first end, read after a
+// page from the first record on) is served from it under the same rule. The
+// last record is not kept: the thumb reads it first, so nothing read before
+// could serve it, and a page from the end would keep it for nobody.
 #pragma once
 #include <cassert>
 #include <cstdint>
@@ -26,7 +28,7 @@ using Filter = std::function<bool(const void* image)>;
 
 class Cursor {
  public:
-  // `keepsEnds`: the first record each way from the start is kept (views).
+  // `keepsEnds`: the first record forward from the start is kept (views).
   explicit Cursor(const FileDesc& desc, bool keepsEnds = false);
   // Makes the cursor as new, keeping the memory its reads grew, so that the
   // first batches of its next user zero and allocate nothing.
@@ -82,7 +84,7 @@ class Cursor {
     KeyValue value;
     std::int64_t rowid = 0;
   };
-  // The first record from the start one way, as a read brought it.
+  // The first record forward from the start, as a read brought it.
   struct End {
     int order = -2;                          // none held
     std::uint64_t generation = 0;
@@ -103,8 +105,8 @@ class Cursor {
   bool fresh(const FileEngine& engine, bool backward) const;
   bool refill(FileEngine& engine, bool backward, Status& failed);
   bool fetch(FileEngine& engine, bool backward, Status& failed);
-  void keepEnd(bool backward);
-  bool serveEnd(const FileEngine& engine, bool backward);
+  void keepEnd();
+  bool serveEnd(const FileEngine& engine);
   static std::int64_t now();
   void take(std::size_t row);
   void takeText(std::size_t row);
@@ -131,7 +133,7 @@ class Cursor {
   int run_ = 0;                              // batches read in this run
   int expected_ = 0;                         // the first batch of the next run, when above 1
   bool keepsEnds_ = false;
-  End ends_[2];                              // forward, backward
+  End end_;
 };
 
 }  // namespace rt::detail
