@@ -150,7 +150,11 @@ void StayOnForm(FormState& f) {
 }
 
 void SaveInsert(FormState& f) {
-  if (rt::Status added = CONTROL.add(); !added.ok()) {
+  // As a change's save: the add may wait for another station.
+  rt::setCursor(rt::Cursor::Busy);
+  rt::Status added = CONTROL.add();
+  rt::setCursor(rt::Cursor::Normal);
+  if (!added.ok()) {
     StandardMessage(Message::RecordInsertError, added);
     f.window.select(f.userNamePrompt);
     return;

@@ -1,6 +1,7 @@
 // The user info form under the Qt presenter when the settings record is there
 // but cannot be read: the user sees why in a message box, and no blank form
-// opens whose save would add a second settings record.
+// opens whose save would add a second settings record. Its first save while
+// another station holds the file to write shows the busy pointer.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include "browse_support.h"
 #include "maintenance/user_info.h"
+#include "runtime/other_station.h"
 #include "runtime/qt/application.h"
 #include "support/qt_wait.h"
 
@@ -51,6 +53,42 @@ TEST(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOp
   EXPECT_TRUE(waitFor([] { return ShownMessageBox() == nullptr; }));
   QTest::qWait(50);
   EXPECT_EQ(subWindowTitled("Update User Info"), nullptr);
+  EXPECT_EQ(rawQuery("CONTROL.db", "SELECT count(*) FROM CONTROL"), "1");
+
+  rt::resetThreads();
+  rt::qt::uninstall();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ReleaseAllFiles();
+}
+
+TEST(UserInfoOnScreen, TheFirstSaveWaitingForAnotherStationShowsTheBusyPointerAndAddsTheRecordOnceItLetsGo) {
+  DataFolder folder;
+  InitializeGlobals();
+  ControlDitto = {};
+  UserInfoWindowPosition = {};
+  ASSERT_TRUE(CONTROL.create().ok());
+  OtherStation other([](OtherStation& self) {
+    rt::TypedFile<ControlRecord> mine(controlFileDesc());
+    if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
+    self.readyAndWait();
+    return 0;
+  });
+  ASSERT_TRUE(other.awaitReady());
+  auto busy = [] { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
+
+  rt::qt::install();
+  SharedRequest = request::Insert;
+  rt::beginProgram(VIEWUSERINFO);
+  ASSERT_TRUE(waitFor([] { return testsupport::shownWindowTitled("Update User Info") != nullptr; }));
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : testsupport::shownWindowTitled("Update User Info")->findChildren<QPushButton*>())
+    if (b->text() == "OK") ok = b;
+  ASSERT_NE(ok, nullptr);
+  ok->click();
+  ASSERT_TRUE(waitFor(busy));
+  EXPECT_EQ(other.finish(), 0);
+  ASSERT_TRUE(waitFor([] { return testsupport::shownWindowTitled("Update User Info") == nullptr; }));
+  EXPECT_FALSE(busy());
   EXPECT_EQ(rawQuery("CONTROL.db", "SELECT count(*) FROM CONTROL"), "1");
 
   rt::resetThreads();
