@@ -70,8 +70,32 @@ View::~View() {
   file_.spareReader_ = std::move(parts_);
 }
 
+// A name known lately, compared in line byte by byte (a key's name is
+// short); another is looked up apart.
+[[gnu::hot]] inline int View::orderOf(std::string_view key) const {
+  for (const detail::ViewReader::NamedOrder& known : parts_->named) {
+    if (known.size != key.size()) continue;
+    std::size_t i = 0;
+    while (i < key.size() && key[i] == known.name[i]) ++i;
+    if (i == key.size()) [[likely]] return known.order;
+  }
+  return learnOrder(key);
+}
+
+[[gnu::noinline]] int View::learnOrder(std::string_view key) const {
+  detail::ViewReader& r = *parts_;
+  const int order = detail::orderOf(file_.desc(), key);
+  if (key.empty() || key.size() > sizeof r.named[0].name) return order;
+  detail::ViewReader::NamedOrder& known = r.named[r.nextNamed];
+  r.nextNamed ^= 1;
+  std::memcpy(known.name, key.data(), key.size());
+  known.size = static_cast<std::uint8_t>(key.size());
+  known.order = order;
+  return order;
+}
+
 Status View::setOrder(std::string_view key) {
-  int order = detail::orderOf(file_.desc(), key);
+  int order = orderOf(key);
   if (order == -2) return report(noKey(key));
   parts_->cursor.start(order);
   hasRecord_ = false;
@@ -79,8 +103,7 @@ Status View::setOrder(std::string_view key) {
 }
 
 Status View::setOrderAt(std::string_view key) {
-  const FileDesc& desc = file_.desc();
-  int order = detail::orderOf(desc, key);
+  int order = orderOf(key);
   if (order == -2) return report(noKey(key));
   hasRecord_ = false;
   if (order < 0)
@@ -91,7 +114,7 @@ Status View::setOrderAt(std::string_view key) {
 }
 
 Status View::resetKey(std::string_view key, std::string_view keyPosition) {
-  int order = detail::orderOf(file_.desc(), key);
+  int order = orderOf(key);
   if (order == -2) return report(noKey(key));
   if (!file_.isOpen()) return report(file_.notOpen());
   hasRecord_ = false;
@@ -99,8 +122,7 @@ Status View::resetKey(std::string_view key, std::string_view keyPosition) {
 }
 
 Status View::resetKeyToBuffer(std::string_view key) {
-  const FileDesc& desc = file_.desc();
-  int order = detail::orderOf(desc, key);
+  int order = orderOf(key);
   if (order == -2) return report(noKey(key));
   if (!file_.isOpen()) return report(file_.notOpen());
   hasRecord_ = false;

@@ -137,6 +137,9 @@ class View {
   Status step(bool backward, ViewRecord* into = nullptr);
   void keep(ViewRecord& row);
   Status unreadable() const;   // a read of a view or a file that is not open
+  // The order of the key named `key` (-1: none, the physical order; -2: no such key).
+  int orderOf(std::string_view key) const;
+  int learnOrder(std::string_view key) const;
   // Whether `row`'s image holds its key value as the view read it.
   bool imageHoldsValue(const unsigned char* image) const;
 
