@@ -12,6 +12,9 @@
 // keys where the thumb's stops are made anew (the first screen, a tab
 // switch; the first one is a row of the first screen).
 //
+// Also control/raw-against-raw/...: the raw cold open and page down paired
+// with themselves, the pairing's own bias between its two sides.
+//
 // Prints `NAME ratio=R ours=T1 ±S1 raw=T2 ±S2` (seconds per operation), `NAME
 // scale=S small=T1 large=T2` (1,000,000 records against 10,000), and the heap
 // the browse holds after all of its operations, for both files.
@@ -326,6 +329,17 @@ int main(int argc, char** argv) {
     addPaced("browse/tab-switch" + size + "/ours",
              [n](benchmark::State& s, Pace& p) { zbench::oursTabSwitch(s, p, selectFolder, n); });
     addPaced("browse/tab-switch" + size + "/raw", [&raw](benchmark::State& s, Pace& p) { rawTabSwitch(s, p, raw); });
+    // Controls: raw against itself, its "ours" side on the main thread as
+    // ours runs, to show what the pairing itself gives a side (ratio 1 when
+    // it gives nothing). Shown, not counted in the worst ratio.
+    addPaced("control/raw-against-raw/cold-open" + size + "/ours",
+             [n](benchmark::State& s, Pace& p) { rawColdOpen(s, p, n); });
+    addPaced("control/raw-against-raw/cold-open" + size + "/raw",
+             [n](benchmark::State& s, Pace& p) { rawColdOpen(s, p, n); });
+    addPaced("control/raw-against-raw/page-down" + size + "/ours",
+             [&raw, n](benchmark::State& s, Pace& p) { rawPageDown(s, p, raw, n); });
+    addPaced("control/raw-against-raw/page-down" + size + "/raw",
+             [&raw, n](benchmark::State& s, Pace& p) { rawPageDown(s, p, raw, n); });
   }
   zbench::Figures figures = zbench::runWithRatioLines(argc, argv);
   zbench::printScales(figures, {std::begin(operations), std::end(operations)}, Small, Large);

@@ -38,6 +38,7 @@
 // itself calls printRatio() with its own figures.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -292,6 +293,10 @@ inline Figures runWithRatioLines(int argc, char** argv) {
   // The repetitions of every benchmark are run in a random order among all
   // the others', so a stretch of load on the machine falls on ours and raw
   // alike instead of on one side's repetitions.
+  // Both sides' threads allocate from the one heap, as a program's main
+  // thread does: a second thread would get a fresh arena of its own, and
+  // the side on it faster allocations than the main thread's heap gives.
+  mallopt(M_ARENA_MAX, 1);
   for (auto& [base, side] : waitingSides()) addAlone(base + (side.first ? "/ours" : "/raw"), std::move(side.second));
   waitingSides().clear();
   std::vector<char*> args(argv, argv + argc);
