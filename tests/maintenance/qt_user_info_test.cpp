@@ -27,12 +27,35 @@ QMessageBox* ShownMessageBox() {
   return nullptr;
 }
 
-TEST(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOpens) {
-  DataFolder folder;
-  InitializeGlobals();
-  ControlDitto = {};
-  UserInfoWindowPosition = {};
-  ASSERT_TRUE(CONTROL.create().ok());
+// A fresh data folder with an empty CONTROL file; the presenter, once a test
+// puts it up, taken down again after it.
+class UserInfoOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitializeGlobals();
+    ControlDitto = {};
+    UserInfoWindowPosition = {};
+    ASSERT_TRUE(CONTROL.create().ok());
+  }
+  void TearDown() override {
+    if (onScreen_) {
+      rt::resetThreads();
+      rt::qt::uninstall();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ReleaseAllFiles();
+  }
+  void OnScreen() {
+    rt::qt::install();
+    onScreen_ = true;
+  }
+
+ private:
+  DataFolder folder_;
+  bool onScreen_ = false;
+};
+
+TEST_F(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOpens) {
   ASSERT_TRUE(CONTROL.open().ok());
   CONTROL.buffer().USERNAME = "Ann";
   ASSERT_TRUE(CONTROL.add().ok());
@@ -40,7 +63,7 @@ TEST(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOp
   // A user name longer than its field, as another program may leave it.
   ASSERT_TRUE(rawExec("CONTROL.db", "UPDATE CONTROL SET USERNAME = '" + std::string(45, 'X') + "'"));
 
-  rt::qt::install();
+  OnScreen();
   SharedRequest = request::Insert;   // as the frame starts it when it finds no record it can read
   rt::beginProgram(VIEWUSERINFO);
   ASSERT_TRUE(waitFor([] { return ShownMessageBox() != nullptr; }));
@@ -54,19 +77,9 @@ TEST(UserInfoOnScreen, ASettingsRecordThatCannotBeReadIsReportedAndNoBlankFormOp
   QTest::qWait(50);
   EXPECT_EQ(subWindowTitled("Update User Info"), nullptr);
   EXPECT_EQ(rawQuery("CONTROL.db", "SELECT count(*) FROM CONTROL"), "1");
-
-  rt::resetThreads();
-  rt::qt::uninstall();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ReleaseAllFiles();
 }
 
-TEST(UserInfoOnScreen, TheFirstSaveWaitingForAnotherStationShowsTheBusyPointerAndAddsTheRecordOnceItLetsGo) {
-  DataFolder folder;
-  InitializeGlobals();
-  ControlDitto = {};
-  UserInfoWindowPosition = {};
-  ASSERT_TRUE(CONTROL.create().ok());
+TEST_F(UserInfoOnScreen, TheFirstSaveWaitingForAnotherStationShowsTheBusyPointerAndAddsTheRecordOnceItLetsGo) {
   OtherStation other([](OtherStation& self) {
     rt::TypedFile<ControlRecord> mine(controlFileDesc());
     if (!mine.open().ok() || !mine.begin(1).ok()) return 1;
@@ -76,7 +89,7 @@ TEST(UserInfoOnScreen, TheFirstSaveWaitingForAnotherStationShowsTheBusyPointerAn
   ASSERT_TRUE(other.awaitReady());
   auto busy = [] { return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor; };
 
-  rt::qt::install();
+  OnScreen();
   SharedRequest = request::Insert;
   rt::beginProgram(VIEWUSERINFO);
   ASSERT_TRUE(waitFor([] { return testsupport::shownWindowTitled("Update User Info") != nullptr; }));
@@ -90,11 +103,6 @@ TEST(UserInfoOnScreen, TheFirstSaveWaitingForAnotherStationShowsTheBusyPointerAn
   ASSERT_TRUE(waitFor([] { return testsupport::shownWindowTitled("Update User Info") == nullptr; }));
   EXPECT_FALSE(busy());
   EXPECT_EQ(rawQuery("CONTROL.db", "SELECT count(*) FROM CONTROL"), "1");
-
-  rt::resetThreads();
-  rt::qt::uninstall();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ReleaseAllFiles();
 }
 
 }  // namespace
